@@ -1,0 +1,13 @@
+// Characters two texts share, by recursive longest common substrings. The
+// earliest start in `a`, then in `b`, wins among equally long substrings, so the
+// order of the arguments matters.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace wira {
+
+std::size_t similar_text(std::u32string_view a, std::u32string_view b);
+
+}  // namespace wira

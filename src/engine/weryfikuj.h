@@ -1,0 +1,47 @@
+// The verification run: one uploaded file's bytes in, the result document out.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/przelew.h"
+#include "register/operacje.h"
+
+namespace wira {
+
+inline const char* const BRAK_PRZELEWOW = "Nie znaleziono przelewów w pliku - sprawdź format.";
+
+struct MetaWyniku {
+  std::string plik;
+  std::string format;
+  std::string kodowanie;
+  std::string data;
+  long long liczba = 0;
+  long long unikalne_konta = 0;
+  std::optional<std::string> blad_api;
+  StanLicznika licznik;
+  std::string czas;
+  bool demo = false;
+};
+
+struct WynikWeryfikacji {
+  std::vector<Przelew> przelewy;                           // worst first
+  std::vector<std::pair<std::string, long long>> podsumowanie;  // first occurrence order
+  MetaWyniku meta;
+};
+
+nlohmann::ordered_json do_json(const WynikWeryfikacji& w);
+
+// Throws std::runtime_error(BRAK_PRZELEWOW) when the file holds no transfers;
+// failures of the readers and of the register's answers pass through.
+WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
+                           const std::string& dzien, bool nip_check, const Postep& postep,
+                           const OperacjeRejestru& rejestr);
+
+}  // namespace wira

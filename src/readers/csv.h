@@ -1,0 +1,13 @@
+// The CSV reader: semicolon or comma tables, with or without a header row.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/przelew.h"
+
+namespace wira::readers {
+
+std::vector<Przelew> parsuj_csv(std::u32string_view tekst);
+
+}  // namespace wira::readers

@@ -1,0 +1,12 @@
+// Telling Elixir-0 from CSV by the first non-blank line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace wira::readers {
+
+// "elixir" or "csv". Never fails.
+std::string rozpoznaj_format(std::u32string_view tekst);
+
+}  // namespace wira::readers

@@ -1,0 +1,37 @@
+// The register operations as the verification run sees them: live or demo,
+// chosen once at start-up. Tests pass stubs.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "register/licznik.h"
+#include "register/rekordy.h"
+
+namespace wira {
+
+struct OperacjeRejestru {
+  std::function<WynikWyszukiwania(const std::vector<std::string>& nrby, const std::string& dzien,
+                                  const Postep& postep)>
+      pobierz_wlascicieli;
+  std::function<WynikSprawdzenia(const std::string& nip, const std::string& nrb, const std::string& dzien)>
+      sprawdz_nip_konto;
+  // The pause after each NIP check; does nothing in demo mode.
+  std::function<void(double sekundy)> pauza;
+  // A copy of the counters taken in one piece.
+  std::function<StanLicznika()> licznik;
+  bool demo = false;
+};
+
+// Whether WIRA_MOCK holds a non-empty value.
+bool tryb_demo_ze_srodowiska();
+
+// Live operations (the register over HTTPS) or demo ones (the built-in table).
+OperacjeRejestru operacje_na_zywo();
+OperacjeRejestru operacje_demo();
+
+// The operations of this process, chosen from WIRA_MOCK on first use, which is start-up.
+const OperacjeRejestru& operacje_procesu();
+
+}  // namespace wira

@@ -1,0 +1,112 @@
+// UTF-8 decoding and encoding, written by hand: strict validation must follow the
+// Unicode standard's table of well-formed sequences exactly, byte for byte.
+#include "text/utf8.h"
+
+namespace wira::text {
+namespace {
+
+constexpr char32_t ZASTEPCZY = 0xFFFD;
+
+// Decodes one sequence at `i`; returns false when it is ill-formed.
+bool jeden_znak(std::string_view b, size_t& i, char32_t& wynik) {
+  const auto bajt = [&](size_t k) { return static_cast<unsigned char>(b[k]); };
+  const unsigned char c = bajt(i);
+  if (c < 0x80) {
+    wynik = c;
+    ++i;
+    return true;
+  }
+  size_t dlugosc = 0;
+  unsigned char min2 = 0x80, max2 = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    dlugosc = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    dlugosc = 3;
+    if (c == 0xE0) min2 = 0xA0;
+    if (c == 0xED) max2 = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    dlugosc = 4;
+    if (c == 0xF0) min2 = 0x90;
+    if (c == 0xF4) max2 = 0x8F;
+  } else {
+    return false;
+  }
+  if (i + dlugosc > b.size()) return false;
+  char32_t kod = c & (0xFF >> (dlugosc + 1));
+  for (size_t k = 1; k < dlugosc; ++k) {
+    const unsigned char d = bajt(i + k);
+    const unsigned char lo = k == 1 ? min2 : 0x80;
+    const unsigned char hi = k == 1 ? max2 : 0xBF;
+    if (d < lo || d > hi) return false;
+    kod = (kod << 6) | (d & 0x3F);
+  }
+  i += dlugosc;
+  wynik = kod;
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::u32string> z_utf8_scisle(std::string_view bajty) {
+  std::u32string wynik;
+  wynik.reserve(bajty.size());
+  size_t i = 0;
+  while (i < bajty.size()) {
+    char32_t znak;
+    if (!jeden_znak(bajty, i, znak)) return std::nullopt;
+    wynik.push_back(znak);
+  }
+  return wynik;
+}
+
+std::u32string z_utf8(std::string_view tekst) {
+  std::u32string wynik;
+  wynik.reserve(tekst.size());
+  size_t i = 0;
+  while (i < tekst.size()) {
+    char32_t znak;
+    if (jeden_znak(tekst, i, znak)) {
+      wynik.push_back(znak);
+    } else {
+      wynik.push_back(ZASTEPCZY);
+      ++i;
+    }
+  }
+  return wynik;
+}
+
+bool poprawne_utf8(std::string_view bajty) {
+  size_t i = 0;
+  char32_t znak;
+  while (i < bajty.size()) {
+    if (!jeden_znak(bajty, i, znak)) return false;
+  }
+  return true;
+}
+
+void dopisz_utf8(std::string& cel, char32_t z) {
+  if (z < 0x80) {
+    cel.push_back(static_cast<char>(z));
+  } else if (z < 0x800) {
+    cel.push_back(static_cast<char>(0xC0 | (z >> 6)));
+    cel.push_back(static_cast<char>(0x80 | (z & 0x3F)));
+  } else if (z < 0x10000) {
+    cel.push_back(static_cast<char>(0xE0 | (z >> 12)));
+    cel.push_back(static_cast<char>(0x80 | ((z >> 6) & 0x3F)));
+    cel.push_back(static_cast<char>(0x80 | (z & 0x3F)));
+  } else {
+    cel.push_back(static_cast<char>(0xF0 | (z >> 18)));
+    cel.push_back(static_cast<char>(0x80 | ((z >> 12) & 0x3F)));
+    cel.push_back(static_cast<char>(0x80 | ((z >> 6) & 0x3F)));
+    cel.push_back(static_cast<char>(0x80 | (z & 0x3F)));
+  }
+}
+
+std::string do_utf8(std::u32string_view tekst) {
+  std::string wynik;
+  wynik.reserve(tekst.size());
+  for (char32_t z : tekst) dopisz_utf8(wynik, z);
+  return wynik;
+}
+
+}  // namespace wira::text
