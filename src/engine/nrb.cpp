@@ -1,0 +1,37 @@
+// Account-number cleaning and the PL IBAN check (ISO 13616, MOD 97-10).
+#include "engine/nrb.h"
+
+#include "text/utf8.h"
+#include "text/znaki.h"
+
+namespace wira {
+
+std::string nrb_czysty(std::string_view nrb) {
+  std::string wynik;
+  wynik.reserve(nrb.size());
+  for (char32_t z : text::z_utf8(nrb)) {
+    if (z == U'-' || text::bialy(z)) continue;
+    text::dopisz_utf8(wynik, z);
+  }
+  return wynik;
+}
+
+bool nrb_poprawny(std::string_view nrb) {
+  const std::u32string znaki = text::z_utf8(nrb_czysty(nrb));
+  if (znaki.size() != 26) return false;
+  int cyfry[26];
+  for (size_t i = 0; i < 26; ++i) {
+    cyfry[i] = text::wartosc_cyfry(znaki[i]);
+    if (cyfry[i] < 0) return false;
+  }
+  // Digits 3..26, then "2521" (P=25, L=21), then the two check digits.
+  int reszta = 0;
+  const auto dodaj = [&](int d) { reszta = (reszta * 10 + d) % 97; };
+  for (size_t i = 2; i < 26; ++i) dodaj(cyfry[i]);
+  for (int d : {2, 5, 2, 1}) dodaj(d);
+  dodaj(cyfry[0]);
+  dodaj(cyfry[1]);
+  return reszta == 1;
+}
+
+}  // namespace wira
