@@ -1,0 +1,97 @@
+// The Elixir-0 reader: numbering of rows, damaged rows, the amount in grosze
+// turned into złoty, and the payee name from the name-and-address segments.
+#include "readers/elixir.h"
+
+#include <charconv>
+#include <string>
+#include <system_error>
+
+#include "engine/nrb.h"
+#include "readers/linie.h"
+#include "readers/pola.h"
+#include "text/utf8.h"
+#include "text/znaki.h"
+
+namespace wira::readers {
+namespace {
+
+constexpr std::size_t MIN_POL = 9;
+constexpr std::size_t POLE_KWOTY = 2, POLE_KONTA = 6, POLE_NAZWY = 8;  // 0-based
+constexpr char SEPARATOR_SEGMENTOW = '|';
+
+Przelew uszkodzony(int lp) {
+  Przelew p;
+  p.lp = lp;
+  p.nazwa = "(uszkodzony wiersz)";
+  return p;
+}
+
+// Grosze as decimal digits of any script → złoty with two decimals. Anything
+// else, and a number too large for a double, stays the trimmed text.
+std::string kwota(std::u32string_view pole) {
+  const std::u32string_view tekst = text::przytnij(pole);
+  std::string cyfry;
+  cyfry.reserve(tekst.size());
+  for (char32_t z : tekst) {
+    const int wartosc = text::wartosc_cyfry(z);
+    if (wartosc < 0) return text::do_utf8(tekst);
+    cyfry.push_back(static_cast<char>('0' + wartosc));
+  }
+  if (cyfry.empty()) return {};
+  double grosze = 0;
+  const auto [koniec, blad] = std::from_chars(cyfry.data(), cyfry.data() + cyfry.size(), grosze);
+  if (blad != std::errc() || koniec != cyfry.data() + cyfry.size()) return text::do_utf8(tekst);
+  // Up to 1.8e308 / 100 written out in full: 307 digits, a point and two decimals.
+  char bufor[400];
+  const auto wynik = std::to_chars(bufor, bufor + sizeof bufor, grosze / 100.0, std::chars_format::fixed, 2);
+  return std::string(bufor, wynik.ptr);
+}
+
+std::vector<std::u32string> segmenty(std::u32string_view pole) {
+  std::vector<std::u32string> wynik;
+  std::size_t poczatek = 0;
+  for (;;) {
+    const std::size_t koniec = pole.find(SEPARATOR_SEGMENTOW, poczatek);
+    const std::u32string_view kawalek = text::przytnij(pole.substr(poczatek, koniec - poczatek));
+    if (!kawalek.empty()) wynik.emplace_back(kawalek);
+    if (koniec == std::u32string_view::npos) return wynik;
+    poczatek = koniec + 1;
+  }
+}
+
+Przelew przelew(int lp, const Wiersz& wiersz) {
+  Przelew p;
+  p.lp = lp;
+  p.nazwa = text::do_utf8(nazwa_z_segmentow(segmenty(wiersz[POLE_NAZWY])));
+  p.nrb = nrb_czysty(text::do_utf8(wiersz[POLE_KONTA]));
+  p.kwota = kwota(wiersz[POLE_KWOTY]);
+  return p;
+}
+
+}  // namespace
+
+std::u32string nazwa_z_segmentow(const std::vector<std::u32string>& segmenty) {
+  if (segmenty.empty()) return {};
+  std::u32string nazwa = segmenty[0];
+  if (segmenty.size() > 1 && !wyglada_na_adres(segmenty[1])) {
+    nazwa += U' ';
+    nazwa += segmenty[1];
+  }
+  return nazwa;
+}
+
+std::vector<Przelew> parsuj_elixir(std::u32string_view tekst) {
+  const std::vector<std::u32string_view> linie = podziel_linie(tekst);
+  DzielnikPol dzielnik(linie, U',');
+  std::vector<Przelew> przelewy;
+  Wiersz wiersz;
+  int lp = 0;
+  while (dzielnik.nastepny(wiersz)) {
+    if (wiersz.empty() || text::pusty(wiersz[0])) continue;
+    ++lp;
+    przelewy.push_back(wiersz.size() < MIN_POL ? uszkodzony(lp) : przelew(lp, wiersz));
+  }
+  return przelewy;
+}
+
+}  // namespace wira::readers

@@ -1,0 +1,41 @@
+// Format detection: the first non-blank line decides. The pattern is matched by
+// hand, since std::regex knows nothing of the whitespace set of the text rules.
+#include "readers/format.h"
+
+#include "readers/linie.h"
+#include "text/znaki.h"
+
+namespace wira::readers {
+namespace {
+
+// Whitespace, at most one quote, 110, at most one quote, whitespace, a comma.
+bool zaczyna_przelew(std::u32string_view linia) {
+  std::size_t i = 0;
+  const auto pomin_biale = [&] {
+    while (i < linia.size() && text::bialy(linia[i])) ++i;
+  };
+  const auto pomin_cudzyslow = [&] {
+    if (i < linia.size() && linia[i] == U'"') ++i;
+  };
+  pomin_biale();
+  pomin_cudzyslow();
+  if (linia.substr(i, 3) != U"110") return false;
+  i += 3;
+  pomin_cudzyslow();
+  pomin_biale();
+  return i < linia.size() && linia[i] == U',';
+}
+
+}  // namespace
+
+std::string rozpoznaj_format(std::u32string_view tekst) {
+  std::size_t pozycja = 0;
+  std::u32string_view linia;
+  while (nastepna_linia(tekst, pozycja, linia)) {
+    if (text::pusty(linia)) continue;
+    return zaczyna_przelew(linia) ? "elixir" : "csv";
+  }
+  return "csv";
+}
+
+}  // namespace wira::readers

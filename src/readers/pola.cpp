@@ -1,0 +1,86 @@
+// Field splitting, written by hand: no CSV library joins a quoted field's lines
+// with nothing between them, which the readers need.
+#include "readers/pola.h"
+
+namespace wira::readers {
+namespace {
+
+constexpr char32_t CUDZYSLOW = U'"';
+
+void dopisz(std::u32string& pole, std::u32string_view kawalek) {
+  if (pole.size() + kawalek.size() > LIMIT_POLA) {
+    throw ZaDlugiePole("Pole w pliku jest dłuższe niż 131072 znaki - plik jest uszkodzony "
+                       "lub ma niedomknięty cudzysłów.");
+  }
+  pole.append(kawalek);
+}
+
+}  // namespace
+
+// Reads the quoted part that starts just after an opening quote; crosses line
+// ends, leaving `linia` and `pozycja` on the line where the quote closes.
+void DzielnikPol::czytaj_cytat(std::u32string& pole, std::u32string_view& linia, std::size_t& pozycja) {
+  for (;;) {
+    const std::size_t cudzyslow = linia.find(CUDZYSLOW, pozycja);
+    if (cudzyslow == std::u32string_view::npos) {
+      dopisz(pole, linia.substr(pozycja));
+      if (nastepna_ >= linie_.size()) {  // the input ends inside the quotes
+        pozycja = linia.size();
+        return;
+      }
+      linia = linie_[nastepna_++];
+      pozycja = 0;
+      continue;
+    }
+    dopisz(pole, linia.substr(pozycja, cudzyslow - pozycja));
+    pozycja = cudzyslow + 1;
+    if (pozycja < linia.size() && linia[pozycja] == CUDZYSLOW) {
+      dopisz(pole, U"\"");
+      ++pozycja;
+      continue;
+    }
+    return;
+  }
+}
+
+// Reads one field from `pozycja` up to the next delimiter or the end of its row.
+void DzielnikPol::czytaj_pole(std::u32string& pole, std::u32string_view& linia, std::size_t& pozycja) {
+  if (pozycja < linia.size() && linia[pozycja] == CUDZYSLOW) {
+    ++pozycja;
+    czytaj_cytat(pole, linia, pozycja);
+  }
+  // Unquoted text, or the tail after a closing quote: quotes are ordinary here.
+  std::size_t koniec = linia.find(separator_, pozycja);
+  if (koniec == std::u32string_view::npos) koniec = linia.size();
+  dopisz(pole, linia.substr(pozycja, koniec - pozycja));
+  pozycja = koniec;
+}
+
+bool DzielnikPol::nastepny(Wiersz& wiersz) {
+  if (nastepna_ >= linie_.size()) return false;
+  std::u32string_view linia = linie_[nastepna_++];
+  std::size_t ile = 0;
+  if (!linia.empty()) {
+    std::size_t pozycja = 0;
+    for (;;) {
+      if (ile == wiersz.size()) wiersz.emplace_back();
+      std::u32string& pole = wiersz[ile++];
+      pole.clear();
+      czytaj_pole(pole, linia, pozycja);
+      if (pozycja >= linia.size()) break;
+      ++pozycja;  // past the delimiter; one at the end gives an empty last field
+    }
+  }
+  wiersz.resize(ile);
+  return true;
+}
+
+std::vector<Wiersz> podziel_pola(const std::vector<std::u32string_view>& linie, char32_t separator) {
+  std::vector<Wiersz> wiersze;
+  DzielnikPol dzielnik(linie, separator);
+  Wiersz wiersz;
+  while (dzielnik.nastepny(wiersz)) wiersze.push_back(wiersz);
+  return wiersze;
+}
+
+}  // namespace wira::readers

@@ -1,0 +1,127 @@
+// Decoding: the three code pages in order, the byte-order mark, the five bytes
+// Windows-1250 leaves unassigned, and the tables checked against ICU's converters.
+#include "readers/dekoduj.h"
+
+#include <gtest/gtest.h>
+#include <unicode/ucnv.h>
+
+#include "readers/linie.h"
+#include "support/fixture_bajty.h"
+#include "text/utf8.h"
+
+namespace wira::readers {
+namespace {
+
+#define BOM "\xEF\xBB\xBF"
+
+TEST(Dekoduj, LabelAndTextByInput) {
+  const struct {
+    std::string bajty;
+    std::string kodowanie;
+    std::string tekst_utf8;
+  } przypadki[] = {
+      {"", "utf-8-sig", ""},
+      {"110,abc\r\n", "utf-8-sig", "110,abc\r\n"},
+      {BOM "abc", "utf-8-sig", "abc"},
+      {BOM, "utf-8-sig", ""},
+      {BOM BOM "abc", "utf-8-sig", "\uFEFFabc"},
+      {"a" BOM "b", "utf-8-sig", "a\uFEFFb"},
+      {"Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", "utf-8-sig", "Zażółć"},
+      // Windows-1250 bytes that happen to form valid UTF-8 (Ĺ‚ in cp1250) are read as UTF-8.
+      {"\xC5\x82", "utf-8-sig", "ł"},
+      {"Za\xBF\xF3\xB3\xE6", "cp1250", "Zażółć"},
+      {"a\x85" "b", "cp1250", "a…b"},
+      {"\xA0", "cp1250", "\u00A0"},
+      {"\x80\x8A\x8C\x8F\x9A\x9C\x9F", "cp1250", "€ŠŚŹšśź"},
+      {"\xA5\xB9\xA3\xB3\xAF\xBF", "cp1250", "ĄąŁłŻż"},
+      // A leading mark before invalid UTF-8 is three Windows-1250 letters.
+      {BOM "\xB3", "cp1250", "ď»żł"},
+      {"\x81\x85", "iso-8859-2", "\u0081\u0085"},
+      {"\x83", "iso-8859-2", "\u0083"},
+      {"\x88", "iso-8859-2", "\u0088"},
+      {"\x90", "iso-8859-2", "\u0090"},
+      {"\x98\xA0", "iso-8859-2", "\u0098\u00A0"},
+      {"\x98\xA1\xB1\xA6\xB6\xAC\xBC", "iso-8859-2", "\u0098ĄąŚśŹź"},
+      {BOM "\x81", "iso-8859-2", "ďťż\u0081"},
+  };
+  for (const auto& p : przypadki) {
+    const Zdekodowany wynik = dekoduj(p.bajty);
+    EXPECT_EQ(wynik.kodowanie, p.kodowanie) << testing::PrintToString(p.bajty);
+    EXPECT_EQ(text::do_utf8(wynik.tekst), p.tekst_utf8) << testing::PrintToString(p.bajty);
+  }
+}
+
+TEST(Dekoduj, PolishLettersInBothSingleByteCodePages) {
+  const std::string litery = "ĄĆĘŁŃÓŚŹŻąćęłńóśźż";
+  const std::string cp1250 = "\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF";
+  const std::string iso = "\xA1\xC6\xCA\xA3\xD1\xD3\xA6\xAC\xAF\xB1\xE6\xEA\xB3\xF1\xF3\xB6\xBC\xBF";
+  EXPECT_EQ(text::do_utf8(dekoduj(cp1250).tekst), litery);
+  EXPECT_EQ(dekoduj(cp1250).kodowanie, "cp1250");
+  EXPECT_EQ(text::do_utf8(dekoduj(iso + "\x90").tekst), litery + "\u0090");
+}
+
+// ICU's converter for one byte value, as code points.
+std::u32string icu(const char* nazwa, unsigned char bajt) {
+  UErrorCode blad = U_ZERO_ERROR;
+  UConverter* konwerter = ucnv_open(nazwa, &blad);
+  EXPECT_TRUE(U_SUCCESS(blad)) << nazwa;
+  if (U_FAILURE(blad)) return {};
+  UChar znaki[4];
+  const char zrodlo = static_cast<char>(bajt);
+  const int32_t ile = ucnv_toUChars(konwerter, znaki, 4, &zrodlo, 1, &blad);
+  ucnv_close(konwerter);
+  return std::u32string(znaki, znaki + (U_SUCCESS(blad) ? ile : 0));
+}
+
+TEST(Dekoduj, Cp1250TableAgreesWithIcuExceptTheFiveBytes) {
+  for (int b = 0; b < 256; ++b) {
+    const bool nieprzypisany = b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98;
+    const std::string bajt(1, static_cast<char>(b));
+    const Zdekodowany wynik = dekoduj("\xFF" + bajt);  // 0xFF keeps it from being UTF-8
+    if (nieprzypisany) {
+      EXPECT_EQ(wynik.kodowanie, "iso-8859-2") << std::hex << b;
+      // The trap: ICU turns the byte into the C1 control of the same value.
+      EXPECT_EQ(icu("windows-1250", static_cast<unsigned char>(b)), std::u32string(1, char32_t(b)));
+      continue;
+    }
+    ASSERT_EQ(wynik.kodowanie, "cp1250") << std::hex << b;
+    EXPECT_EQ(wynik.tekst.substr(1), icu("windows-1250", static_cast<unsigned char>(b))) << std::hex << b;
+  }
+}
+
+TEST(Dekoduj, Iso88592TableAgreesWithIcu) {
+  for (int b = 0; b < 256; ++b) {
+    const Zdekodowany wynik = dekoduj("\x81" + std::string(1, static_cast<char>(b)));
+    ASSERT_EQ(wynik.kodowanie, "iso-8859-2") << std::hex << b;
+    EXPECT_EQ(wynik.tekst.substr(1), icu("ISO-8859-2", static_cast<unsigned char>(b))) << std::hex << b;
+  }
+}
+
+TEST(DekodujFixture, EllipsisInCp1250DoesNotEndTheLine) {
+  const Zdekodowany wynik = dekoduj(test::wczytaj_plik(test::fixture("readers/elixir-cp1250.txt")));
+  EXPECT_EQ(wynik.kodowanie, "cp1250");
+  EXPECT_NE(text::do_utf8(wynik.tekst).find("ŻÓŁTA ŁĄKA… SP. Z O.O."), std::string::npos);
+  EXPECT_EQ(podziel_linie(wynik.tekst).size(), 1u);
+}
+
+TEST(DekodujFixture, ByteX85EndsTheLineInIso88592) {
+  const Zdekodowany wynik = dekoduj(test::wczytaj_plik(test::fixture("readers/elixir-iso-8859-2.txt")));
+  EXPECT_EQ(wynik.kodowanie, "iso-8859-2");
+  EXPECT_EQ(podziel_linie(wynik.tekst).size(), 2u);
+  EXPECT_NE(text::do_utf8(wynik.tekst).find("ŻÓŁTA ŁĄKA\u0085 SP."), std::string::npos);
+}
+
+TEST(DekodujFixture, MarkBeforeInvalidUtf8BecomesLetters) {
+  const Zdekodowany wynik = dekoduj(test::wczytaj_plik(test::fixture("readers/elixir-bom-cp1250.txt")));
+  EXPECT_EQ(wynik.kodowanie, "cp1250");
+  EXPECT_EQ(text::do_utf8(wynik.tekst.substr(0, 6)), "ď»ż110");
+}
+
+TEST(DekodujFixture, SecondMarkStaysInTheText) {
+  const Zdekodowany wynik = dekoduj(test::wczytaj_plik(test::fixture("readers/elixir-dwa-bom.txt")));
+  EXPECT_EQ(wynik.kodowanie, "utf-8-sig");
+  EXPECT_EQ(wynik.tekst.substr(0, 4), U"\uFEFF110");
+}
+
+}  // namespace
+}  // namespace wira::readers
