@@ -49,13 +49,17 @@ async function chooseFile(file) {
 }
 
 // Runs a verification and returns the job's result document as the server delivered it.
-async function verify() {
+async function verify(progressShot) {
   const [verifyReply] = await Promise.all([
     page.waitForResponse((r) => r.url().endsWith('/api/verify')),
     page.click('[data-sprawdz]'),
   ]);
   assert.equal(await page.locator('[data-sprawdz]').isDisabled(), true, 'button disabled while the job runs');
   assert.equal(await page.locator('[data-postep]').isVisible(), true, 'progress bar shown');
+  if (progressShot) {
+    await page.waitForFunction(() => document.querySelector('[data-postep-krok]').textContent !== 'Wysyłam plik');
+    await page.screenshot({ path: screenshotPath(progressShot) });
+  }
   const { job_id: id } = await verifyReply.json();
   await page.locator('[data-wynik]').waitFor({ state: 'visible', timeout: 20000 });
   const job = await (await fetch(`${program.url}/api/job?id=${id}`)).json();
@@ -123,6 +127,7 @@ test('the page loads with the demo banner, the icon and the session counters', a
   assert.equal(await text('[data-prog-wartosc]'), '62 %');
   const today = await page.evaluate(() => { const d = new Date(); return d.toLocaleDateString('sv-SE'); });
   assert.equal(await page.inputValue('[data-data]'), today);
+  await page.screenshot({ path: screenshotPath('start.png') });
 });
 
 test('every sample file is verified through the file chooser and shown whole', async () => {
@@ -131,7 +136,7 @@ test('every sample file is verified through the file chooser and shown whole', a
   for (const [i, file] of files.entries()) {
     await chooseFile(file);
     assert.match(await text('[data-plik-rozmiar]'), /\d.*(B|KB|MB)$/);
-    lastResult = await verify();
+    lastResult = await verify(i === 0 ? 'postep.png' : undefined);
     await checkResultShown(lastResult, file);
     const base = path.basename(file).replace(/[^\w.-]/g, '_');
     await page.screenshot({ path: screenshotPath(`wynik-${base}.png`) });
@@ -328,6 +333,7 @@ test('"Zamknij program" ends the process and the page says so', async () => {
   await page.click('[data-zamknij]');
   await page.locator('[data-koniec]').waitFor({ state: 'visible' });
   assert.match(await text('[data-koniec]'), /Program WIRA Kontrolka został zamknięty[\s\S]*Możesz teraz zamknąć to okno/);
+  await page.screenshot({ path: screenshotPath('koniec.png') });
   const ended = await Promise.race([program.exited, new Promise((r) => setTimeout(() => r(null), 5000))]);
   assert.ok(ended, 'process ended within 5 s');
   assert.equal(ended.code, 0);
