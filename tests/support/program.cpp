@@ -70,13 +70,18 @@ void Program::uruchom() {
 }
 
 unsigned short Program::czekaj_na_start(const std::filesystem::path& log) {
-  auto linia = czekaj_na_linie(log, CZAS_STARTU);
-  EXPECT_TRUE(linia) << "no start log at " << log;
-  if (!linia) return 0;
-  auto port = port_z_linii(*linia);
-  EXPECT_TRUE(port) << "no URL in the start log: " << *linia;
-  port_ = port.value_or(0);
-  return port_;
+  // Waits for a line with a URL: a test may leave older content there to be replaced.
+  auto koniec = std::chrono::steady_clock::now() + CZAS_STARTU;
+  std::optional<std::string> linia;
+  while (std::chrono::steady_clock::now() < koniec) {
+    linia = czekaj_na_linie(log, std::chrono::milliseconds(100));
+    if (linia && port_z_linii(*linia)) {
+      port_ = *port_z_linii(*linia);
+      return port_;
+    }
+  }
+  ADD_FAILURE() << "no start log with a URL at " << log << (linia ? "; it holds: " + *linia : "");
+  return 0;
 }
 
 std::vector<std::string> oczekiwane_argumenty_okna(const std::string& przegladarka, const std::string& url) {

@@ -41,7 +41,11 @@ class Program {
     return localappdata() / "WIRA_Kontrolka" / "ostatni_start.log";
   }
 
-  // Starts the program; `log` is where its start log is expected.
+  // Changes one environment entry for the next start (nullopt: leave it out).
+  void ustaw_zmienna(const std::string& nazwa, std::optional<std::string> wartosc) {
+    u_.srodowisko[nazwa] = std::move(wartosc);
+  }
+  // Starts the program.
   void uruchom();
   // Waits for the start log at `log` and reads the port; fails the test otherwise.
   unsigned short czekaj_na_start(const std::filesystem::path& log);

@@ -1,0 +1,197 @@
+// Routing of the request handler without any socket: asset paths, content
+// types, the page, ping, POST bodies, quit, and activity for the watchdog.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "shell/handler.h"
+#include "shell/serwer.h"
+#include "shell/start.h"
+#include "support/temp_dir.h"
+
+namespace wira::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ShellSciezka, StaysWithinTheDirectoryComponentByComponent) {
+  const fs::path katalog = "/opt/wira/prog";
+  const std::pair<const char*, const char*> przypadki[] = {
+      {"assets/style.css", "/opt/wira/prog/assets/style.css"},
+      {"assets//sub///a.css", "/opt/wira/prog/assets/sub/a.css"},
+      {"assets/./a.css", "/opt/wira/prog/assets/a.css"},
+      {"assets/../index.html", "/opt/wira/prog/index.html"},
+      {"assets/sub/../../assets/a", "/opt/wira/prog/assets/a"},
+      {"assets/..", "/opt/wira/prog/"},
+      {"assets/../..", nullptr},
+      {"assets/../../prog2/x", nullptr},
+      {"assets/../../progx", nullptr},
+      {"assets/../../../../../../../../etc/passwd", nullptr},
+      {"assets/%2e%2e/x", "/opt/wira/prog/assets/%2e%2e/x"},
+      {"assets/..\\..\\x", "/opt/wira/prog/assets/..\\..\\x"},
+  };
+  for (const auto& [wzgledna, oczekiwana] : przypadki) {
+    auto wynik = sciezka_w_katalogu(katalog, wzgledna);
+    if (oczekiwana)
+      EXPECT_EQ(wynik, fs::path(oczekiwana)) << wzgledna;
+    else
+      EXPECT_FALSE(wynik) << wzgledna << " -> " << wynik.value_or("");
+  }
+}
+
+TEST(ShellSciezka, TrailingSeparatorOfTheDirectoryDoesNotMatter) {
+  EXPECT_TRUE(sciezka_w_katalogu("/opt/wira/prog/", "assets/a"));
+  EXPECT_FALSE(sciezka_w_katalogu("/opt/wira/prog/", "assets/../../prog2/a"));
+}
+
+TEST(ShellSciezka, NulByteIsRefused) {
+  EXPECT_FALSE(sciezka_w_katalogu("/opt/wira/prog", std::string_view("assets/a.css\0.png", 18)));
+}
+
+TEST(ShellTypZasobu, ByExtensionAfterLowerCasing) {
+  const std::pair<const char*, const char*> przypadki[] = {
+      {"a.png", "image/png"},
+      {"A.PNG", "image/png"},
+      {"x.Ico", "image/x-icon"},
+      {"f.ttf", "font/ttf"},
+      {"s.CSS", "text/css"},
+      {"s.js", "application/octet-stream"},
+      {"plik", "application/octet-stream"},
+      {".png", "application/octet-stream"},
+      {"a.png.txt", "application/octet-stream"},
+      {"a.txt.css", "text/css"},
+  };
+  for (const auto& [plik, typ] : przypadki) EXPECT_EQ(typ_zasobu(plik), typ) << plik;
+}
+
+class ShellHandler : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KATALOG = tmp_.sciezka();
+    TRYB_DEMO = true;
+    fs::create_directories(KATALOG / "assets" / "sub");
+    std::ofstream(KATALOG / "index.html", std::ios::binary) << "<p>strona ż</p>";
+    std::ofstream(KATALOG / "assets" / "a.css", std::ios::binary) << "css";
+  }
+  Odpowiedz get(const std::string& cel) { return Handler{}.obsluz({"GET", cel, {}, ""}); }
+  Odpowiedz post(const std::string& cel, const std::string& cialo) {
+    return Handler{}.obsluz({"POST", cel, {}, cialo});
+  }
+
+  test::KatalogTymczasowy tmp_;
+};
+
+TEST_F(ShellHandler, GetRoutes) {
+  struct Przypadek {
+    const char* cel;
+    int status;
+    const char* typ;
+    const char* cialo;
+  };
+  const Przypadek przypadki[] = {
+      {"/", 200, "text/html; charset=utf-8", "<p>strona ż</p>"},
+      {"/index.html", 200, "text/html; charset=utf-8", "<p>strona ż</p>"},
+      {"/?v=1", 404, "application/json; charset=utf-8", R"({"blad": "nie znaleziono"})"},
+      {"/assets/a.css?v=3", 200, "text/css", "css"},
+      {"/assets/sub", 404, "application/json; charset=utf-8", R"({"blad": "nie znaleziono"})"},
+      {"/api/ping?t=1", 404, "application/json; charset=utf-8", R"({"blad": "nie znaleziono"})"},
+      {"/API/PING", 404, "application/json; charset=utf-8", R"({"blad": "nie znaleziono"})"},
+  };
+  for (const auto& p : przypadki) {
+    auto o = get(p.cel);
+    EXPECT_EQ(o.status, p.status) << p.cel;
+    EXPECT_EQ(o.typ, p.typ) << p.cel;
+    EXPECT_EQ(o.cialo, p.cialo) << p.cel;
+    EXPECT_FALSE(o.po_wyslaniu) << p.cel;
+  }
+}
+
+TEST_F(ShellHandler, AssetRepliesCarryOneDayCacheAndThePageNone) {
+  EXPECT_EQ(get("/assets/a.css").dodatkowe_naglowki,
+            (std::vector<std::pair<std::string, std::string>>{{"Cache-Control", "max-age=86400"}}));
+  EXPECT_TRUE(get("/").dodatkowe_naglowki.empty());
+}
+
+TEST_F(ShellHandler, PageThatCannotBeReadGives500) {
+  fs::remove(KATALOG / "index.html");
+  fs::create_directory(KATALOG / "index.html");  // a directory in its place
+  auto o = get("/");
+  EXPECT_EQ(o.status, 500);
+  EXPECT_EQ(o.cialo, R"({"blad": "Brak pliku index.html obok app"})");
+}
+
+TEST_F(ShellHandler, PingCarriesTheDemoFlagAndCounters) {
+  EXPECT_EQ(
+      get("/api/ping").cialo,
+      R"({"ok": true, "demo": true, "licznik": {"zapytania": 0, "checki": 0, "konta": 0, "z_cache": 0, )"
+      R"("limit_wyczerpany": false}})");
+  TRYB_DEMO = false;
+  EXPECT_EQ(get("/api/ping").cialo.substr(0, 28), R"({"ok": true, "demo": false, )");
+}
+
+TEST_F(ShellHandler, QuitSchedulesTheExitOnlyAfterAValidBody) {
+  auto o = post("/api/quit", "");
+  EXPECT_EQ(o.status, 200);
+  EXPECT_EQ(o.cialo, R"({"ok": true})");
+  EXPECT_TRUE(o.po_wyslaniu);  // not called here: it would end the test process
+  EXPECT_TRUE(post("/api/quit", "[]").po_wyslaniu);
+  auto zle = post("/api/quit", "{");
+  EXPECT_EQ(zle.status, 400);
+  EXPECT_FALSE(zle.po_wyslaniu);
+}
+
+TEST_F(ShellHandler, EveryGetAndPostRefreshesTheLastRequestTime) {
+  const ZapytanieHttp przypadki[] = {
+      {"GET", "/", {}, ""},
+      {"GET", "/nic", {}, ""},
+      {"GET", "/api/ping?t=1", {}, ""},
+      {"GET", "/assets/../../x", {}, ""},
+      {"POST", "/nic", {}, "{"},
+      {"POST", "/nic", {}, "\xFF"},
+      {"POST", "/nic", {}, "{}"},
+  };
+  for (const auto& z : przypadki) {
+    OSTATNI_PING.store(0.0);
+    double przed = teraz();
+    Handler{}.obsluz(z);
+    EXPECT_GE(OSTATNI_PING.load(), przed) << z.metoda << " " << z.cel;
+  }
+}
+
+TEST_F(ShellHandler, HeaderLookupIgnoresCase) {
+  ZapytanieHttp z{"GET", "/", {{"Host", "a"}, {"ORIGIN", "b"}}, ""};
+  EXPECT_EQ(naglowek(z, "host"), "a");
+  EXPECT_EQ(naglowek(z, "Origin"), "b");
+  EXPECT_FALSE(naglowek(z, "Referer"));
+}
+
+TEST(ShellHandlerConcurrent, PingsFromManyThreadsWhileTheWatchdogReads) {
+  std::atomic<bool> koniec{false};
+  std::thread czytelnik([&] {
+    while (!koniec.load()) (void)(teraz() - OSTATNI_PING.load());
+  });
+  std::vector<std::thread> watki;
+  for (int i = 0; i < 8; ++i)
+    watki.emplace_back([] {
+      for (int j = 0; j < 200; ++j) EXPECT_EQ(Handler{}.obsluz({"GET", "/api/ping", {}, ""}).status, 200);
+    });
+  for (auto& w : watki) w.join();
+  koniec.store(true);
+  czytelnik.join();
+}
+
+TEST(ShellSerwer, BindingATakenPortFailsWithAReason) {
+  std::string blad;
+  auto port = wybierz_port(blad);
+  ASSERT_TRUE(port) << blad;
+  auto pierwszy = Serwer::utworz(*port, blad);
+  ASSERT_TRUE(pierwszy) << blad;
+  EXPECT_EQ(pierwszy->port(), *port);
+  auto drugi = Serwer::utworz(*port, blad);
+  EXPECT_FALSE(drugi);
+  EXPECT_FALSE(blad.empty());
+}
+
+}  // namespace
+}  // namespace wira::shell
