@@ -102,11 +102,20 @@ bool wystepuje_jako_slowa(std::u32string_view t, std::u32string_view fraza) {
   return false;
 }
 
+std::u32string w_spacjach(std::u32string_view t) {
+  std::u32string wynik;
+  wynik.reserve(t.size() + 2);
+  wynik.push_back(U' ');
+  wynik.append(t);
+  wynik.push_back(U' ');
+  return wynik;
+}
+
 // One pass of a phrase: pad, replace each " phrase " by one space scanning on
 // right after it, collapse and trim.
 std::u32string usun_fraze(std::u32string_view t, std::u32string_view fraza) {
-  const std::u32string wypelniony = U" " + std::u32string(t) + U" ";
-  const std::u32string szukany = U" " + std::u32string(fraza) + U" ";
+  const std::u32string wypelniony = w_spacjach(t);
+  const std::u32string szukany = w_spacjach(fraza);
   std::u32string wynik;
   wynik.reserve(wypelniony.size());
   std::size_t od = 0;

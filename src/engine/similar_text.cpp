@@ -73,101 +73,112 @@ class Klasy {
   std::vector<char32_t> inne_;
 };
 
-// For every character of `b` the set of its positions, one bit each. A row of
-// `a` starting at i keeps the set S of end positions j+t with a[i..i+t] equal
-// to b[j..j+t]; S shifted by one and masked with a[i+t+1]'s set gives the next
-// one, so the row's longest run is found without visiting every j.
+// For every character of `b` the set of its positions, one bit each. For a row
+// starting at a[i], R is the set of starts j in `b` where the run from (i, j)
+// is longer than t: R for t+1 is R masked with the positions of a[i+t+1]
+// shifted down by t+1. So a row is searched 64 starts of `b` per word, only
+// over the words where R can still hold a start, and a row that cannot beat
+// the best so far is dropped after a term or two.
 class MaskiZnakow {
  public:
-  MaskiZnakow(std::u32string_view a, std::u32string_view b) : slowa_((b.size() + 63) / 64) {
+  MaskiZnakow(std::u32string_view a, std::u32string_view b) : odstep_((b.size() + 63) / 64 + 1) {
     const Klasy klasy(b);
-    if (klasy.liczba() * slowa_ > LIMIT_SLOW) return;
+    if (klasy.liczba() * odstep_ > LIMIT_SLOW) return;
     klasa_a_.resize(a.size());
     for (std::size_t i = 0; i < a.size(); ++i) klasa_a_[i] = klasy.klasa(a[i]);
-    maski_.assign(klasy.liczba() * slowa_, 0);
+    // One spare zero word per mask lets the shifts read past the end.
+    maski_.assign(klasy.liczba() * odstep_, 0);
+    pierwsza_.assign(klasy.liczba(), -1);
+    ostatnia_.assign(klasy.liczba(), -1);
     for (std::size_t j = 0; j < b.size(); ++j) {
       const auto k = static_cast<std::size_t>(klasy.klasa(b[j]));
-      maski_[k * slowa_ + j / 64] |= std::uint64_t{1} << (j % 64);
+      maski_[k * odstep_ + j / 64] |= std::uint64_t{1} << (j % 64);
+      if (pierwsza_[k] < 0) pierwsza_[k] = static_cast<std::ptrdiff_t>(j);
+      ostatnia_[k] = static_cast<std::ptrdiff_t>(j);
     }
-    s_.resize(slowa_);
-    t_.resize(slowa_);
+    r_.resize(odstep_);
+    nowe_.resize(odstep_);
     gotowe_ = true;
   }
 
   bool gotowe() const { return gotowe_; }
 
   Trafienie najdluzszy(const Zakres& z) {
-    Okno okno{z.od_b / 64, (z.do_b - 1) / 64, ~std::uint64_t{0} << (z.od_b % 64),
-              ~std::uint64_t{0} >> (63 - (z.do_b - 1) % 64)};
     const std::size_t dlugosc_b = z.do_b - z.od_b;
     Trafienie najlepsze;
     for (std::size_t i = z.od_a; i < z.do_a; ++i) {
       // Rows too short to beat the best, or a best that fills `b`, end the search.
       if (z.do_a - i <= najlepsze.dlugosc || najlepsze.dlugosc == dlugosc_b) break;
-      const std::size_t dlugosc = najdluzszy_w_wierszu(i, z.do_a, okno);
-      if (dlugosc > najlepsze.dlugosc) najlepsze = {dlugosc, i, najnizszy_bit(okno) - (dlugosc - 1)};
+      const std::size_t dlugosc = dluzszy_w_wierszu(i, z, najlepsze.dlugosc);
+      if (dlugosc > 0) najlepsze = {dlugosc, i, najnizszy_bit()};
     }
     return najlepsze;
   }
 
  private:
-  // The words of a range of `b` and the masks of its first and last word.
-  struct Okno {
-    std::size_t pierwsze, ostatnie;
-    std::uint64_t maska_pierwszego, maska_ostatniego;
-  };
-
-  const std::uint64_t* maska(int32_t klasa) const {
-    return maski_.data() + static_cast<std::size_t>(klasa) * slowa_;
-  }
-
-  // The longest run starting at a[i]; its end positions are left in s_.
-  std::size_t najdluzszy_w_wierszu(std::size_t i, std::size_t do_a, const Okno& okno) {
+  // The longest run from a[i] when it is longer than `najlepsza`, else 0; the
+  // starts in `b` of such runs are left in r_. The terms up to the best length
+  // go first, from the far end back, since that is where most rows fail.
+  std::size_t dluzszy_w_wierszu(std::size_t i, const Zakres& z, std::size_t najlepsza) {
     if (klasa_a_[i] < 0) return 0;
-    const std::uint64_t* m = maska(klasa_a_[i]);
-    std::uint64_t jest = 0;
-    for (std::size_t w = okno.pierwsze; w <= okno.ostatnie; ++w) {
-      std::uint64_t v = m[w];
-      if (w == okno.pierwsze) v &= okno.maska_pierwszego;
-      if (w == okno.ostatnie) v &= okno.maska_ostatniego;
-      s_[w] = v;
-      jest |= v;
-    }
-    if (jest == 0) return 0;
-    std::size_t dlugosc = 1;
-    while (i + dlugosc < do_a && klasa_a_[i + dlugosc] >= 0 && przesun(maska(klasa_a_[i + dlugosc]), okno))
-      ++dlugosc;
+    const auto k = static_cast<std::size_t>(klasa_a_[i]);
+    od_ = std::max(static_cast<std::ptrdiff_t>(z.od_b), pierwsza_[k]);
+    do_ = std::min(static_cast<std::ptrdiff_t>(z.do_b) - 1, ostatnia_[k]);
+    if (!dolacz(maski_.data() + k * odstep_, i, najlepsza, z)) return 0;
+    for (std::size_t t = najlepsza; t-- > 1;)
+      if (!dolacz(r_.data(), i, t, z)) return 0;
+    std::size_t dlugosc = najlepsza + 1;
+    while (dolacz(r_.data(), i, dlugosc, z)) ++dlugosc;
     return dlugosc;
   }
 
-  // s_ := (s_ << 1) & m within the window, unless that is empty.
-  bool przesun(const std::uint64_t* m, const Okno& okno) {
-    std::uint64_t przeniesienie = 0, jest = 0;
-    for (std::size_t w = okno.pierwsze; w <= okno.ostatnie; ++w) {
-      std::uint64_t v = ((s_[w] << 1) | przeniesienie) & m[w];
-      przeniesienie = s_[w] >> 63;
-      if (w == okno.ostatnie) v &= okno.maska_ostatniego;
-      t_[w] = v;
-      jest |= v;
+  // r_ := zrodlo ∩ {j in [od_, do_] : b[j+t] == a[i+t], j+t < do_b}, unless that
+  // is empty; [od_, do_] then shrinks to the words that hold a start. `zrodlo`
+  // is r_ itself or, to start a row, the mask of a[i].
+  bool dolacz(const std::uint64_t* zrodlo, std::size_t i, std::size_t t, const Zakres& z) {
+    if (i + t >= z.do_a || klasa_a_[i + t] < 0) return false;
+    const auto k = static_cast<std::size_t>(klasa_a_[i + t]);
+    const auto przesuniecie = static_cast<std::ptrdiff_t>(t);
+    const std::ptrdiff_t od = std::max(od_, pierwsza_[k] - przesuniecie);
+    const std::ptrdiff_t dokad =
+        std::min({do_, ostatnia_[k] - przesuniecie, static_cast<std::ptrdiff_t>(z.do_b) - 1 - przesuniecie});
+    if (od > dokad) return false;
+    const auto pierwsze = static_cast<std::size_t>(od) / 64, ostatnie = static_cast<std::size_t>(dokad) / 64;
+    const std::uint64_t* m = maski_.data() + k * odstep_ + t / 64;
+    const std::size_t r = t % 64;
+    std::uint64_t* cel = nowe_.data();
+    if (r == 0) {
+      for (std::size_t w = pierwsze; w <= ostatnie; ++w) cel[w] = zrodlo[w] & m[w];
+    } else {
+      for (std::size_t w = pierwsze; w <= ostatnie; ++w)
+        cel[w] = zrodlo[w] & ((m[w] >> r) | (m[w + 1] << (64 - r)));
     }
-    if (jest == 0) return false;
-    std::swap(s_, t_);
+    cel[pierwsze] &= ~std::uint64_t{0} << (od % 64);
+    cel[ostatnie] &= ~std::uint64_t{0} >> (63 - dokad % 64);
+    std::size_t w = pierwsze;
+    while (w <= ostatnie && cel[w] == 0) ++w;
+    if (w > ostatnie) return false;
+    std::size_t v = ostatnie;
+    while (cel[v] == 0) --v;
+    od_ = std::max(od, static_cast<std::ptrdiff_t>(w * 64));
+    do_ = std::min(dokad, static_cast<std::ptrdiff_t>(v * 64 + 63));
+    std::swap(r_, nowe_);
     return true;
   }
 
-  std::size_t najnizszy_bit(const Okno& okno) const {
-    std::size_t w = okno.pierwsze;
-    while (s_[w] == 0) ++w;
-    return w * 64 + static_cast<std::size_t>(std::countr_zero(s_[w]));
+  std::size_t najnizszy_bit() const {
+    const std::size_t w = static_cast<std::size_t>(od_) / 64;
+    return w * 64 + static_cast<std::size_t>(std::countr_zero(r_[w]));
   }
 
-  std::size_t slowa_;
+  std::size_t odstep_;  // words per mask
   bool gotowe_ = false;
   std::vector<int32_t> klasa_a_;
   std::vector<std::uint64_t> maski_;
-  std::vector<std::uint64_t> s_, t_;
+  std::vector<std::ptrdiff_t> pierwsza_, ostatnia_;  // first and last position of each character in `b`
+  std::vector<std::uint64_t> r_, nowe_;
+  std::ptrdiff_t od_ = 0, do_ = 0;  // the starts that r_ may hold
 };
-
 // One row of run lengths, filled from the last row of `a` up: run(i, j) is
 // run(i+1, j+1) + 1 where a[i] equals b[j].
 Trafienie najdluzszy_dp(std::u32string_view a, std::u32string_view b, const Zakres& z,
