@@ -8,7 +8,8 @@ namespace wira {
 
 const std::map<std::string, std::vector<Podmiot>> MOCK_DB = {
     {"38101010100000001234567890", {{"ABC SPÓŁKA Z OGRANICZONĄ ODPOWIEDZIALNOŚCIĄ", "5250001121", "Czynny"}}},
-    {"05102030400000009876543210", {{"PRZEDSIĘBIORSTWO HANDLOWO-USŁUGOWE MODRE WRZOSY", "7777777777", "Czynny"}}},
+    {"05102030400000009876543210",
+     {{"PRZEDSIĘBIORSTWO HANDLOWO-USŁUGOWE MODRE WRZOSY", "7777777777", "Czynny"}}},
     {"74105014451000009011223344", {{"ZUPEŁNIE INNA FIRMA BUDOWLANA SP. Z O.O.", "9999999999", "Czynny"}}},
     {"74116022020000000155667788", {}},
 };
@@ -34,7 +35,8 @@ WynikWyszukiwania pobierz_wlascicieli_demo(const std::vector<std::string>& nrby,
   for (const std::string& nrb : nrby) {
     const auto it = MOCK_DB.find(nrb);
     wynik.odpowiedz.insert_or_assign(
-        nrb, RekordWykazu{it == MOCK_DB.end() ? std::vector<Podmiot>{} : it->second, identyfikator_demo(nrb)});
+        nrb,
+        RekordWykazu{it == MOCK_DB.end() ? std::vector<Podmiot>{} : it->second, identyfikator_demo(nrb)});
   }
   return wynik;
 }

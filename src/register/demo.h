@@ -24,6 +24,7 @@ WynikWyszukiwania pobierz_wlascicieli_demo(const std::vector<std::string>& nrby,
                                            const std::function<void(double)>& czekaj = {});
 
 // "TAK" when a MOCK_DB subject of `nrb` has exactly this `nip`, else "NIE". Never an error.
-WynikSprawdzenia sprawdz_nip_konto_demo(const std::string& nip, const std::string& nrb, const std::string& dzien);
+WynikSprawdzenia sprawdz_nip_konto_demo(const std::string& nip, const std::string& nrb,
+                                        const std::string& dzien);
 
 }  // namespace wira

@@ -74,7 +74,8 @@ std::vector<Podmiot> podmioty(const json* lista_podmiotow) {
 
 }  // namespace
 
-void czytaj_odpowiedz_wyszukiwania(const json& body, const std::string& pierwsze_konto, const ZapiszWpis& zapisz) {
+void czytaj_odpowiedz_wyszukiwania(const json& body, const std::string& pierwsze_konto,
+                                   const ZapiszWpis& zapisz) {
   const json& wynik = obiekt_czlonka(obiekt(body, "odpowiedź"), "result");
   const std::string request_id = tekst(wynik, "requestId");
   const json* wpisy = lista(wynik, "entries");

@@ -16,9 +16,8 @@ bool tryb_demo_ze_srodowiska() {
 
 OperacjeRejestru operacje_na_zywo() {
   OperacjeRejestru o;
-  o.pobierz_wlascicieli = [](const std::vector<std::string>& nrby, const std::string& dzien, const Postep& postep) {
-    return pobierz_wlascicieli(nrby, dzien, postep);
-  };
+  o.pobierz_wlascicieli = [](const std::vector<std::string>& nrby, const std::string& dzien,
+                             const Postep& postep) { return pobierz_wlascicieli(nrby, dzien, postep); };
   o.sprawdz_nip_konto = [](const std::string& nip, const std::string& nrb, const std::string& dzien) {
     return sprawdz_nip_konto(nip, nrb, dzien);
   };
@@ -30,9 +29,8 @@ OperacjeRejestru operacje_na_zywo() {
 
 OperacjeRejestru operacje_demo() {
   OperacjeRejestru o;
-  o.pobierz_wlascicieli = [](const std::vector<std::string>& nrby, const std::string& dzien, const Postep& postep) {
-    return pobierz_wlascicieli_demo(nrby, dzien, postep);
-  };
+  o.pobierz_wlascicieli = [](const std::vector<std::string>& nrby, const std::string& dzien,
+                             const Postep& postep) { return pobierz_wlascicieli_demo(nrby, dzien, postep); };
   o.sprawdz_nip_konto = sprawdz_nip_konto_demo;
   o.pauza = [](double) {};
   o.licznik = [] { return LICZNIK_API.kopia(); };

@@ -67,10 +67,11 @@ WynikWyszukiwania pobierz_wlascicieli(const std::vector<std::string>& nrby, cons
       return wynik;
     }
     LICZNIK_API.dodaj_zapytanie(static_cast<long long>(paczka.size()));
-    czytaj_odpowiedz_wyszukiwania(*odpowiedz.body, paczka.front(), [&](const std::string& nrb, RekordWykazu r) {
-      CACHE.zapisz({nrb, dzien}, r);
-      wynik.odpowiedz.insert_or_assign(nrb, std::move(r));
-    });
+    czytaj_odpowiedz_wyszukiwania(*odpowiedz.body, paczka.front(),
+                                  [&](const std::string& nrb, RekordWykazu r) {
+                                    CACHE.zapisz({nrb, dzien}, r);
+                                    wynik.odpowiedz.insert_or_assign(nrb, std::move(r));
+                                  });
     if (n < liczba) pauza(lacze);
   }
   return wynik;
@@ -82,8 +83,8 @@ WynikSprawdzenia sprawdz_nip_konto(const std::string& nip, const std::string& nr
     LICZNIK_API.dodaj_z_cache();
     return {std::move(*odpowiedz), std::nullopt};
   }
-  const WynikApi w =
-      lacze.pobierz(lacze.api_url + "/check/nip/" + nip + "/bank-account/" + nrb + "?date=" + koduj_wartosc(dzien));
+  const WynikApi w = lacze.pobierz(lacze.api_url + "/check/nip/" + nip + "/bank-account/" + nrb +
+                                   "?date=" + koduj_wartosc(dzien));
   if (!w.ok()) return {"", w.blad};
   LICZNIK_API.dodaj_check();
   std::string odpowiedz = czytaj_odpowiedz_sprawdzenia(*w.body);

@@ -27,7 +27,9 @@ extern TablicaWspolna<std::tuple<std::string, std::string, std::string>, std::st
 // How the operations reach the register; tests replace the request or the pause.
 struct LaczeRejestru {
   std::string api_url = API_URL();
-  std::function<WynikApi(const std::string& url)> pobierz = [](const std::string& url) { return api_get(url); };
+  std::function<WynikApi(const std::string& url)> pobierz = [](const std::string& url) {
+    return api_get(url);
+  };
   std::function<void(double sekundy)> czekaj;  // empty: really sleep
 };
 

@@ -77,9 +77,8 @@ TEST(Demo, RequestIdTakesSixCharactersNotBytes) {
 TEST(Demo, EmptySearchStillReportsAndReallyWaits) {
   std::vector<int> procenty;
   const auto start = std::chrono::steady_clock::now();
-  const WynikWyszukiwania w = pobierz_wlascicieli_demo({}, "2026-01-01", [&](const std::string&, int p) {
-    procenty.push_back(p);
-  });
+  const WynikWyszukiwania w =
+      pobierz_wlascicieli_demo({}, "2026-01-01", [&](const std::string&, int p) { procenty.push_back(p); });
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
   EXPECT_TRUE(w.odpowiedz.empty());
   EXPECT_FALSE(w.blad);

@@ -51,9 +51,14 @@ json echo(const std::vector<std::string>& nrby, const std::string& request_id) {
   json wpisy = json::array();
   for (const auto& n : nrby)
     wpisy.push_back({{"identifier", n},
-                     {"subjects", {{{"name", "FIRMA " + n}, {"nip", "5250001121"}, {"statusVat", "Czynny"},
-                                    {"regon", "012345678"}, {"hasVirtualAccounts", false}}}}});
-  return {{"result", {{"entries", wpisy}, {"requestDateTime", "20-12-2026 10:15:42"}, {"requestId", request_id}}}};
+                     {"subjects",
+                      {{{"name", "FIRMA " + n},
+                        {"nip", "5250001121"},
+                        {"statusVat", "Czynny"},
+                        {"regon", "012345678"},
+                        {"hasVirtualAccounts", false}}}}});
+  return {{"result",
+           {{"entries", wpisy}, {"requestDateTime", "20-12-2026 10:15:42"}, {"requestId", request_id}}}};
 }
 
 StanLicznika roznica(const StanLicznika& przed) {
@@ -77,9 +82,8 @@ class Skrypt {
     l.api_url = "https://rejestr.test/api";
     l.pobierz = [this](const std::string& url) {
       urls.push_back(url);
-      zdarzenia.push_back("R" + std::to_string(url.find("/search/") != std::string::npos
-                                                   ? konta_z_url(url).size()
-                                                   : 1));
+      zdarzenia.push_back(
+          "R" + std::to_string(url.find("/search/") != std::string::npos ? konta_z_url(url).size() : 1));
       if (urls.size() <= odpowiedzi.size()) return odpowiedzi[urls.size() - 1];
       return WynikApi{echo(konta_z_url(url), "REQ-" + std::to_string(urls.size())), {}};
     };
@@ -319,9 +323,11 @@ TEST(Wlasciciele, MalformedAnswersThrowAfterCounting) {
 TEST(Wlasciciele, EntriesBeforeAMalformedOneStayCached) {
   const auto nrby = konta(11, 2);
   Skrypt s;
-  s.odpowiedzi = {WynikApi{
-      json{{"result", {{"requestId", "R11"}, {"entries", {{{"identifier", nrby[0]}, {"subjects", json::array()}}, 42}}}}},
-      {}}};
+  s.odpowiedzi = {
+      WynikApi{json{{"result",
+                     {{"requestId", "R11"},
+                      {"entries", {{{"identifier", nrby[0]}, {"subjects", json::array()}}, 42}}}}},
+               {}}};
   EXPECT_THROW(pobierz_wlascicieli(nrby, "2026-01-12", {}, s.lacze()), std::runtime_error);
   EXPECT_TRUE(CACHE.znajdz({nrby[0], "2026-01-12"}));
   EXPECT_FALSE(CACHE.znajdz({nrby[1], "2026-01-12"}));
@@ -362,7 +368,8 @@ TEST(SprawdzNipKonto, AnswerIsCachedAndCounted) {
   EXPECT_EQ(w.odpowiedz, "TAK");
   EXPECT_FALSE(w.blad);
   ASSERT_EQ(s.urls.size(), 1u);
-  EXPECT_EQ(s.urls[0], "https://rejestr.test/api/check/nip/5250001121/bank-account/" + nrb + "?date=2026-02-01%20%26");
+  EXPECT_EQ(s.urls[0],
+            "https://rejestr.test/api/check/nip/5250001121/bank-account/" + nrb + "?date=2026-02-01%20%26");
   EXPECT_EQ(roznica(przed).checki, 1);
 
   przed = LICZNIK_API.kopia();
@@ -390,8 +397,8 @@ TEST(SprawdzNipKonto, FailureIsNotCached) {
 }
 
 TEST(SprawdzNipKonto, MissingAnswerIsEmptyCountedAndCached) {
-  for (const std::string tekst : {R"({"result": {"requestId": "C"}})", R"({"result": {"accountAssigned": null}})",
-                                  "null", "{}"}) {
+  for (const std::string tekst :
+       {R"({"result": {"requestId": "C"}})", R"({"result": {"accountAssigned": null}})", "null", "{}"}) {
     static int seria = 1500;
     Skrypt s;
     s.odpowiedzi = {body(tekst)};
@@ -407,7 +414,8 @@ TEST(SprawdzNipKonto, MissingAnswerIsEmptyCountedAndCached) {
 }
 
 TEST(SprawdzNipKonto, MalformedAnswerThrowsAfterCounting) {
-  for (const std::string tekst : {R"({"result": "TAK"})", R"({"result": {"accountAssigned": 1}})", "\"TAK\""}) {
+  for (const std::string tekst :
+       {R"({"result": "TAK"})", R"({"result": {"accountAssigned": 1}})", "\"TAK\""}) {
     static int seria = 1600;
     Skrypt s;
     s.odpowiedzi = {body(tekst)};
@@ -433,7 +441,8 @@ TEST(WlascicieleConcurrent, ParallelSearchesCountEveryAccountOnce) {
   std::vector<std::thread> watki;
   for (int i = 0; i < 4; ++i)
     watki.emplace_back([&] {
-      for (int k = 0; k < 5; ++k) EXPECT_EQ(pobierz_wlascicieli(nrby, "2026-03-01", {}, l).odpowiedz.size(), 70u);
+      for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(pobierz_wlascicieli(nrby, "2026-03-01", {}, l).odpowiedz.size(), 70u);
     });
   for (auto& w : watki) w.join();
   const StanLicznika d = roznica(przed);
@@ -459,7 +468,8 @@ class WlascicieleHttps : public testing::Test {
     rejestr_.domyslnie([this](const test::ZapytanieRejestru& z) {
       std::lock_guard blokada(mutex_);
       przyjscia_.push_back(std::chrono::steady_clock::now());
-      return test::OdpowiedzRejestru::json(echo(konta_z_url(z.cel), "H" + std::to_string(przyjscia_.size())).dump());
+      return test::OdpowiedzRejestru::json(
+          echo(konta_z_url(z.cel), "H" + std::to_string(przyjscia_.size())).dump());
     });
   }
 };
@@ -469,8 +479,8 @@ TEST_F(WlascicieleHttps, SixtyFiveAccountsWithTwoRealPauses) {
   const auto nrby = konta(20, 65);
   std::vector<int> procenty;
   const StanLicznika przed = LICZNIK_API.kopia();
-  const WynikWyszukiwania w =
-      pobierz_wlascicieli(nrby, "2026-04-01", [&](const std::string&, int p) { procenty.push_back(p); }, lacze());
+  const WynikWyszukiwania w = pobierz_wlascicieli(
+      nrby, "2026-04-01", [&](const std::string&, int p) { procenty.push_back(p); }, lacze());
   EXPECT_FALSE(w.blad) << *w.blad;
   EXPECT_EQ(w.odpowiedz.size(), 65u);
   EXPECT_THAT(procenty, ElementsAre(56, 73, 90));
@@ -488,7 +498,8 @@ TEST_F(WlascicieleHttps, SixtyFiveAccountsWithTwoRealPauses) {
 
 TEST_F(WlascicieleHttps, FailedSecondBatchStopsTheSearch) {
   const auto nrby = konta(21, 65);
-  rejestr_.dodaj(test::OdpowiedzRejestru::json(echo(std::vector<std::string>(nrby.begin(), nrby.begin() + 30), "A").dump()));
+  rejestr_.dodaj(test::OdpowiedzRejestru::json(
+      echo(std::vector<std::string>(nrby.begin(), nrby.begin() + 30), "A").dump()));
   rejestr_.dodaj(test::OdpowiedzRejestru::json(R"({"code": "WL-130", "message": "Za dużo kont."})", 400));
   const StanLicznika przed = LICZNIK_API.kopia();
   const WynikWyszukiwania w = pobierz_wlascicieli(nrby, "2026-04-02", {}, lacze());
@@ -528,7 +539,8 @@ TEST_F(WlascicieleHttps, NonAsciiDigitsFailBeforeAnythingIsSent) {
 }
 
 TEST_F(WlascicieleHttps, QuotaErrorEndsTheSearchAndSetsTheFlag) {
-  rejestr_.dodaj(test::OdpowiedzRejestru::json(R"({"code": "WL-191", "message": "Limit żądań wyczerpany."})", 429));
+  rejestr_.dodaj(
+      test::OdpowiedzRejestru::json(R"({"code": "WL-191", "message": "Limit żądań wyczerpany."})", 429));
   const WynikWyszukiwania w = pobierz_wlascicieli(konta(24, 40), "2026-04-05", {}, lacze());
   EXPECT_EQ(w.blad, "wyczerpany dzienny limit zapytan do wykazu MF");
   EXPECT_TRUE(LICZNIK_API.kopia().limit_wyczerpany);
