@@ -92,7 +92,8 @@ Odebrane wyslij(const std::string& url, const UstawieniaApi& u) {
   }
   curl_easy_getinfo(h.get(), CURLINFO_RESPONSE_CODE, &wynik.status);
   char* dokad = nullptr;
-  if (curl_easy_getinfo(h.get(), CURLINFO_REDIRECT_URL, &dokad) == CURLE_OK && dokad) wynik.przekierowanie = dokad;
+  if (curl_easy_getinfo(h.get(), CURLINFO_REDIRECT_URL, &dokad) == CURLE_OK && dokad)
+    wynik.przekierowanie = dokad;
   return wynik;
 }
 

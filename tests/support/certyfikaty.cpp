@@ -95,7 +95,8 @@ ZestawCertyfikatow wygeneruj(const char* nazwa_ca, long numer, const char* plik)
   dodaj_rozszerzenie(cert.get(), ca.get(), NID_authority_key_identifier, "keyid:always");
   wymagaj(X509_sign(cert.get(), klucz_ca.get(), EVP_sha256()) > 0, "X509_sign server");
 
-  ZestawCertyfikatow z{pem(ca.get()), pem(cert.get()), pem(klucz.get()), (katalog().sciezka() / plik).string()};
+  ZestawCertyfikatow z{pem(ca.get()), pem(cert.get()), pem(klucz.get()),
+                       (katalog().sciezka() / plik).string()};
   std::ofstream(z.plik_ca, std::ios::binary) << z.ca_pem;
   return z;
 }

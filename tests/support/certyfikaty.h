@@ -7,10 +7,10 @@
 namespace wira::test {
 
 struct ZestawCertyfikatow {
-  std::string ca_pem;      // the CA's certificate
-  std::string cert_pem;    // the server's certificate, signed by that CA
-  std::string klucz_pem;   // the server's private key
-  std::string plik_ca;     // a file holding ca_pem
+  std::string ca_pem;     // the CA's certificate
+  std::string cert_pem;   // the server's certificate, signed by that CA
+  std::string klucz_pem;  // the server's private key
+  std::string plik_ca;    // a file holding ca_pem
 };
 
 // Signed by the CA that tests trust.

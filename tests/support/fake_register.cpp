@@ -110,14 +110,16 @@ struct FalszywyRejestr::Stan {
     z.sciezka = z.cel.substr(0, pytajnik);
     if (pytajnik != std::string::npos) z.query = z.cel.substr(pytajnik + 1);
     z.wersja = "HTTP/" + std::to_string(req.version() / 10) + "." + std::to_string(req.version() % 10);
-    for (const auto& pole : req) z.naglowki.emplace_back(std::string(pole.name_string()), std::string(pole.value()));
+    for (const auto& pole : req)
+      z.naglowki.emplace_back(std::string(pole.name_string()), std::string(pole.value()));
     return z;
   }
 
   static std::string naglowki_odpowiedzi(const OdpowiedzRejestru& o) {
     std::string s = "HTTP/1.1 " + std::to_string(o.status) + " ";
     s += std::string(http::obsolete_reason(static_cast<http::status>(o.status)));
-    s += "\r\nContent-Type: " + o.content_type + "\r\nContent-Length: " + std::to_string(o.body.size()) + "\r\n";
+    s += "\r\nContent-Type: " + o.content_type + "\r\nContent-Length: " + std::to_string(o.body.size()) +
+         "\r\n";
     for (const auto& [n, w] : o.naglowki) s += n + ": " + w + "\r\n";
     return s + "Connection: close\r\n\r\n";
   }

@@ -76,8 +76,8 @@ TEST_F(ApiGet, HttpErrorsFollowTheErrorTable) {
       {429, "", TEKST_LIMITU, true},
       {400, R"({"code": "WL-130", "message": "Limit 30 kont przekroczony"})", TEKST_LIMITU, true},
       {400, R"({"message": "przekroczono LiMiT"})", TEKST_LIMITU, true},
-      {400, R"({"code": "WL-113", "message": "Nieprawidłowa długość NIP."})", "WL-113 Nieprawidłowa długość NIP.",
-       false},
+      {400, R"({"code": "WL-113", "message": "Nieprawidłowa długość NIP."})",
+       "WL-113 Nieprawidłowa długość NIP.", false},
       {400, R"({"message": "  tylko wiadomość "})", "tylko wiadomość", false},
       {400, R"({"code": "WL-109"})", "WL-109", false},
       {400, R"({"code": 113, "message": null})", "113", false},
@@ -115,8 +115,8 @@ TEST_F(ApiGet, LimitFlagStaysSetAndRequestsGoOn) {
 }
 
 TEST_F(ApiGet, SuccessBodyMustBeStrictUtf8Json) {
-  const std::string zle[] = {"", "   ", "<html>ok</html>", "{\"a\": 1", "\xEF\xBB\xBF{}", "{\"a\": \"\xC5\"}",
-                             "{} {}"};
+  const std::string zle[] = {
+      "", "   ", "<html>ok</html>", "{\"a\": 1", "\xEF\xBB\xBF{}", "{\"a\": \"\xC5\"}", "{} {}"};
   for (const auto& body : zle) {
     rejestr_.dodaj(OdpowiedzRejestru::json(body));
     const WynikApi w = api_get(rejestr_.api_url() + "/a");
@@ -168,7 +168,8 @@ TEST_F(ApiGet, RedirectsOnlyToHttpsAndNotForever) {
   EXPECT_NE(w.blad.find("https"), std::string::npos) << w.blad;
   EXPECT_EQ(rejestr_.liczba_zapytan(), 1u);
 
-  rejestr_.domyslnie([](const test::ZapytanieRejestru&) { return OdpowiedzRejestru::przekierowanie(307, "/api/a"); });
+  rejestr_.domyslnie(
+      [](const test::ZapytanieRejestru&) { return OdpowiedzRejestru::przekierowanie(307, "/api/a"); });
   UstawieniaApi u;
   u.max_przekierowan = 3;
   const WynikApi petla = api_get(rejestr_.api_url() + "/a", u);
@@ -307,7 +308,8 @@ TEST(BledyApi, WhichCurlFailuresMeanUndelivered) {
       {CURLE_URL_MALFORMAT, false, false},
   };
   for (const auto& p : przypadki)
-    EXPECT_EQ(niedostarczone(p.kod, p.polaczono), p.niedostarczone) << curl_easy_strerror(p.kod) << " " << p.polaczono;
+    EXPECT_EQ(niedostarczone(p.kod, p.polaczono), p.niedostarczone)
+        << curl_easy_strerror(p.kod) << " " << p.polaczono;
 }
 
 TEST(BledyApi, UndeliveredTextNamesHostAndReason) {

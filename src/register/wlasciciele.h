@@ -1,0 +1,47 @@
+// The live owner search and NIP check against the register, with their
+// process-wide caches. Thread-safe: each cache lookup, cache store and counter
+// update is one locked step; nothing is locked across a request or a pause.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "register/api_get.h"
+#include "register/api_url.h"
+#include "register/rekordy.h"
+#include "register/tablica_wspolna.h"
+
+namespace wira {
+
+inline constexpr std::size_t MAX_PACZKA = 30;
+inline constexpr double PAUZA_S = 0.5;
+
+// (account, date) → record; (NIP, account, date) → "TAK", "NIE" or empty.
+// Keys are compared as exact text; the date as the caller wrote it.
+extern TablicaWspolna<std::pair<std::string, std::string>, RekordWykazu> CACHE;
+extern TablicaWspolna<std::tuple<std::string, std::string, std::string>, std::string> CACHE_CHECK;
+
+// How the operations reach the register; tests replace the request or the pause.
+struct LaczeRejestru {
+  std::string api_url = API_URL();
+  std::function<WynikApi(const std::string& url)> pobierz = [](const std::string& url) {
+    return api_get(url);
+  };
+  std::function<void(double sekundy)> czekaj;  // empty: really sleep
+};
+
+// Owners of `nrby` on `dzien`: cache hits first, the rest in batches of
+// MAX_PACZKA, PAUZA_S apart. Stops at the first failed request and returns what
+// it has with that error. Throws std::runtime_error for a malformed answer.
+WynikWyszukiwania pobierz_wlascicieli(const std::vector<std::string>& nrby, const std::string& dzien,
+                                      const Postep& postep = {}, const LaczeRejestru& lacze = {});
+
+// Whether `nrb` is assigned to `nip` on `dzien`. Failures are returned, not
+// cached. Throws std::runtime_error for a malformed answer.
+WynikSprawdzenia sprawdz_nip_konto(const std::string& nip, const std::string& nrb, const std::string& dzien,
+                                   const LaczeRejestru& lacze = {});
+
+}  // namespace wira
