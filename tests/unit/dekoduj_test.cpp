@@ -97,6 +97,26 @@ TEST(Dekoduj, Iso88592TableAgreesWithIcu) {
   }
 }
 
+// The decoder's fast ASCII path must agree with the shared strict decoder, also when
+// a multi-byte sequence straddles a block of eight bytes.
+TEST(Dekoduj, AgreesWithStrictUtf8AcrossBlockBoundaries) {
+  const std::string kawalki[] = {"a", "abcdefg", "\xC5\x82", "\xE2\x80\xA6", "\xF0\x9F\x98\x80", "\xC5",
+                                 "\x80", "\xED\xA0\x80", "\xE0\x80\xAF", "\n\r"};
+  std::uint32_t los = 12345;
+  for (int proba = 0; proba < 5000; ++proba) {
+    std::string bajty = "x";  // no leading mark, so both decoders see the same bytes
+    const int ile = 1 + proba % 12;
+    for (int k = 0; k < ile; ++k) {
+      los = los * 1103515245u + 12345u;
+      bajty += kawalki[(los >> 16) % std::size(kawalki)];
+    }
+    const auto oczekiwany = text::z_utf8_scisle(bajty);
+    const Zdekodowany wynik = dekoduj(bajty);
+    ASSERT_EQ(wynik.kodowanie == "utf-8-sig", oczekiwany.has_value()) << testing::PrintToString(bajty);
+    if (oczekiwany) ASSERT_EQ(wynik.tekst, *oczekiwany) << testing::PrintToString(bajty);
+  }
+}
+
 TEST(DekodujFixture, EllipsisInCp1250DoesNotEndTheLine) {
   const Zdekodowany wynik = dekoduj(test::wczytaj_plik(test::fixture("readers/elixir-cp1250.txt")));
   EXPECT_EQ(wynik.kodowanie, "cp1250");
