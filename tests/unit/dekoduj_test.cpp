@@ -113,7 +113,9 @@ TEST(Dekoduj, AgreesWithStrictUtf8AcrossBlockBoundaries) {
     const auto oczekiwany = text::z_utf8_scisle(bajty);
     const Zdekodowany wynik = dekoduj(bajty);
     ASSERT_EQ(wynik.kodowanie == "utf-8-sig", oczekiwany.has_value()) << testing::PrintToString(bajty);
-    if (oczekiwany) ASSERT_EQ(wynik.tekst, *oczekiwany) << testing::PrintToString(bajty);
+    if (oczekiwany) {
+      ASSERT_EQ(wynik.tekst, *oczekiwany) << testing::PrintToString(bajty);
+    }
   }
 }
 
