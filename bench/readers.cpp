@@ -1,9 +1,8 @@
 // Readers benchmark: decode, detect and read a generated CSV table and a generated
 // Elixir-0 file of 100,000 transfers each. Extra modes for bench/readers_vs_python.py:
 //   bench_readers --plik FILE [N]   times N full reads of FILE, prints the best and median
-//   bench_readers --pamiec FILE     reads FILE once, prints the peak resident memory
+//   bench_readers --pamiec FILE     reads FILE once, prints the peak resident memory (Linux)
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,7 +32,8 @@ std::string generuj_csv(int wierszy) {
   std::string t = "Nazwa;Konto;Kwota;Tytuł;NIP\r\n";
   char bufor[256];
   for (int i = 0; i < wierszy; ++i) {
-    std::snprintf(bufor, sizeof bufor, "%s;PL 38 1010 1010 %04d %04d 3456 7890;%d,%02d;Faktura FV %d/2026;525-%03d-11-21\r\n",
+    std::snprintf(bufor, sizeof bufor,
+                  "%s;PL 38 1010 1010 %04d %04d 3456 7890;%d,%02d;Faktura FV %d/2026;525-%03d-11-21\r\n",
                   NAZWY[i % 5], i % 10000, (i * 7) % 10000, i % 100000, i % 100, i, i % 1000);
     t += bufor;
   }
@@ -84,10 +84,14 @@ std::string wczytaj(const char* sciezka) {
   return zawartosc.str();
 }
 
-long szczyt_kb() {
-  rusage r{};
-  getrusage(RUSAGE_SELF, &r);
-  return r.ru_maxrss;
+// VmHWM and VmRSS of /proc/self/status in kB. getrusage's ru_maxrss would carry the
+// parent's peak across exec, so it is not used.
+long status_kb(const char* pole) {
+  std::ifstream status("/proc/self/status");
+  std::string linia;
+  while (std::getline(status, linia))
+    if (linia.rfind(pole, 0) == 0) return std::atol(linia.c_str() + std::strlen(pole));
+  return -1;
 }
 
 int mierz_czas(const char* sciezka, int powtorzen) {
@@ -105,18 +109,19 @@ int mierz_czas(const char* sciezka, int powtorzen) {
 }
 
 int mierz_pamiec(const char* sciezka) {
-  const long przed = szczyt_kb();
+  const long przed = status_kb("VmRSS:");
   const std::string bajty = wczytaj(sciezka);
   const std::size_t rekordy = czytaj(bajty);
-  std::printf("{\"rekordy\": %zu, \"bajty\": %zu, \"szczyt_kb\": %ld, \"przed_kb\": %ld}\n", rekordy, bajty.size(),
-              szczyt_kb(), przed);
+  std::printf("{\"rekordy\": %zu, \"bajty\": %zu, \"szczyt_kb\": %ld, \"przed_kb\": %ld}\n", rekordy,
+              bajty.size(), status_kb("VmHWM:"), przed);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 3 && std::strcmp(argv[1], "--plik") == 0) return mierz_czas(argv[2], argc >= 4 ? std::atoi(argv[3]) : 10);
+  if (argc >= 3 && std::strcmp(argv[1], "--plik") == 0)
+    return mierz_czas(argv[2], argc >= 4 ? std::atoi(argv[3]) : 10);
   if (argc >= 3 && std::strcmp(argv[1], "--pamiec") == 0) return mierz_pamiec(argv[2]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -42,7 +42,8 @@ std::optional<std::vector<std::u32string>> naglowek(const Wiersz& pierwszy) {
   bool jest = false;
   for (const std::u32string& komorka : pierwszy) {
     komorki.push_back(text::male(text::przytnij(std::u32string_view(komorka))));
-    jest = jest || std::find(SLOWA_NAGLOWKA.begin(), SLOWA_NAGLOWKA.end(), komorki.back()) != SLOWA_NAGLOWKA.end();
+    jest = jest ||
+           std::find(SLOWA_NAGLOWKA.begin(), SLOWA_NAGLOWKA.end(), komorki.back()) != SLOWA_NAGLOWKA.end();
   }
   if (!jest) return std::nullopt;
   return komorki;
@@ -127,8 +128,8 @@ std::vector<Przelew> parsuj_csv(std::u32string_view tekst) {
   Wiersz wiersz;
   dzielnik.nastepny(wiersz);
   const auto komorki_naglowka = naglowek(wiersz);
-  const Pozycje gdzie{kol(NAZWA, komorki_naglowka), kol(KONTO, komorki_naglowka), kol(KWOTA, komorki_naglowka),
-                      kol(NIP, komorki_naglowka)};
+  const Pozycje gdzie{kol(NAZWA, komorki_naglowka), kol(KONTO, komorki_naglowka),
+                      kol(KWOTA, komorki_naglowka), kol(NIP, komorki_naglowka)};
 
   std::vector<Przelew> przelewy;
   przelewy.reserve(linie.size());

@@ -11,8 +11,9 @@ constexpr char32_t CUDZYSLOW = U'"';
 
 void dopisz(std::u32string& pole, std::u32string_view kawalek) {
   if (pole.size() + kawalek.size() > LIMIT_POLA) {
-    throw ZaDlugiePole("Pole w pliku jest dłuższe niż 131072 znaki - plik jest uszkodzony "
-                       "lub ma niedomknięty cudzysłów.");
+    throw ZaDlugiePole(
+        "Pole w pliku jest dłuższe niż 131072 znaki - plik jest uszkodzony "
+        "lub ma niedomknięty cudzysłów.");
   }
   pole.append(kawalek);
 }

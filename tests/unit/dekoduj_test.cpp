@@ -30,7 +30,9 @@ TEST(Dekoduj, LabelAndTextByInput) {
       // Windows-1250 bytes that happen to form valid UTF-8 (Ĺ‚ in cp1250) are read as UTF-8.
       {"\xC5\x82", "utf-8-sig", "ł"},
       {"Za\xBF\xF3\xB3\xE6", "cp1250", "Zażółć"},
-      {"a\x85" "b", "cp1250", "a…b"},
+      {"a\x85"
+       "b",
+       "cp1250", "a…b"},
       {"\xA0", "cp1250", "\u00A0"},
       {"\x80\x8A\x8C\x8F\x9A\x9C\x9F", "cp1250", "€ŠŚŹšśź"},
       {"\xA5\xB9\xA3\xB3\xAF\xBF", "cp1250", "ĄąŁłŻż"},
@@ -100,8 +102,8 @@ TEST(Dekoduj, Iso88592TableAgreesWithIcu) {
 // The decoder's fast ASCII path must agree with the shared strict decoder, also when
 // a multi-byte sequence straddles a block of eight bytes.
 TEST(Dekoduj, AgreesWithStrictUtf8AcrossBlockBoundaries) {
-  const std::string kawalki[] = {"a", "abcdefg", "\xC5\x82", "\xE2\x80\xA6", "\xF0\x9F\x98\x80", "\xC5",
-                                 "\x80", "\xED\xA0\x80", "\xE0\x80\xAF", "\n\r"};
+  const std::string kawalki[] = {"a",    "abcdefg", "\xC5\x82",     "\xE2\x80\xA6", "\xF0\x9F\x98\x80",
+                                 "\xC5", "\x80",    "\xED\xA0\x80", "\xE0\x80\xAF", "\n\r"};
   std::uint32_t los = 12345;
   for (int proba = 0; proba < 5000; ++proba) {
     std::string bajty = "x";  // no leading mark, so both decoders see the same bytes

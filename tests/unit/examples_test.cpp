@@ -53,7 +53,8 @@ const Przyklad PRZYKLADY[] = {
 TEST(Examples, ReadAsDescribed) {
   for (const Przyklad& przyklad : PRZYKLADY) {
     SCOPED_TRACE(przyklad.plik);
-    const Zdekodowany z = dekoduj(test::wczytaj_plik(std::string(WIRA_SOURCE_DIR) + "/examples/" + przyklad.plik));
+    const Zdekodowany z =
+        dekoduj(test::wczytaj_plik(std::string(WIRA_SOURCE_DIR) + "/examples/" + przyklad.plik));
     EXPECT_EQ(z.kodowanie, przyklad.kodowanie);
     const std::string format = rozpoznaj_format(z.tekst);
     EXPECT_EQ(format, przyklad.format);
