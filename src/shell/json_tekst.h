@@ -1,0 +1,19 @@
+// Our JSON text form: ", " between members and elements, ": " after names,
+// non-ASCII written as it is, no indentation and no trailing line end.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace wira::shell {
+
+// Serialises `wartosc` in that form. Quote, backslash and control characters
+// are escaped as JSON requires; integers stay integers; doubles are written
+// in their shortest round-trip form (as Python's repr: "1.0", "1e+16");
+// a non-finite double becomes null. Strings are copied byte for byte.
+std::string json_tekst(const nlohmann::ordered_json& wartosc);
+
+// The same for the unordered type (members then come in key order).
+std::string json_tekst(const nlohmann::json& wartosc);
+
+}  // namespace wira::shell

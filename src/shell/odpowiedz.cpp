@@ -1,0 +1,24 @@
+// The JSON and error replies shared by every route.
+#include "shell/odpowiedz.h"
+
+#include "shell/json_tekst.h"
+
+namespace wira::shell {
+
+Odpowiedz _json(const nlohmann::ordered_json& obj, int kod) {
+  Odpowiedz o;
+  o.status = kod;
+  o.typ = "application/json; charset=utf-8";
+  o.cialo = json_tekst(obj);
+  return o;
+}
+
+Odpowiedz odpowiedz_blad(int kod, std::string_view tekst) {
+  nlohmann::ordered_json obj;
+  obj["blad"] = std::string(tekst);
+  return _json(obj, kod);
+}
+
+Odpowiedz nie_znaleziono() { return odpowiedz_blad(404, "nie znaleziono"); }
+
+}  // namespace wira::shell

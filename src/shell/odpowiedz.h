@@ -1,0 +1,33 @@
+// A reply of the program's own routes, built without any socket: status,
+// content type, body and the headers that follow Content-Length, in order.
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace wira::shell {
+
+struct Odpowiedz {
+  int status = 200;
+  std::string typ;  // Content-Type
+  std::string cialo;
+  // Headers written after Content-Length, in this order (e.g. Cache-Control).
+  std::vector<std::pair<std::string, std::string>> dodatkowe_naglowki;
+  // Runs once the reply has been written to the client (the quit timer).
+  std::function<void()> po_wyslaniu;
+};
+
+// `_json`: the JSON reply with our exact text form, status `kod`.
+Odpowiedz _json(const nlohmann::ordered_json& obj, int kod = 200);
+
+// The error reply: a JSON object whose one member `blad` holds `tekst`.
+Odpowiedz odpowiedz_blad(int kod, std::string_view tekst);
+
+// 404 with `blad` "nie znaleziono".
+Odpowiedz nie_znaleziono();
+
+}  // namespace wira::shell

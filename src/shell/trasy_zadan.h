@@ -1,0 +1,19 @@
+// The two job routes the handler hands over to the jobs module
+// (implemented in shell/zadania.cpp).
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "shell/odpowiedz.h"
+
+namespace wira::shell {
+
+// POST "/api/verify"; `body` is the parsed request body, any JSON value.
+Odpowiedz obsluz_verify(const nlohmann::json& body);
+
+// GET with a target beginning with "/api/job", exactly as it arrived
+// (query included, not percent-decoded).
+Odpowiedz obsluz_job(std::string_view target);
+
+}  // namespace wira::shell

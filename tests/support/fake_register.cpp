@@ -1,0 +1,258 @@
+// The fake register: an accept thread on 127.0.0.1 and one thread per connection
+// that does the TLS handshake, reads one request with Beast and writes the
+// scripted reply as raw bytes, so that a reply can stop or break off mid-body.
+#include "support/fake_register.h"
+
+#include <openssl/ssl.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "support/certyfikaty.h"
+
+namespace wira::test {
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using tcp = asio::ip::tcp;
+
+OdpowiedzRejestru OdpowiedzRejestru::json(std::string body, int status) {
+  OdpowiedzRejestru o;
+  o.status = status;
+  o.body = std::move(body);
+  return o;
+}
+
+OdpowiedzRejestru OdpowiedzRejestru::przekierowanie(int status, std::string location) {
+  OdpowiedzRejestru o;
+  o.status = status;
+  o.content_type = "text/html";
+  o.naglowki.emplace_back("Location", std::move(location));
+  return o;
+}
+
+std::optional<std::string> ZapytanieRejestru::naglowek(const std::string& nazwa) const {
+  for (const auto& [n, w] : naglowki)
+    if (strcasecmp(n.c_str(), nazwa.c_str()) == 0) return w;
+  return std::nullopt;
+}
+
+struct FalszywyRejestr::Stan {
+  asio::io_context ioc;
+  asio::ssl::context tls{asio::ssl::context::tls_server};
+  tcp::acceptor akceptor{ioc};
+  std::uint16_t port = 0;
+
+  mutable std::mutex mutex;
+  std::condition_variable zmiana;
+  bool koniec = false;
+  std::deque<OdpowiedzRejestru> kolejka;
+  std::function<OdpowiedzRejestru(const ZapytanieRejestru&)> obsluga;
+  std::chrono::milliseconds przed_uzgadnianiem{0};
+  std::vector<ZapytanieRejestru> zapytania;
+  std::size_t polaczenia = 0;
+  std::set<int> otwarte;  // descriptors of live connections, shut down on stop
+  std::vector<std::thread> watki;
+  std::thread akceptujacy;
+
+  // Sleeps, but wakes at once when the server stops. False when stopped.
+  bool czekaj(std::chrono::milliseconds czas) {
+    std::unique_lock blokada(mutex);
+    return !zmiana.wait_for(blokada, czas, [&] { return koniec; });
+  }
+
+  void akceptuj() {
+    for (;;) {
+      tcp::socket gniazdo(ioc);
+      boost::system::error_code ec;
+      akceptor.accept(gniazdo, ec);
+      std::lock_guard blokada(mutex);
+      if (koniec) return;
+      if (ec) continue;
+      ++polaczenia;
+      otwarte.insert(gniazdo.native_handle());
+      watki.emplace_back([this, g = std::move(gniazdo)]() mutable { obsluz(std::move(g)); });
+    }
+  }
+
+  OdpowiedzRejestru wybierz(const ZapytanieRejestru& z) {
+    std::function<OdpowiedzRejestru(const ZapytanieRejestru&)> f;
+    {
+      std::lock_guard blokada(mutex);
+      zapytania.push_back(z);
+      if (!kolejka.empty()) {
+        OdpowiedzRejestru o = std::move(kolejka.front());
+        kolejka.pop_front();
+        return o;
+      }
+      f = obsluga;
+    }
+    if (f) return f(z);
+    return OdpowiedzRejestru::json("", 404);
+  }
+
+  static ZapytanieRejestru zapisz(const http::request<http::string_body>& req) {
+    ZapytanieRejestru z;
+    z.metoda = std::string(req.method_string());
+    z.cel = std::string(req.target());
+    const auto pytajnik = z.cel.find('?');
+    z.sciezka = z.cel.substr(0, pytajnik);
+    if (pytajnik != std::string::npos) z.query = z.cel.substr(pytajnik + 1);
+    z.wersja = "HTTP/" + std::to_string(req.version() / 10) + "." + std::to_string(req.version() % 10);
+    for (const auto& pole : req) z.naglowki.emplace_back(std::string(pole.name_string()), std::string(pole.value()));
+    return z;
+  }
+
+  static std::string naglowki_odpowiedzi(const OdpowiedzRejestru& o) {
+    std::string s = "HTTP/1.1 " + std::to_string(o.status) + " ";
+    s += std::string(http::obsolete_reason(static_cast<http::status>(o.status)));
+    s += "\r\nContent-Type: " + o.content_type + "\r\nContent-Length: " + std::to_string(o.body.size()) + "\r\n";
+    for (const auto& [n, w] : o.naglowki) s += n + ": " + w + "\r\n";
+    return s + "Connection: close\r\n\r\n";
+  }
+
+  void obsluz(tcp::socket gniazdo) {
+    const int fd = gniazdo.native_handle();
+    rozmow(gniazdo);
+    std::lock_guard blokada(mutex);
+    otwarte.erase(fd);
+    boost::system::error_code ec;
+    gniazdo.close(ec);
+  }
+
+  void rozmow(tcp::socket& gniazdo) {
+    std::chrono::milliseconds wstrzymanie;
+    {
+      std::lock_guard blokada(mutex);
+      wstrzymanie = przed_uzgadnianiem;
+    }
+    if (wstrzymanie.count() > 0 && !czekaj(wstrzymanie)) return;
+    asio::ssl::stream<tcp::socket&> tls_strumien(gniazdo, tls);
+    boost::system::error_code ec;
+    tls_strumien.handshake(asio::ssl::stream_base::server, ec);
+    if (ec) return;
+    boost::beast::flat_buffer bufor;
+    http::request<http::string_body> req;
+    http::read(tls_strumien, bufor, req, ec);
+    if (ec) return;
+    const OdpowiedzRejestru o = wybierz(zapisz(req));
+    if (o.opoznienie.count() > 0 && !czekaj(o.opoznienie)) return;
+    asio::write(tls_strumien, asio::buffer(naglowki_odpowiedzi(o)), ec);
+    if (ec) return;
+    const std::size_t przerwa = std::min(o.przerwa_po_bajtach.value_or(o.body.size()), o.body.size());
+    asio::write(tls_strumien, asio::buffer(o.body.data(), przerwa), ec);
+    if (ec) return;
+    if (o.przerwa_po_bajtach) {
+      if (o.zerwij) return;  // closed without TLS close_notify: the body stays short
+      if (!czekaj(o.przestoj)) return;
+      asio::write(tls_strumien, asio::buffer(o.body.data() + przerwa, o.body.size() - przerwa), ec);
+      if (ec) return;
+    }
+    SSL_shutdown(tls_strumien.native_handle());  // send close_notify, don't wait for the peer's
+    gniazdo.shutdown(tcp::socket::shutdown_both, ec);
+  }
+};
+
+FalszywyRejestr::FalszywyRejestr(CertyfikatSerwera certyfikat) : stan_(std::make_unique<Stan>()) {
+  const ZestawCertyfikatow& z =
+      certyfikat == CertyfikatSerwera::zaufany ? certyfikaty_zaufane() : certyfikaty_nieznanego_ca();
+  stan_->tls.use_certificate_chain(asio::buffer(z.cert_pem));
+  stan_->tls.use_private_key(asio::buffer(z.klucz_pem), asio::ssl::context::pem);
+  const tcp::endpoint punkt(asio::ip::make_address_v4("127.0.0.1"), 0);
+  stan_->akceptor.open(punkt.protocol());
+  stan_->akceptor.bind(punkt);
+  stan_->akceptor.listen();
+  stan_->port = stan_->akceptor.local_endpoint().port();
+  stan_->akceptujacy = std::thread([s = stan_.get()] { s->akceptuj(); });
+}
+
+FalszywyRejestr::~FalszywyRejestr() {
+  {
+    std::lock_guard blokada(stan_->mutex);
+    stan_->koniec = true;
+    for (int fd : stan_->otwarte) ::shutdown(fd, SHUT_RDWR);
+  }
+  stan_->zmiana.notify_all();
+  // Wake the blocking accept with one last connection.
+  boost::system::error_code ec;
+  tcp::socket budzik(stan_->ioc);
+  budzik.connect(tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), stan_->port), ec);
+  stan_->akceptujacy.join();
+  std::vector<std::thread> watki;
+  {
+    std::lock_guard blokada(stan_->mutex);
+    watki.swap(stan_->watki);
+  }
+  for (auto& w : watki) w.join();
+}
+
+std::uint16_t FalszywyRejestr::port() const { return stan_->port; }
+std::string FalszywyRejestr::adres() const { return "https://127.0.0.1:" + std::to_string(stan_->port); }
+std::string FalszywyRejestr::api_url() const { return adres() + "/api"; }
+
+void FalszywyRejestr::dodaj(OdpowiedzRejestru odpowiedz) {
+  std::lock_guard blokada(stan_->mutex);
+  stan_->kolejka.push_back(std::move(odpowiedz));
+}
+
+void FalszywyRejestr::domyslnie(std::function<OdpowiedzRejestru(const ZapytanieRejestru&)> obsluga) {
+  std::lock_guard blokada(stan_->mutex);
+  stan_->obsluga = std::move(obsluga);
+}
+
+void FalszywyRejestr::wstrzymaj_uzgadnianie(std::chrono::milliseconds czas) {
+  std::lock_guard blokada(stan_->mutex);
+  stan_->przed_uzgadnianiem = czas;
+}
+
+std::vector<ZapytanieRejestru> FalszywyRejestr::zapytania() const {
+  std::lock_guard blokada(stan_->mutex);
+  return stan_->zapytania;
+}
+
+std::size_t FalszywyRejestr::liczba_zapytan() const {
+  std::lock_guard blokada(stan_->mutex);
+  return stan_->zapytania.size();
+}
+
+std::size_t FalszywyRejestr::liczba_polaczen() const {
+  std::lock_guard blokada(stan_->mutex);
+  return stan_->polaczenia;
+}
+
+const std::string& FalszywyRejestr::plik_ca() { return certyfikaty_zaufane().plik_ca; }
+
+std::uint16_t zamkniety_port() {
+  asio::io_context ioc;
+  tcp::acceptor a(ioc, tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
+  return a.local_endpoint().port();
+}
+
+ZmiennaSrodowiska::ZmiennaSrodowiska(std::string nazwa, const std::optional<std::string>& wartosc)
+    : nazwa_(std::move(nazwa)) {
+  if (const char* stara = getenv(nazwa_.c_str())) poprzednia_ = stara;
+  if (wartosc)
+    setenv(nazwa_.c_str(), wartosc->c_str(), 1);
+  else
+    unsetenv(nazwa_.c_str());
+}
+
+ZmiennaSrodowiska::~ZmiennaSrodowiska() {
+  if (poprzednia_)
+    setenv(nazwa_.c_str(), poprzednia_->c_str(), 1);
+  else
+    unsetenv(nazwa_.c_str());
+}
+
+}  // namespace wira::test
