@@ -25,7 +25,8 @@ bool ma_kod_pocztowy(std::u32string_view t) {
 }
 
 bool zaczyna_od_ulicy(std::u32string_view t) {
-  static constexpr std::array<std::u32string_view, 6> SLOWA = {U"UL", U"AL", U"PL", U"OS", U"OSIEDLE", U"ULICA"};
+  static constexpr std::array<std::u32string_view, 6> SLOWA = {U"UL", U"AL",      U"PL",
+                                                               U"OS", U"OSIEDLE", U"ULICA"};
   for (std::u32string_view slowo : SLOWA) {
     if (t.substr(0, slowo.size()) != slowo) continue;
     if (t.size() == slowo.size() || !text::znak_slowa(t[slowo.size()])) return true;

@@ -42,7 +42,8 @@ std::optional<std::vector<std::u32string>> naglowek(const Wiersz& pierwszy) {
   bool jest = false;
   for (const std::u32string& komorka : pierwszy) {
     komorki.push_back(text::male(text::przytnij(std::u32string_view(komorka))));
-    jest = jest || std::find(SLOWA_NAGLOWKA.begin(), SLOWA_NAGLOWKA.end(), komorki.back()) != SLOWA_NAGLOWKA.end();
+    jest = jest ||
+           std::find(SLOWA_NAGLOWKA.begin(), SLOWA_NAGLOWKA.end(), komorki.back()) != SLOWA_NAGLOWKA.end();
   }
   if (!jest) return std::nullopt;
   return komorki;
@@ -62,18 +63,40 @@ std::u32string_view pole(const Wiersz& wiersz, std::size_t pozycja) {
   return text::przytnij(std::u32string_view(wiersz[pozycja - 1]));
 }
 
-// Cleaned, upper-cased, and without one leading PL.
-std::string konto(std::u32string_view komorka) {
-  std::string nrb = text::wielkie_utf8(nrb_czysty(text::do_utf8(komorka)));
+bool ascii(std::u32string_view t) {
+  for (char32_t z : t)
+    if (z >= 0x80) return false;
+  return true;
+}
+
+std::string bez_pl(std::string nrb) {
   if (nrb.starts_with("PL")) nrb.erase(0, 2);
   return nrb;
+}
+
+// Cleaned (nrb_czysty's rule), upper-cased, and without one leading PL. ASCII cells,
+// nearly all of them, take a direct path with the same result.
+std::string konto(std::u32string_view komorka) {
+  if (!ascii(komorka)) return bez_pl(text::wielkie_utf8(nrb_czysty(text::do_utf8(komorka))));
+  std::string nrb;
+  nrb.reserve(komorka.size());
+  for (char32_t z : komorka) {
+    if (z == U'-' || (z <= 0x20 && text::bialy(z))) continue;
+    nrb.push_back(static_cast<char>(z >= U'a' && z <= U'z' ? z - 32 : z));
+  }
+  return bez_pl(std::move(nrb));
 }
 
 // Decimal digits of any script, kept as they are written.
 std::string nip(std::u32string_view komorka) {
   std::string cyfry;
-  for (char32_t z : komorka)
-    if (text::cyfra_dziesietna(z)) text::dopisz_utf8(cyfry, z);
+  for (char32_t z : komorka) {
+    if (z < 0x80) {
+      if (z >= U'0' && z <= U'9') cyfry.push_back(static_cast<char>(z));
+    } else if (text::cyfra_dziesietna(z)) {
+      text::dopisz_utf8(cyfry, z);
+    }
+  }
   return cyfry;
 }
 
@@ -105,10 +128,11 @@ std::vector<Przelew> parsuj_csv(std::u32string_view tekst) {
   Wiersz wiersz;
   dzielnik.nastepny(wiersz);
   const auto komorki_naglowka = naglowek(wiersz);
-  const Pozycje gdzie{kol(NAZWA, komorki_naglowka), kol(KONTO, komorki_naglowka), kol(KWOTA, komorki_naglowka),
-                      kol(NIP, komorki_naglowka)};
+  const Pozycje gdzie{kol(NAZWA, komorki_naglowka), kol(KONTO, komorki_naglowka),
+                      kol(KWOTA, komorki_naglowka), kol(NIP, komorki_naglowka)};
 
   std::vector<Przelew> przelewy;
+  przelewy.reserve(linie.size());
   int lp = 0;
   if (!komorki_naglowka) przelewy.push_back(przelew(++lp, wiersz, gdzie));
   while (dzielnik.nastepny(wiersz)) przelewy.push_back(przelew(++lp, wiersz, gdzie));

@@ -5,8 +5,8 @@
 #include "readers/dekoduj.h"
 
 #include <array>
-
-#include "text/utf8.h"
+#include <cstdint>
+#include <cstring>
 
 namespace wira::readers {
 namespace {
@@ -49,6 +49,74 @@ constexpr std::array<char16_t, 96> ISO_8859_2 = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,  // 0xF8
 };
 
+// One multi-byte sequence at `i` by the standard's table of well-formed forms;
+// false when it is ill-formed.
+bool sekwencja(const unsigned char* b, std::size_t n, std::size_t& i, char32_t& wynik) {
+  const unsigned char c = b[i];
+  std::size_t dlugosc;
+  unsigned char min2 = 0x80, max2 = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    dlugosc = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    dlugosc = 3;
+    if (c == 0xE0) min2 = 0xA0;
+    if (c == 0xED) max2 = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    dlugosc = 4;
+    if (c == 0xF0) min2 = 0x90;
+    if (c == 0xF4) max2 = 0x8F;
+  } else {
+    return false;
+  }
+  if (n - i < dlugosc) return false;
+  char32_t kod = c & (0xFF >> (dlugosc + 1));
+  for (std::size_t k = 1; k < dlugosc; ++k) {
+    const unsigned char d = b[i + k];
+    if (d < (k == 1 ? min2 : 0x80) || d > (k == 1 ? max2 : 0xBF)) return false;
+    kod = (kod << 6) | (d & 0x3F);
+  }
+  i += dlugosc;
+  wynik = kod;
+  return true;
+}
+
+// Strict UTF-8 like text::z_utf8_scisle, with a fast path for runs of ASCII: the
+// whole upload goes through here. Decodes through a small buffer so the result is
+// written once, never zero-filled first.
+bool z_utf8_szybko(std::string_view bajty, std::u32string& wynik) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bajty.data());
+  const std::size_t n = bajty.size();
+  wynik.reserve(n);
+  constexpr std::size_t BUFOR = 4096;
+  char32_t bufor[BUFOR + 8];
+  std::size_t w_buforze = 0;
+  std::size_t i = 0;
+  while (i < n) {
+    if (w_buforze >= BUFOR) {
+      wynik.append(bufor, w_buforze);
+      w_buforze = 0;
+    }
+    if (n - i >= 8) {
+      std::uint64_t osiem;
+      std::memcpy(&osiem, b + i, 8);
+      if ((osiem & 0x8080808080808080ULL) == 0) {
+        for (int k = 0; k < 8; ++k) bufor[w_buforze + k] = b[i + k];
+        w_buforze += 8;
+        i += 8;
+        continue;
+      }
+    }
+    if (b[i] < 0x80) {
+      bufor[w_buforze++] = b[i++];
+      continue;
+    }
+    if (!sekwencja(b, n, i, bufor[w_buforze])) return false;
+    ++w_buforze;
+  }
+  wynik.append(bufor, w_buforze);
+  return true;
+}
+
 bool nieprzypisany_w_cp1250(unsigned char b) {
   return b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98;
 }
@@ -82,7 +150,12 @@ std::u32string z_iso_8859_2(std::string_view bajty) {
 Zdekodowany dekoduj(std::string_view bajty) {
   std::string_view bez_bom = bajty;
   if (bez_bom.substr(0, ZNAK_BOM.size()) == ZNAK_BOM) bez_bom.remove_prefix(ZNAK_BOM.size());
-  if (auto tekst = text::z_utf8_scisle(bez_bom)) return {std::move(*tekst), "utf-8-sig"};
+  Zdekodowany wynik;
+  if (z_utf8_szybko(bez_bom, wynik.tekst)) {
+    wynik.kodowanie = "utf-8-sig";
+    return wynik;
+  }
+  std::u32string().swap(wynik.tekst);  // free the failed attempt before the next one
   // The single-byte code pages read every byte, a leading mark included.
   if (!ma_nieprzypisany_w_cp1250(bajty)) return {z_cp1250(bajty), "cp1250"};
   return {z_iso_8859_2(bajty), "iso-8859-2"};

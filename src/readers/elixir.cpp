@@ -84,6 +84,7 @@ std::vector<Przelew> parsuj_elixir(std::u32string_view tekst) {
   const std::vector<std::u32string_view> linie = podziel_linie(tekst);
   DzielnikPol dzielnik(linie, U',');
   std::vector<Przelew> przelewy;
+  przelewy.reserve(linie.size());
   Wiersz wiersz;
   int lp = 0;
   while (dzielnik.nastepny(wiersz)) {

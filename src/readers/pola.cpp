@@ -2,6 +2,8 @@
 // with nothing between them, which the readers need.
 #include "readers/pola.h"
 
+#include <cwchar>
+
 namespace wira::readers {
 namespace {
 
@@ -9,10 +11,24 @@ constexpr char32_t CUDZYSLOW = U'"';
 
 void dopisz(std::u32string& pole, std::u32string_view kawalek) {
   if (pole.size() + kawalek.size() > LIMIT_POLA) {
-    throw ZaDlugiePole("Pole w pliku jest dłuższe niż 131072 znaki - plik jest uszkodzony "
-                       "lub ma niedomknięty cudzysłów.");
+    throw ZaDlugiePole(
+        "Pole w pliku jest dłuższe niż 131072 znaki - plik jest uszkodzony "
+        "lub ma niedomknięty cudzysłów.");
   }
   pole.append(kawalek);
+}
+
+// Position of `znak` in `linia` from `od`, or npos. Where wchar_t is 32 bits wide,
+// libc's vectorised wmemchr does the scan.
+std::size_t znajdz(std::u32string_view linia, char32_t znak, std::size_t od) {
+  if (od >= linia.size()) return std::u32string_view::npos;
+  if constexpr (sizeof(wchar_t) == sizeof(char32_t)) {
+    const auto* poczatek = reinterpret_cast<const wchar_t*>(linia.data());
+    const wchar_t* p = std::wmemchr(poczatek + od, static_cast<wchar_t>(znak), linia.size() - od);
+    return p ? static_cast<std::size_t>(p - poczatek) : std::u32string_view::npos;
+  } else {
+    return linia.find(znak, od);
+  }
 }
 
 }  // namespace
@@ -21,7 +37,7 @@ void dopisz(std::u32string& pole, std::u32string_view kawalek) {
 // ends, leaving `linia` and `pozycja` on the line where the quote closes.
 void DzielnikPol::czytaj_cytat(std::u32string& pole, std::u32string_view& linia, std::size_t& pozycja) {
   for (;;) {
-    const std::size_t cudzyslow = linia.find(CUDZYSLOW, pozycja);
+    const std::size_t cudzyslow = znajdz(linia, CUDZYSLOW, pozycja);
     if (cudzyslow == std::u32string_view::npos) {
       dopisz(pole, linia.substr(pozycja));
       if (nastepna_ >= linie_.size()) {  // the input ends inside the quotes
@@ -50,7 +66,7 @@ void DzielnikPol::czytaj_pole(std::u32string& pole, std::u32string_view& linia, 
     czytaj_cytat(pole, linia, pozycja);
   }
   // Unquoted text, or the tail after a closing quote: quotes are ordinary here.
-  std::size_t koniec = linia.find(separator_, pozycja);
+  std::size_t koniec = znajdz(linia, separator_, pozycja);
   if (koniec == std::u32string_view::npos) koniec = linia.size();
   dopisz(pole, linia.substr(pozycja, koniec - pozycja));
   pozycja = koniec;

@@ -18,12 +18,14 @@ struct Rekord {
 };
 
 std::ostream& operator<<(std::ostream& os, const Rekord& r) {
-  return os << "{" << r.lp << ", <" << r.nazwa << ">, <" << r.nrb << ">, <" << r.kwota << ">, <" << r.nip << ">}";
+  return os << "{" << r.lp << ", <" << r.nazwa << ">, <" << r.nrb << ">, <" << r.kwota << ">, <" << r.nip
+            << ">}";
 }
 
 std::vector<Rekord> czytaj(const std::string& tekst_utf8) {
   std::vector<Rekord> wynik;
-  for (const Przelew& p : parsuj_csv(text::z_utf8(tekst_utf8))) wynik.push_back({p.lp, p.nazwa, p.nrb, p.kwota, p.nip});
+  for (const Przelew& p : parsuj_csv(text::z_utf8(tekst_utf8)))
+    wynik.push_back({p.lp, p.nazwa, p.nrb, p.kwota, p.nip});
   return wynik;
 }
 
@@ -39,7 +41,8 @@ TEST(ParsujCsv, HeadersAndColumns) {
       // Not a header: no cell equals a header word.
       {"Nazwa odbiorcy;Numer konta;Kwota\nABC;1;2\n",
        {{1, "Nazwa odbiorcy", "NUMERKONTA", "Kwota", ""}, {2, "ABC", "1", "2", ""}}},
-      {"Kontrahent;IBAN;Kwota;NIP\nABC;1;2;3\n", {{1, "Kontrahent", "IBAN", "Kwota", ""}, {2, "ABC", "1", "2", ""}}},
+      {"Kontrahent;IBAN;Kwota;NIP\nABC;1;2;3\n",
+       {{1, "Kontrahent", "IBAN", "Kwota", ""}, {2, "ABC", "1", "2", ""}}},
       // Recognised in any letter case, with spaces around cells.
       {" ODBIORCA ; Konto ;KWOTA; Tytuł ; nip \nABC;1;2;T;525-000\n", {{1, "ABC", "1", "2", "525000"}}},
       {"Konto;NRB;Nazwa\n11;22;ABC\n", {{1, "ABC", "22", "ABC", ""}}},
@@ -110,12 +113,12 @@ TEST(ParsujCsv, AccountAndNipCells) {
 TEST(ParsujCsv, RowsNumberingAndCells) {
   const std::string tekst =
       "Nazwa;Konto;Kwota\r\n"
-      ";;\r\n"                              // delimiters only: a record, all empty
-      "\r\n  \r\n"                          // blank lines: not records
+      ";;\r\n"      // delimiters only: a record, all empty
+      "\r\n  \r\n"  // blank lines: not records
       "\"ABC; \"\"Bis\"\"\";1;\" 1 250,00 \"\r\n"
       "\"Wielo\r\n"
       "\r\n"
-      "liniowa\";2\r\n"                     // blank lines were dropped, so nothing joins them
+      "liniowa\";2\r\n"  // blank lines were dropped, so nothing joins them
       "Krótki\r\n";
   const std::vector<Rekord> oczekiwane = {
       {1, "", "", "", ""},

@@ -30,7 +30,9 @@ TEST(Dekoduj, LabelAndTextByInput) {
       // Windows-1250 bytes that happen to form valid UTF-8 (Ĺ‚ in cp1250) are read as UTF-8.
       {"\xC5\x82", "utf-8-sig", "ł"},
       {"Za\xBF\xF3\xB3\xE6", "cp1250", "Zażółć"},
-      {"a\x85" "b", "cp1250", "a…b"},
+      {"a\x85"
+       "b",
+       "cp1250", "a…b"},
       {"\xA0", "cp1250", "\u00A0"},
       {"\x80\x8A\x8C\x8F\x9A\x9C\x9F", "cp1250", "€ŠŚŹšśź"},
       {"\xA5\xB9\xA3\xB3\xAF\xBF", "cp1250", "ĄąŁłŻż"},
@@ -94,6 +96,28 @@ TEST(Dekoduj, Iso88592TableAgreesWithIcu) {
     const Zdekodowany wynik = dekoduj("\x81" + std::string(1, static_cast<char>(b)));
     ASSERT_EQ(wynik.kodowanie, "iso-8859-2") << std::hex << b;
     EXPECT_EQ(wynik.tekst.substr(1), icu("ISO-8859-2", static_cast<unsigned char>(b))) << std::hex << b;
+  }
+}
+
+// The decoder's fast ASCII path must agree with the shared strict decoder, also when
+// a multi-byte sequence straddles a block of eight bytes.
+TEST(Dekoduj, AgreesWithStrictUtf8AcrossBlockBoundaries) {
+  const std::string kawalki[] = {"a",    "abcdefg", "\xC5\x82",     "\xE2\x80\xA6", "\xF0\x9F\x98\x80",
+                                 "\xC5", "\x80",    "\xED\xA0\x80", "\xE0\x80\xAF", "\n\r"};
+  std::uint32_t los = 12345;
+  for (int proba = 0; proba < 5000; ++proba) {
+    std::string bajty = "x";  // no leading mark, so both decoders see the same bytes
+    const int ile = 1 + proba % 12;
+    for (int k = 0; k < ile; ++k) {
+      los = los * 1103515245u + 12345u;
+      bajty += kawalki[(los >> 16) % std::size(kawalki)];
+    }
+    const auto oczekiwany = text::z_utf8_scisle(bajty);
+    const Zdekodowany wynik = dekoduj(bajty);
+    ASSERT_EQ(wynik.kodowanie == "utf-8-sig", oczekiwany.has_value()) << testing::PrintToString(bajty);
+    if (oczekiwany) {
+      ASSERT_EQ(wynik.tekst, *oczekiwany) << testing::PrintToString(bajty);
+    }
   }
 }
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "readers/dekoduj.h"
 #include "readers/pola.h"
 #include "support/fixture_bajty.h"
-#include "readers/dekoduj.h"
 #include "text/utf8.h"
 
 namespace wira::readers {
@@ -27,7 +27,8 @@ std::vector<Przelew> czytaj(const std::string& tekst_utf8) { return parsuj_elixi
 TEST(ParsujElixir, RealisticOrder) {
   const auto przelewy = czytaj(
       "110,20261220,1256192,10101010,0,\"74000000000000000000000001\",\"38101010100000001234567890\","
-      "\"NASZA FIRMA SP. Z O.O.|UL. DŁUGA 1|00-001 WARSZAWA\",\"ABC SP. Z O.O.|UL. KRÓTKA 2|00-950 WARSZAWA\","
+      "\"NASZA FIRMA SP. Z O.O.|UL. DŁUGA 1|00-001 WARSZAWA\",\"ABC SP. Z O.O.|UL. KRÓTKA 2|00-950 "
+      "WARSZAWA\","
       "0,10101010,\"FAKTURA FV 12/2026\",\"\",\"\",\"51\"\r\n");
   ASSERT_EQ(przelewy.size(), 1u);
   EXPECT_EQ(przelewy[0].lp, 1);
@@ -39,13 +40,13 @@ TEST(ParsujElixir, RealisticOrder) {
 
 TEST(ParsujElixir, SkippedAndDamagedRowsAndTheirNumbering) {
   const std::string dobry = zlecenie("100", "\"1\"", "\"A\"");
-  const std::string tekst = "\r\n   \r\n" + dobry + "\n" +  // blank lines: skipped
-                            ",1,2,3,4,5,6,7,8\n" +            // blank first field: skipped
-                            "\"\",1,2,3,4,5,6,7,8\n" +        // empty quoted first field: skipped
-                            " \t,1,2,3,4,5,6,7,8\n" +         // whitespace first field: skipped
-                            "110,1,2,3,4,5,6,7\n" +           // eight fields: damaged
+  const std::string tekst = "\r\n   \r\n" + dobry + "\n" +     // blank lines: skipped
+                            ",1,2,3,4,5,6,7,8\n" +             // blank first field: skipped
+                            "\"\",1,2,3,4,5,6,7,8\n" +         // empty quoted first field: skipped
+                            " \t,1,2,3,4,5,6,7,8\n" +          // whitespace first field: skipped
+                            "110,1,2,3,4,5,6,7\n" +            // eight fields: damaged
                             "999,x,5,x,x,x,\"2\",x,\"B\"\n" +  // nine fields, any type
-                            "x\n" +                           // one field: damaged
+                            "x\n" +                            // one field: damaged
                             "\n" + dobry;
   const auto przelewy = czytaj(tekst);
   ASSERT_EQ(przelewy.size(), 5u);
@@ -53,10 +54,8 @@ TEST(ParsujElixir, SkippedAndDamagedRowsAndTheirNumbering) {
     int lp;
     std::string nazwa, nrb, kwota;
   } oczekiwane[] = {
-      {1, "A", "1", "1.00"},
-      {2, "(uszkodzony wiersz)", "", ""},
-      {3, "B", "2", "0.05"},
-      {4, "(uszkodzony wiersz)", "", ""},
+      {1, "A", "1", "1.00"}, {2, "(uszkodzony wiersz)", "", ""},
+      {3, "B", "2", "0.05"}, {4, "(uszkodzony wiersz)", "", ""},
       {5, "A", "1", "1.00"},
   };
   for (size_t i = 0; i < przelewy.size(); ++i) {
@@ -93,10 +92,10 @@ TEST(ParsujElixir, AmountConversion) {
       {"12.50", "12.50"},
       {"1 000", "1 000"},
       {"12a", "12a"},
-      {"٠١٢٣٤٥", "123.45"},          // Arabic-Indic digits by value
-      {"१२३४५", "123.45"},            // Devanagari
-      {"１２３", "1.23"},              // full-width digits are Nd too
-      {"¹²³", "¹²³"},                 // superscripts are not decimal digits
+      {"٠١٢٣٤٥", "123.45"},  // Arabic-Indic digits by value
+      {"१२३४५", "123.45"},   // Devanagari
+      {"１２３", "1.23"},    // full-width digits are Nd too
+      {"¹²³", "¹²³"},        // superscripts are not decimal digits
       {"12\u00B3", "12\u00B3"},
       {"9999999999999999", "100000000000000.00"},  // sixteen nines: double rounding shows
       {"123456789012345", "1234567890123.45"},
@@ -112,10 +111,12 @@ TEST(ParsujElixir, AmountConversion) {
   // (the expected text is what "%.2f" gives for float('9' * 308) / 100.0).
   const auto duze = czytaj(zlecenie(std::string(308, '9'), "\"1\"", "\"A\""));
   ASSERT_EQ(duze.size(), 1u);
-  EXPECT_EQ(duze[0].kwota,
-            "1000000000000000017216064596736454828831087825013238982328892017892380671244575047987920451875459594"
-            "5686061388616982910603110492255329485206969388057114406501226285146694284603569926249680283295506892"
-            "24175284346730060716088829214255439694630119794546505512415617982143262670862918816362862119154749127262208.00");
+  EXPECT_EQ(
+      duze[0].kwota,
+      "1000000000000000017216064596736454828831087825013238982328892017892380671244575047987920451875459594"
+      "5686061388616982910603110492255329485206969388057114406501226285146694284603569926249680283295506892"
+      "241752843467300607160888292142554396946301197945465055124156179821432626708629188163628621191547491272"
+      "62208.00");
 }
 
 TEST(ParsujElixir, AccountIsOnlyCleaned) {

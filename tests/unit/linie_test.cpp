@@ -33,9 +33,16 @@ TEST(PodzielLinie, ExactLineEnds) {
       {U"\r", {U""}},
       {U"a\rb", {U"a", U"b"}},
       {U"a\vb\fc", {U"a", U"b", U"c"}},
-      {U"a\x1C" U"b\x1D" U"c\x1E" U"d", {U"a", U"b", U"c", U"d"}},
+      {U"a\x1C"
+       U"b\x1D"
+       U"c\x1E"
+       U"d",
+       {U"a", U"b", U"c", U"d"}},
       {U"a\u0085b\u2028c\u2029d", {U"a", U"b", U"c", U"d"}},
-      {U"a\tb\x1F" U"c", {U"a\tb\x1F" U"c"}},
+      {U"a\tb\x1F"
+       U"c",
+       {U"a\tb\x1F"
+        U"c"}},
       {U"a\u2026b\u00A0c\u200Bd", {U"a\u2026b\u00A0c\u200Bd"}},
       {U"\r\n\n", {U"", U""}},
   };

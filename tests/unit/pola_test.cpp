@@ -103,7 +103,8 @@ TEST(PodzielPola, FieldLimitIsExactly131072Characters) {
   for (const auto& linie : za_duze) {
     try {
       podziel(linie, U',');
-      ADD_FAILURE() << "no failure for " << linie.size() << " line(s) of " << linie[0].size() << " characters";
+      ADD_FAILURE() << "no failure for " << linie.size() << " line(s) of " << linie[0].size()
+                    << " characters";
     } catch (const ZaDlugiePole& blad) {
       EXPECT_NE(std::string(blad.what()).find("131072 znaki"), std::string::npos) << blad.what();
     }

@@ -1,0 +1,131 @@
+// Readers benchmark: decode, detect and read a generated CSV table and a generated
+// Elixir-0 file of 100,000 transfers each. Extra modes for bench/readers_vs_python.py:
+//   bench_readers --plik FILE [N]   times N full reads of FILE, prints the best and median
+//   bench_readers --pamiec FILE     reads FILE once, prints the peak resident memory (Linux)
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "readers/csv.h"
+#include "readers/dekoduj.h"
+#include "readers/elixir.h"
+#include "readers/format.h"
+
+namespace {
+
+using namespace wira::readers;
+
+constexpr int WIERSZY = 100000;
+
+const char* const NAZWY[] = {"Żółta Łąka Sp. z o.o.", "P.H.U. Modre Wrzosy", "ABC Spółka Akcyjna",
+                             "\"Piekarnia \"\"Pod Lipą\"\"; s.c.\"", "Zakład Usług Leśnych Jan Kowalski"};
+
+// The same table bench/readers_vs_python.py writes.
+std::string generuj_csv(int wierszy) {
+  std::string t = "Nazwa;Konto;Kwota;Tytuł;NIP\r\n";
+  char bufor[256];
+  for (int i = 0; i < wierszy; ++i) {
+    std::snprintf(bufor, sizeof bufor,
+                  "%s;PL 38 1010 1010 %04d %04d 3456 7890;%d,%02d;Faktura FV %d/2026;525-%03d-11-21\r\n",
+                  NAZWY[i % 5], i % 10000, (i * 7) % 10000, i % 100000, i % 100, i, i % 1000);
+    t += bufor;
+  }
+  return t;
+}
+
+// Elixir-0 orders as an ERP writes them: Windows-1250, CR LF.
+std::string generuj_elixir(int wierszy) {
+  std::string t;
+  char bufor[512];
+  for (int i = 0; i < wierszy; ++i) {
+    std::snprintf(bufor, sizeof bufor,
+                  "110,20261220,%d,10101010,0,\"74000000000000000000000001\",\"381010101000%014d\","
+                  "\"NASZA FIRMA SP. Z O.O.|UL. D\xA3UGA 1|00-001 WARSZAWA\","
+                  "\"\xAF\xD3\xA3TA \xA3\xA5KA SP. Z O.O.|UL. KR\xD3TKA %d|00-950 WARSZAWA\",0,10101010,"
+                  "\"FAKTURA FV %d/2026\",\"\",\"\",\"51\"\r\n",
+                  i * 37 + 1, i, i % 200, i);
+    t += bufor;
+  }
+  return t;
+}
+
+std::size_t czytaj(const std::string& bajty) {
+  const Zdekodowany z = dekoduj(bajty);
+  return rozpoznaj_format(z.tekst) == "elixir" ? parsuj_elixir(z.tekst).size() : parsuj_csv(z.tekst).size();
+}
+
+void BM_Csv100k(benchmark::State& stan) {
+  const std::string bajty = generuj_csv(WIERSZY);
+  for (auto _ : stan) benchmark::DoNotOptimize(czytaj(bajty));
+  stan.SetBytesProcessed(stan.iterations() * static_cast<int64_t>(bajty.size()));
+  stan.SetItemsProcessed(stan.iterations() * WIERSZY);
+}
+BENCHMARK(BM_Csv100k)->Unit(benchmark::kMillisecond);
+
+void BM_Elixir100k(benchmark::State& stan) {
+  const std::string bajty = generuj_elixir(WIERSZY);
+  for (auto _ : stan) benchmark::DoNotOptimize(czytaj(bajty));
+  stan.SetBytesProcessed(stan.iterations() * static_cast<int64_t>(bajty.size()));
+  stan.SetItemsProcessed(stan.iterations() * WIERSZY);
+}
+BENCHMARK(BM_Elixir100k)->Unit(benchmark::kMillisecond);
+
+std::string wczytaj(const char* sciezka) {
+  std::ifstream plik(sciezka, std::ios::binary);
+  std::ostringstream zawartosc;
+  zawartosc << plik.rdbuf();
+  return zawartosc.str();
+}
+
+// VmHWM and VmRSS of /proc/self/status in kB. getrusage's ru_maxrss would carry the
+// parent's peak across exec, so it is not used.
+long status_kb(const char* pole) {
+  std::ifstream status("/proc/self/status");
+  std::string linia;
+  while (std::getline(status, linia))
+    if (linia.rfind(pole, 0) == 0) return std::atol(linia.c_str() + std::strlen(pole));
+  return -1;
+}
+
+int mierz_czas(const char* sciezka, int powtorzen) {
+  std::vector<double> czasy;
+  std::size_t rekordy = 0;
+  for (int i = 0; i < powtorzen; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    rekordy = czytaj(wczytaj(sciezka));  // reading the file counts, as it does for Python
+    czasy.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(czasy.begin(), czasy.end());
+  std::printf("{\"rekordy\": %zu, \"najlepszy_s\": %.6f, \"mediana_s\": %.6f}\n", rekordy, czasy.front(),
+              czasy[czasy.size() / 2]);
+  return 0;
+}
+
+int mierz_pamiec(const char* sciezka) {
+  const long przed = status_kb("VmRSS:");
+  const std::string bajty = wczytaj(sciezka);
+  const std::size_t rekordy = czytaj(bajty);
+  std::printf("{\"rekordy\": %zu, \"bajty\": %zu, \"szczyt_kb\": %ld, \"przed_kb\": %ld}\n", rekordy,
+              bajty.size(), status_kb("VmHWM:"), przed);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "--plik") == 0)
+    return mierz_czas(argv[2], argc >= 4 ? std::atoi(argv[3]) : 10);
+  if (argc >= 3 && std::strcmp(argv[1], "--pamiec") == 0) return mierz_pamiec(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
