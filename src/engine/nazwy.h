@@ -2,8 +2,10 @@
 // Pure functions over constants; safe from any thread.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace wira {
 
@@ -11,6 +13,25 @@ inline constexpr std::size_t MIN_ZAWIERANIE = 8;
 inline constexpr double PROG_ZAWIERANIA = 0.9;
 inline constexpr double PROG_ZGODNY = 0.62;
 inline constexpr double PROG_SPRAWDZENIA = 0.45;
+
+// The nine Polish capitals with diacritics and their base letters.
+inline constexpr std::array<std::pair<char32_t, char32_t>, 9> DIAKRYTYKI{{
+    {U'Ą', U'A'},
+    {U'Ć', U'C'},
+    {U'Ę', U'E'},
+    {U'Ł', U'L'},
+    {U'Ń', U'N'},
+    {U'Ó', U'O'},
+    {U'Ś', U'S'},
+    {U'Ź', U'Z'},
+    {U'Ż', U'Z'},
+}};
+
+// The 24 ASCII characters that normalisation turns into spaces.
+inline constexpr std::u32string_view INTERPUNKCJA = U".,;:/\\\"'()[]{}!?_-*+&|@#";
+
+// Legal-form phrases, longest first, removed in this order.
+extern const std::array<std::u32string_view, 49> WZORCE_FORM;
 
 // Upper case, Polish capitals folded, punctuation to spaces, legal forms removed.
 std::u32string normalizuj(std::u32string_view nazwa);

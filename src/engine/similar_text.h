@@ -10,4 +10,8 @@ namespace wira {
 
 std::size_t similar_text(std::u32string_view a, std::u32string_view b);
 
+// The same count by plain dynamic programming in O(|b|) memory. similar_text
+// falls back to it when its per-character bit masks would take too much memory.
+std::size_t similar_text_dp(std::u32string_view a, std::u32string_view b);
+
 }  // namespace wira

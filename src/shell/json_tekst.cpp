@@ -14,13 +14,27 @@ void dopisz_tekst(std::string& cel, std::string_view tekst) {
   cel += '"';
   for (unsigned char c : tekst) {
     switch (c) {
-      case '"': cel += "\\\""; break;
-      case '\\': cel += "\\\\"; break;
-      case '\n': cel += "\\n"; break;
-      case '\r': cel += "\\r"; break;
-      case '\t': cel += "\\t"; break;
-      case '\b': cel += "\\b"; break;
-      case '\f': cel += "\\f"; break;
+      case '"':
+        cel += "\\\"";
+        break;
+      case '\\':
+        cel += "\\\\";
+        break;
+      case '\n':
+        cel += "\\n";
+        break;
+      case '\r':
+        cel += "\\r";
+        break;
+      case '\t':
+        cel += "\\t";
+        break;
+      case '\b':
+        cel += "\\b";
+        break;
+      case '\f':
+        cel += "\\f";
+        break;
       default:
         if (c < 0x20) {
           char bufor[8];
@@ -85,12 +99,24 @@ template <typename Json>
 void dopisz(std::string& cel, const Json& j) {
   using T = nlohmann::detail::value_t;
   switch (j.type()) {
-    case T::null: cel += "null"; break;
-    case T::boolean: cel += j.template get<bool>() ? "true" : "false"; break;
-    case T::number_integer: cel += std::to_string(j.template get<std::int64_t>()); break;
-    case T::number_unsigned: cel += std::to_string(j.template get<std::uint64_t>()); break;
-    case T::number_float: dopisz_double(cel, j.template get<double>()); break;
-    case T::string: dopisz_tekst(cel, j.template get_ref<const std::string&>()); break;
+    case T::null:
+      cel += "null";
+      break;
+    case T::boolean:
+      cel += j.template get<bool>() ? "true" : "false";
+      break;
+    case T::number_integer:
+      cel += std::to_string(j.template get<std::int64_t>());
+      break;
+    case T::number_unsigned:
+      cel += std::to_string(j.template get<std::uint64_t>());
+      break;
+    case T::number_float:
+      dopisz_double(cel, j.template get<double>());
+      break;
+    case T::string:
+      dopisz_tekst(cel, j.template get_ref<const std::string&>());
+      break;
     case T::array: {
       cel += '[';
       bool pierwszy = true;
@@ -115,7 +141,9 @@ void dopisz(std::string& cel, const Json& j) {
       cel += '}';
       break;
     }
-    default: cel += "null"; break;  // binary and discarded values never reach a reply
+    default:
+      cel += "null";
+      break;  // binary and discarded values never reach a reply
   }
 }
 

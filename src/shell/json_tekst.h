@@ -2,9 +2,8 @@
 // non-ASCII written as it is, no indentation and no trailing line end.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace wira::shell {
 

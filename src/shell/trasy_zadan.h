@@ -2,9 +2,8 @@
 // (implemented in shell/zadania.cpp).
 #pragma once
 
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "shell/odpowiedz.h"
 

@@ -1,9 +1,10 @@
 // Account numbers: cleaning and the MOD 97-10 check of nrb_poprawny.
+#include "engine/nrb.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/nrb.h"
 #include "text/utf8.h"
 
 namespace wira {
@@ -26,7 +27,9 @@ TEST(NrbCzysty, RemovesWhitespaceAndHyphenMinusOnly) {
       {"38 1010 1010 0000 0012 3456 7890", PRZYKLAD},
       {"38-1010-1010-0000-0012-3456-7890", PRZYKLAD},
       {"\t38\n1010\r\n1010\v0000\f0012\u00A03456\u202F7890 ", PRZYKLAD},
-      {"38\u3000 1010\u2028 \u200A-1010000000123456\x1C" "7890", PRZYKLAD},
+      {"38\u3000 1010\u2028 \u200A-1010000000123456\x1C"
+       "7890",
+       PRZYKLAD},
       {"38\u20131010", "38\u20131010"},  // en dash stays
       {"38\u2010\u2015\u22121010", "38\u2010\u2015\u22121010"},
       {"38.1010/1010", "38.1010/1010"},
@@ -82,14 +85,15 @@ TEST(NrbPoprawny, SeparatorsAndMalformedNumbers) {
       {"38101010100000001234567890\u00B2", false},
       {"3810101010000000123456789\u00B2", false},  // superscript two is no digit
   };
-  for (const auto& p : przypadki) EXPECT_EQ(nrb_poprawny(p.wejscie), p.poprawny) << testing::PrintToString(p.wejscie);
+  for (const auto& p : przypadki)
+    EXPECT_EQ(nrb_poprawny(p.wejscie), p.poprawny) << testing::PrintToString(p.wejscie);
 }
 
 TEST(NrbPoprawny, DigitsOfOtherScriptsCountByValue) {
   const std::string pelnej_szerokosci = w_cyfrach(PRZYKLAD, U'\uFF10');
   EXPECT_TRUE(nrb_poprawny(pelnej_szerokosci));
   EXPECT_EQ(nrb_czysty(pelnej_szerokosci), pelnej_szerokosci);  // the characters are kept as written
-  EXPECT_TRUE(nrb_poprawny(w_cyfrach(PRZYKLAD, U'\u0660')));  // Arabic-Indic
+  EXPECT_TRUE(nrb_poprawny(w_cyfrach(PRZYKLAD, U'\u0660')));    // Arabic-Indic
   EXPECT_TRUE(nrb_poprawny(w_cyfrach("3810101010", U'\u0966') + "00000012345678\uFF19\uFF10"));
   EXPECT_FALSE(nrb_poprawny(w_cyfrach("38101010100000001234567891", U'\uFF10')));
 }

@@ -1,0 +1,154 @@
+// Name normalisation (casing, Polish letters, punctuation, legal forms) and the
+// similarity score built on similar_text.
+#include "engine/nazwy.h"
+
+#include <algorithm>
+
+#include "engine/similar_text.h"
+#include "text/utf8.h"
+#include "text/wielkosc_liter.h"
+#include "text/znaki.h"
+
+namespace wira {
+
+const std::array<std::u32string_view, 49> WZORCE_FORM{
+    U"SPOLKA Z OGRANICZONA ODPOWIEDZIALNOSCIA SPOLKA KOMANDYTOWA",
+    U"PRZEDSIEBIORSTWO PRODUKCYJNO HANDLOWO USLUGOWE",
+    U"SPOLKA Z OGRANICZONA ODPOWIEDZIALNOSCIA",
+    U"PRZEDSIEBIORSTWO PRODUKCYJNO HANDLOWE",
+    U"PRZEDSIEBIORSTWO HANDLOWO USLUGOWE",
+    U"PRZEDSIEBIORSTWO USLUGOWO HANDLOWE",
+    U"ZAKLAD PRODUKCYJNO USLUGOWY",
+    U"SPOLKA KOMANDYTOWO AKCYJNA",
+    U"FIRMA HANDLOWO USLUGOWA",
+    U"SPOLKA KOMANDYTOWA",
+    U"SPOLKA PARTNERSKA",
+    U"SPOLKA AKCYJNA",
+    U"SPOLKA CYWILNA",
+    U"STOWARZYSZENIE",
+    U"SP Z O O SP K",
+    U"SPOLKA JAWNA",
+    U"SPOLDZIELNIA",
+    U"SPZOO SP K",
+    U"FUNDACJA",
+    U"SP Z O O",
+    U"P P H U",
+    U"SP Z OO",
+    U"P H U",
+    U"P U H",
+    U"F H U",
+    U"Z P U",
+    U"SPZOO",
+    U"Z O O",
+    U"S K A",
+    U"PPHU",
+    U"SP J",
+    U"SP K",
+    U"SP P",
+    U"PHU",
+    U"PUH",
+    U"FHU",
+    U"ZPU",
+    U"F H",
+    U"SKA",
+    U"SPJ",
+    U"SPK",
+    U"SPP",
+    U"S K",
+    U"S C",
+    U"S A",
+    U"FH",
+    U"SK",
+    U"SC",
+    U"SA",
+};
+
+namespace {
+
+char32_t bez_diakrytyku(char32_t z) {
+  for (const auto& [z_ogonkiem, bez] : DIAKRYTYKI)
+    if (z == z_ogonkiem) return bez;
+  return z;
+}
+
+bool interpunkcja(char32_t z) { return INTERPUNKCJA.find(z) != std::u32string_view::npos; }
+
+// Every run of whitespace becomes one space; none is left at either end.
+std::u32string scisnij_biale(std::u32string_view t) {
+  std::u32string wynik;
+  wynik.reserve(t.size());
+  bool odstep = false;
+  for (char32_t z : t) {
+    if (text::bialy(z)) {
+      odstep = true;
+      continue;
+    }
+    if (odstep && !wynik.empty()) wynik.push_back(U' ');
+    odstep = false;
+    wynik.push_back(z);
+  }
+  return wynik;
+}
+
+// Whether the phrase stands in the text as whole words. The text has single
+// spaces between words and none at the ends, so this is exactly whether the
+// padded text holds the phrase with a space on each side.
+bool wystepuje_jako_slowa(std::u32string_view t, std::u32string_view fraza) {
+  for (std::size_t p = t.find(fraza); p != std::u32string_view::npos; p = t.find(fraza, p + 1)) {
+    const bool poczatek = p == 0 || t[p - 1] == U' ';
+    const bool koniec = p + fraza.size() == t.size() || t[p + fraza.size()] == U' ';
+    if (poczatek && koniec) return true;
+  }
+  return false;
+}
+
+// One pass of a phrase: pad, replace each " phrase " by one space scanning on
+// right after it, collapse and trim.
+std::u32string usun_fraze(std::u32string_view t, std::u32string_view fraza) {
+  const std::u32string wypelniony = U" " + std::u32string(t) + U" ";
+  const std::u32string szukany = U" " + std::u32string(fraza) + U" ";
+  std::u32string wynik;
+  wynik.reserve(wypelniony.size());
+  std::size_t od = 0;
+  for (std::size_t p = wypelniony.find(szukany); p != std::u32string::npos;
+       p = wypelniony.find(szukany, od)) {
+    wynik.append(wypelniony, od, p - od);
+    wynik.push_back(U' ');
+    od = p + szukany.size();
+  }
+  wynik.append(wypelniony, od);
+  return scisnij_biale(wynik);
+}
+
+}  // namespace
+
+std::u32string normalizuj(std::u32string_view nazwa) {
+  std::u32string t = text::wielkie(nazwa);
+  for (char32_t& z : t) {
+    z = bez_diakrytyku(z);
+    if (interpunkcja(z)) z = U' ';
+  }
+  t = scisnij_biale(t);
+  // Most phrases cannot occur in a given name; only those that can are copied through.
+  for (std::u32string_view fraza : WZORCE_FORM)
+    if (wystepuje_jako_slowa(t, fraza)) t = usun_fraze(t, fraza);
+  return t;
+}
+
+std::string normalizuj(std::string_view nazwa_utf8) {
+  return text::do_utf8(normalizuj(text::z_utf8(nazwa_utf8)));
+}
+
+double podobienstwo(std::string_view nazwa_z_pliku, std::string_view nazwa_z_wykazu) {
+  const std::u32string a = normalizuj(text::z_utf8(nazwa_z_pliku));
+  const std::u32string b = normalizuj(text::z_utf8(nazwa_z_wykazu));
+  if (a.empty() || b.empty()) return 0.0;
+  double wynik = 2.0 * static_cast<double>(similar_text(a, b)) / static_cast<double>(a.size() + b.size());
+  const std::u32string& krotsza = a.size() <= b.size() ? a : b;
+  const std::u32string& dluzsza = a.size() <= b.size() ? b : a;
+  if (krotsza.size() >= MIN_ZAWIERANIE && dluzsza.find(krotsza) != std::u32string::npos)
+    wynik = std::max(wynik, PROG_ZAWIERANIA);
+  return wynik;
+}
+
+}  // namespace wira

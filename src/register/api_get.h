@@ -1,0 +1,40 @@
+// api_get: one GET request to the register over HTTPS (libcurl), turned into
+// either the parsed JSON body or exactly one error text. Safe to call from any
+// number of threads at once; holds no lock while a request is in flight.
+#pragma once
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace wira {
+
+// Exactly one side is present: `body`, or a non-empty `blad`.
+struct WynikApi {
+  std::optional<nlohmann::json> body;
+  std::string blad;
+
+  bool ok() const { return body.has_value(); }
+};
+
+inline constexpr const char* NAGLOWEK_ACCEPT = "Accept: application/json";
+inline constexpr const char* NAGLOWEK_USER_AGENT =
+    "User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) WIRA-Kontrolka/1.0";
+
+// Limits of one request. The defaults are the program's; tests shorten them.
+struct UstawieniaApi {
+  std::chrono::seconds limit_polaczenia{30};  // each attempt to connect, TLS set-up included
+  std::chrono::seconds limit_ciszy{30};       // longest wait without a byte (below 1 byte/s)
+  int max_przekierowan = 10;
+};
+
+// Sends GET `url` (https only; a redirect 301/302/303/307/308 to https is
+// followed). Certificates are verified against SSL_CERT_FILE when that is set,
+// else against the system's store. Sets LICZNIK_API's limit flag when the
+// register says the daily quota is spent. Never throws for network, HTTP or
+// body failures.
+WynikApi api_get(const std::string& url);
+WynikApi api_get(const std::string& url, const UstawieniaApi& ustawienia);
+
+}  // namespace wira

@@ -1,0 +1,40 @@
+// How register failures become error texts: HTTP error replies, undelivered
+// requests, and the strict reading of a body as UTF-8 JSON. Pure functions.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wira {
+
+inline constexpr const char* TEKST_LIMITU = "wyczerpany dzienny limit zapytan do wykazu MF";
+
+// The body as strict UTF-8 JSON; nullopt when it is not UTF-8, starts with a
+// byte-order mark, or is not one JSON value.
+std::optional<nlohmann::json> czytaj_json(std::string_view body);
+
+struct BladHttp {
+  std::string tekst;
+  bool limit = false;  // the daily quota is spent: the caller sets the flag
+};
+
+// The error text of a final reply whose status is not 2xx: "code message" of a
+// JSON object body, trimmed, else "HTTP <status>"; the quota text for status
+// 429 or when that text mentions "limit" in any case.
+BladHttp blad_http(long status, std::string_view body);
+
+// The text form of an error member: text as it is, numbers in decimal,
+// null as empty, anything else as compact JSON.
+std::string tekst_czlonka(const nlohmann::json& wartosc);
+
+// Whether a libcurl result code means the request never reached the server:
+// name resolution, connecting, TLS set-up or certificate checks, sending, or a
+// time-out before the TLS connection was up.
+bool niedostarczone(int kod_curl, bool polaczenie_gotowe);
+
+// "brak polaczenia z <host> (<reason>)".
+std::string tekst_braku_polaczenia(const std::string& host, const std::string& powod);
+
+}  // namespace wira

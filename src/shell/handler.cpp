@@ -1,0 +1,167 @@
+// Routing of GET and POST, the page, asset and ping replies, the POST body
+// rules and the quit route.
+#include "shell/handler.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "register/licznik.h"
+#include "shell/start.h"
+#include "shell/trasy_zadan.h"
+#include "text/utf8.h"
+#include "text/wielkosc_liter.h"
+
+namespace wira::shell {
+namespace {
+
+constexpr double OPOZNIENIE_WYJSCIA_S = 0.3;
+constexpr std::string_view BOM = "\xEF\xBB\xBF";
+
+bool rowne_bez_wielkosci(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The whole file, anew on every request; nullopt when it is not a regular
+// file or cannot be opened or read.
+std::optional<std::string> przeczytaj_plik(const std::filesystem::path& sciezka) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(sciezka, ec)) return std::nullopt;
+  std::ifstream plik(sciezka, std::ios::binary);
+  if (!plik) return std::nullopt;
+  std::string tresc{std::istreambuf_iterator<char>(plik), std::istreambuf_iterator<char>()};
+  if (plik.bad()) return std::nullopt;
+  return tresc;
+}
+
+// Path components without the empty one a trailing separator leaves.
+std::vector<std::filesystem::path> skladniki(const std::filesystem::path& p) {
+  std::vector<std::filesystem::path> wynik;
+  for (const auto& s : p)
+    if (!s.empty()) wynik.push_back(s);
+  return wynik;
+}
+
+Odpowiedz strona() {
+  auto tresc = przeczytaj_plik(KATALOG / "index.html");
+  if (!tresc) return odpowiedz_blad(500, "Brak pliku index.html obok app");
+  Odpowiedz o;
+  o.typ = "text/html; charset=utf-8";
+  o.cialo = std::move(*tresc);
+  return o;
+}
+
+Odpowiedz ping() {
+  nlohmann::ordered_json obj;
+  obj["ok"] = true;
+  obj["demo"] = TRYB_DEMO;
+  obj["licznik"] = do_json(LICZNIK_API.kopia());
+  return _json(obj);
+}
+
+Odpowiedz zakoncz() {
+  nlohmann::ordered_json obj;
+  obj["ok"] = true;
+  Odpowiedz o = _json(obj);
+  o.po_wyslaniu = [] {
+    std::thread([] {
+      std::this_thread::sleep_for(std::chrono::duration<double>(OPOZNIENIE_WYJSCIA_S));
+      natychmiastowe_wyjscie();
+    }).detach();
+  };
+  return o;
+}
+
+// The body as a JSON value: {} when empty; nullopt when it is not strict
+// UTF-8, starts with a byte-order mark, or is not JSON.
+std::optional<nlohmann::json> cialo_json(const std::string& cialo) {
+  if (cialo.empty()) return nlohmann::json::object();
+  if (std::string_view(cialo).substr(0, BOM.size()) == BOM) return std::nullopt;
+  if (!text::poprawne_utf8(cialo)) return std::nullopt;
+  auto wartosc = nlohmann::json::parse(cialo, nullptr, /*allow_exceptions=*/false);
+  if (wartosc.is_discarded()) return std::nullopt;
+  return wartosc;
+}
+
+}  // namespace
+
+std::optional<std::string_view> naglowek(const ZapytanieHttp& z, std::string_view nazwa) {
+  for (const auto& [n, w] : z.naglowki)
+    if (rowne_bez_wielkosci(n, nazwa)) return std::string_view(w);
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> sciezka_w_katalogu(const std::filesystem::path& katalog,
+                                                        std::string_view wzgledna) {
+  if (wzgledna.find('\0') != std::string_view::npos) return std::nullopt;
+  std::filesystem::path baza = katalog.lexically_normal();
+  std::filesystem::path sciezka = (baza / std::filesystem::path(std::string(wzgledna))).lexically_normal();
+  auto skl_bazy = skladniki(baza);
+  auto skl = skladniki(sciezka);
+  if (skl.size() < skl_bazy.size()) return std::nullopt;
+  for (std::size_t i = 0; i < skl_bazy.size(); ++i)
+    if (skl[i] != skl_bazy[i]) return std::nullopt;
+  return sciezka;
+}
+
+std::string typ_zasobu(const std::filesystem::path& plik) {
+  std::string rozszerzenie = text::male_utf8(plik.extension().string());
+  if (rozszerzenie == ".png") return "image/png";
+  if (rozszerzenie == ".ico") return "image/x-icon";
+  if (rozszerzenie == ".ttf") return "font/ttf";
+  if (rozszerzenie == ".css") return "text/css";
+  return "application/octet-stream";
+}
+
+Odpowiedz _plik_statyczny(std::string_view wzgledna) {
+  auto sciezka = sciezka_w_katalogu(KATALOG, wzgledna);
+  if (!sciezka) return nie_znaleziono();
+  // Missing, a directory, or a file that cannot be read: all answered as missing.
+  auto tresc = przeczytaj_plik(*sciezka);
+  if (!tresc) return nie_znaleziono();
+  Odpowiedz o;
+  o.typ = typ_zasobu(*sciezka);
+  o.cialo = std::move(*tresc);
+  o.dodatkowe_naglowki.emplace_back("Cache-Control", "max-age=86400");
+  return o;
+}
+
+Odpowiedz Handler::obsluz(const ZapytanieHttp& z) const {
+  przyjmij(z);
+  return odpowiedz(z);
+}
+
+void Handler::przyjmij(const ZapytanieHttp&) const { OSTATNI_PING.store(teraz()); }
+
+Odpowiedz Handler::odpowiedz(const ZapytanieHttp& z) const { return z.metoda == "POST" ? post(z) : get(z); }
+
+Odpowiedz Handler::get(const ZapytanieHttp& z) const {
+  std::string_view cel = z.cel;
+  if (cel == "/" || cel == "/index.html") return strona();
+  if (cel.starts_with("/assets/")) {
+    std::string_view wzgledna = cel.substr(0, cel.find('?'));
+    while (wzgledna.starts_with('/')) wzgledna.remove_prefix(1);
+    return _plik_statyczny(wzgledna);
+  }
+  if (cel.starts_with("/api/job")) return obsluz_job(cel);
+  if (cel == "/api/ping") return ping();
+  return nie_znaleziono();
+}
+
+Odpowiedz Handler::post(const ZapytanieHttp& z) const {
+  auto body = cialo_json(z.cialo);
+  if (!body) return odpowiedz_blad(400, "nieprawidlowe zadanie");
+  if (z.cel == "/api/verify") return obsluz_verify(*body);
+  if (z.cel == "/api/quit") return zakoncz();
+  return nie_znaleziono();
+}
+
+}  // namespace wira::shell

@@ -1,0 +1,54 @@
+// The request handler `Handler`: turns one parsed GET or POST request into a
+// reply. No socket in it, so routing is testable on its own.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "shell/odpowiedz.h"
+
+namespace wira::shell {
+
+struct ZapytanieHttp {
+  std::string metoda;  // "GET" or "POST"; the server answers other methods itself
+  std::string cel;     // the request target exactly as it arrived
+  std::vector<std::pair<std::string, std::string>> naglowki;
+  std::string cialo;  // the body bytes, read whole (POST only)
+};
+
+// Value of the first header named `nazwa` (case-insensitive), if any.
+std::optional<std::string_view> naglowek(const ZapytanieHttp& z, std::string_view nazwa);
+
+// Joins `katalog` and `wzgledna` and normalises the result lexically; nullopt
+// unless it lies within `katalog`, compared whole component by component.
+std::optional<std::filesystem::path> sciezka_w_katalogu(const std::filesystem::path& katalog,
+                                                        std::string_view wzgledna);
+
+// Content type of an asset by its extension, compared after lower-casing.
+std::string typ_zasobu(const std::filesystem::path& plik);
+
+// `_plik_statyczny`: the asset reply for `wzgledna`, relative to KATALOG.
+Odpowiedz _plik_statyczny(std::string_view wzgledna);
+
+class Handler {
+ public:
+  // The whole handling of one request: przyjmij, then odpowiedz.
+  Odpowiedz obsluz(const ZapytanieHttp& z) const;
+
+  // Runs once the request line and headers are in, before the body is read:
+  // marks the process as in use (OSTATNI_PING := now).
+  void przyjmij(const ZapytanieHttp& z) const;
+
+  // Routing, once the body (if any) has been read.
+  Odpowiedz odpowiedz(const ZapytanieHttp& z) const;
+
+ private:
+  Odpowiedz get(const ZapytanieHttp& z) const;
+  Odpowiedz post(const ZapytanieHttp& z) const;
+};
+
+}  // namespace wira::shell

@@ -1,0 +1,205 @@
+// Windows and POSIX branches of the platform layer. The Windows branch uses
+// nothing but the Windows API and the standard library.
+#include "shell/platforma.h"
+
+#include <array>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#ifdef _WIN32
+#include <shellapi.h>
+#include <windows.h>
+#else
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
+extern char** environ;
+#endif
+
+namespace wira::shell {
+namespace {
+
+constexpr const char* ROZMIAR_OKNA = "--window-size=1120,860";
+
+}  // namespace
+
+#ifdef _WIN32
+
+const char* const KONIEC_LINII = "\r\n";
+
+namespace {
+
+std::wstring szerokie(const std::string& utf8) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wynik(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wynik.data(), n);
+  return wynik;
+}
+
+std::optional<std::wstring> zmienna(const wchar_t* nazwa) {
+  DWORD n = GetEnvironmentVariableW(nazwa, nullptr, 0);
+  if (n == 0) return std::nullopt;
+  std::wstring wartosc(n, L'\0');
+  n = GetEnvironmentVariableW(nazwa, wartosc.data(), n);
+  wartosc.resize(n);
+  if (wartosc.empty()) return std::nullopt;
+  return wartosc;
+}
+
+bool istnieje(const wchar_t* sciezka) { return GetFileAttributesW(sciezka) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+std::filesystem::path katalog_programu() {
+  std::vector<wchar_t> bufor(MAX_PATH);
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, bufor.data(), static_cast<DWORD>(bufor.size()));
+    if (n < bufor.size()) return std::filesystem::absolute(std::wstring(bufor.data(), n)).parent_path();
+    bufor.resize(bufor.size() * 2);
+  }
+}
+
+std::optional<std::filesystem::path> korzen_danych() {
+  if (auto lad = zmienna(L"LOCALAPPDATA")) return std::filesystem::path(*lad);
+  if (auto profil = zmienna(L"USERPROFILE")) return std::filesystem::path(*profil);
+  auto dysk = zmienna(L"HOMEDRIVE");
+  auto sciezka = zmienna(L"HOMEPATH");
+  if (dysk && sciezka) return std::filesystem::path(*dysk + *sciezka);
+  return std::nullopt;
+}
+
+void otworz_okno(const std::string& url) {
+  static constexpr std::array<const wchar_t*, 4> MIEJSCA = {
+      L"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe",
+      L"C:\\Program Files\\Microsoft\\Edge\\Application\\msedge.exe",
+      L"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe",
+      L"C:\\Program Files (x86)\\Google\\Chrome\\Application\\chrome.exe",
+  };
+  std::wstring wurl = szerokie(url);
+  for (const wchar_t* miejsce : MIEJSCA) {
+    if (!istnieje(miejsce)) continue;
+    std::wstring linia = L"\"" + std::wstring(miejsce) + L"\" --app=" + wurl + L" " + szerokie(ROZMIAR_OKNA);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (CreateProcessW(miejsce, linia.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+      CloseHandle(pi.hThread);
+      CloseHandle(pi.hProcess);
+    }
+    return;  // a failed start tries nothing else
+  }
+  ShellExecuteW(nullptr, L"open", wurl.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+bool ma_standardowe_wyjscie() {
+  HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+  return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
+}
+
+std::tm czas_lokalny(std::time_t chwila) {
+  std::tm wynik{};
+  localtime_s(&wynik, &chwila);
+  return wynik;
+}
+
+#else  // POSIX
+
+const char* const KONIEC_LINII = "\n";
+
+namespace {
+
+std::optional<std::string> zmienna(const char* nazwa) {
+  const char* wartosc = std::getenv(nazwa);
+  if (!wartosc || !*wartosc) return std::nullopt;
+  return std::string(wartosc);
+}
+
+// The first executable named `nazwa` in the directories of PATH.
+std::optional<std::string> znajdz_w_path(std::string_view nazwa) {
+  auto path = zmienna("PATH");
+  if (!path) return std::nullopt;
+  std::string_view reszta = *path;
+  while (true) {
+    std::size_t dwukropek = reszta.find(':');
+    std::string_view katalog = reszta.substr(0, dwukropek);
+    std::string kandydat = std::string(katalog.empty() ? "." : katalog) + "/" + std::string(nazwa);
+    struct stat st {};
+    if (stat(kandydat.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(kandydat.c_str(), X_OK) == 0)
+      return kandydat;
+    if (dwukropek == std::string_view::npos) return std::nullopt;
+    reszta.remove_prefix(dwukropek + 1);
+  }
+}
+
+void uruchom_bez_czekania(const std::string& program, const std::vector<std::string>& argumenty) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& a : argumenty) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+}
+
+}  // namespace
+
+std::filesystem::path katalog_programu() {
+  std::error_code ec;
+#ifdef __APPLE__
+  std::vector<char> bufor(4096);
+  uint32_t rozmiar = static_cast<uint32_t>(bufor.size());
+  if (_NSGetExecutablePath(bufor.data(), &rozmiar) == 0)
+    return std::filesystem::weakly_canonical(bufor.data(), ec).parent_path();
+#endif
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) return exe.parent_path();
+  return std::filesystem::current_path();
+}
+
+std::optional<std::filesystem::path> korzen_danych() {
+  if (auto lad = zmienna("LOCALAPPDATA")) return std::filesystem::path(*lad);
+  if (auto dom = zmienna("HOME")) return std::filesystem::path(*dom);
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
+    return std::filesystem::path(pw->pw_dir);
+  return std::nullopt;
+}
+
+void otworz_okno(const std::string& url) {
+  static constexpr std::array<const char*, 5> CHROMIUMY = {"chromium", "chromium-browser", "google-chrome",
+                                                           "google-chrome-stable", "microsoft-edge"};
+  for (const char* nazwa : CHROMIUMY) {
+    auto program = znajdz_w_path(nazwa);
+    if (!program) continue;
+    std::vector<std::string> argumenty = {"--app=" + url, ROZMIAR_OKNA};
+    // Chromium refuses to run as root without it.
+    if (geteuid() == 0) argumenty.push_back("--no-sandbox");
+    uruchom_bez_czekania(*program, argumenty);
+    return;
+  }
+#ifdef __APPLE__
+  uruchom_bez_czekania("open", {url});
+#else
+  uruchom_bez_czekania("xdg-open", {url});
+#endif
+}
+
+bool ma_standardowe_wyjscie() {
+  struct stat st {};
+  if (fstat(STDOUT_FILENO, &st) != 0) return false;
+  return isatty(STDOUT_FILENO) || S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) ||
+         S_ISSOCK(st.st_mode);
+}
+
+std::tm czas_lokalny(std::time_t chwila) {
+  std::tm wynik{};
+  localtime_r(&chwila, &wynik);
+  return wynik;
+}
+
+#endif
+
+}  // namespace wira::shell

@@ -1,0 +1,230 @@
+// Accepting connections and the per-connection session: read the request,
+// let Handler answer it, write the reply, close.
+#include "shell/serwer.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <limits>
+#include <thread>
+
+#include "shell/handler.h"
+
+namespace wira::shell {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+constexpr const char* NAZWA_SERWERA = "WIRA-Kontrolka/1.0";
+
+struct Polaczenie {
+  asio::io_context ioc{1};
+  tcp::socket gniazdo{ioc};  // declared after ioc, so destroyed before it
+};
+
+// IMF-fixdate, as HTTP wants in Date: "Sun, 06 Nov 1994 08:49:37 GMT".
+std::string data_http() {
+  using namespace std::chrono;
+  static constexpr const char* DNI[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* MIESIACE[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  auto chwila = floor<seconds>(system_clock::now());
+  auto dzien = floor<days>(chwila);
+  year_month_day ymd{dzien};
+  hh_mm_ss czas{chwila - dzien};
+  char bufor[40];
+  std::snprintf(bufor, sizeof bufor, "%s, %02u %s %04d %02d:%02d:%02d GMT", DNI[weekday{dzien}.c_encoding()],
+                static_cast<unsigned>(ymd.day()), MIESIACE[static_cast<unsigned>(ymd.month()) - 1],
+                static_cast<int>(ymd.year()), static_cast<int>(czas.hours().count()),
+                static_cast<int>(czas.minutes().count()), static_cast<int>(czas.seconds().count()));
+  return bufor;
+}
+
+http::response<http::string_body> odpowiedz_http(const Odpowiedz& o) {
+  http::response<http::string_body> res;
+  res.version(10);
+  res.result(static_cast<unsigned>(o.status));
+  res.set(http::field::server, NAZWA_SERWERA);
+  res.set(http::field::date, data_http());
+  res.set(http::field::content_type, o.typ);
+  res.set(http::field::content_length, std::to_string(o.cialo.size()));
+  for (const auto& [nazwa, wartosc] : o.dodatkowe_naglowki) res.insert(nazwa, wartosc);
+  res.body() = o.cialo;
+  return res;
+}
+
+// The HTTP layer's own error reply (501, or 400 for a malformed request).
+Odpowiedz blad_warstwy(http::status status) {
+  Odpowiedz o;
+  o.status = static_cast<int>(status);
+  o.typ = "text/plain; charset=utf-8";
+  o.cialo = std::to_string(o.status) + " " + std::string(http::obsolete_reason(status));
+  return o;
+}
+
+class Sesja {
+ public:
+  explicit Sesja(Polaczenie& p) : ioc_(p.ioc), strumien_(std::move(p.gniazdo)) {
+    parser_.body_limit(std::numeric_limits<std::uint64_t>::max());  // the body is read whole
+  }
+
+  void prowadz() {
+    beast::error_code ec = czytaj_naglowek();
+    if (ec) {
+      // A client that went away or stayed silent gets nothing; a request
+      // Beast cannot parse gets the layer's 400.
+      if (!koniec_polaczenia(ec)) wyslij(blad_warstwy(http::status::bad_request));
+      return;
+    }
+    const auto& req = parser_.get();
+    if (req.method() != http::verb::get && req.method() != http::verb::post) {
+      wyslij(blad_warstwy(http::status::not_implemented));
+      return;
+    }
+    ZapytanieHttp z = zapytanie(req);
+    Handler handler;
+    handler.przyjmij(z);
+    if (req.method() == http::verb::post && parser_.content_length().value_or(0) > 0) {
+      if (czytaj_cialo()) return;
+      z.cialo = std::move(parser_.get().body());
+    }
+    wyslij(handler.odpowiedz(z));
+  }
+
+ private:
+  static bool koniec_polaczenia(const beast::error_code& ec) {
+    return ec == beast::error::timeout || ec == http::error::end_of_stream || ec == asio::error::eof ||
+           ec == asio::error::connection_reset || ec == asio::error::operation_aborted ||
+           ec == http::error::partial_message;
+  }
+
+  template <typename Operacja>
+  beast::error_code wykonaj(Operacja operacja) {
+    beast::error_code wynik;
+    strumien_.expires_after(std::chrono::seconds(LIMIT_ODCZYTU_S));
+    operacja([&wynik](beast::error_code ec, std::size_t) { wynik = ec; });
+    ioc_.restart();
+    ioc_.run();
+    return wynik;
+  }
+
+  beast::error_code czytaj_naglowek() {
+    return wykonaj([this](auto h) { http::async_read_header(strumien_, bufor_, parser_, std::move(h)); });
+  }
+
+  // true when the connection is done with (closed, or answered with 400).
+  bool czytaj_cialo() {
+    beast::error_code ec =
+        wykonaj([this](auto h) { http::async_read(strumien_, bufor_, parser_, std::move(h)); });
+    if (!ec) return false;
+    if (!koniec_polaczenia(ec)) wyslij(blad_warstwy(http::status::bad_request));
+    return true;
+  }
+
+  static ZapytanieHttp zapytanie(const http::request<http::string_body>& req) {
+    ZapytanieHttp z;
+    z.metoda = std::string(req.method_string());
+    z.cel = std::string(req.target());
+    for (const auto& pole : req)
+      z.naglowki.emplace_back(std::string(pole.name_string()), std::string(pole.value()));
+    return z;
+  }
+
+  void wyslij(const Odpowiedz& o) {
+    auto res = odpowiedz_http(o);
+    beast::error_code ec = wykonaj([this, &res](auto h) { http::async_write(strumien_, res, std::move(h)); });
+    beast::error_code pomijany;
+    strumien_.socket().shutdown(tcp::socket::shutdown_send, pomijany);
+    if (!ec && o.po_wyslaniu) o.po_wyslaniu();
+  }
+
+  asio::io_context& ioc_;
+  beast::tcp_stream strumien_;
+  beast::flat_buffer bufor_;
+  http::request_parser<http::string_body> parser_;
+};
+
+void obsluz_polaczenie(const std::shared_ptr<Polaczenie>& p) {
+  try {
+    Sesja(*p).prowadz();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "WIRA Kontrolka: blad polaczenia: %s\n", e.what());
+  }
+}
+
+}  // namespace
+
+struct Serwer::Stan {
+  asio::io_context ioc{1};
+  tcp::acceptor akceptor{ioc};
+  asio::signal_set sygnaly{ioc, SIGINT};
+
+  void czekaj_na_polaczenie() {
+    auto p = std::make_shared<Polaczenie>();
+    akceptor.async_accept(p->gniazdo, [this, p](const beast::error_code& ec) {
+      if (ec == asio::error::operation_aborted) return;
+      if (!ec) {
+        try {
+          std::thread([p] { obsluz_polaczenie(p); }).detach();
+        } catch (const std::system_error&) {
+          // No thread to spare: the connection is dropped.
+        }
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // e.g. out of descriptors
+      }
+      czekaj_na_polaczenie();
+    });
+  }
+};
+
+std::optional<unsigned short> wybierz_port(std::string& blad) {
+  try {
+    asio::io_context ioc;
+    tcp::acceptor sonda(ioc);
+    sonda.open(tcp::v4());
+    sonda.bind({asio::ip::address_v4::loopback(), 0});
+    unsigned short port = sonda.local_endpoint().port();
+    sonda.close();
+    return port;
+  } catch (const std::exception& e) {
+    blad = e.what();
+    return std::nullopt;
+  }
+}
+
+Serwer::Serwer(std::unique_ptr<Stan> stan) : stan_(std::move(stan)) {}
+Serwer::~Serwer() = default;
+
+std::unique_ptr<Serwer> Serwer::utworz(unsigned short port, std::string& blad) {
+  auto stan = std::make_unique<Stan>();
+  try {
+    tcp::endpoint adres{asio::ip::address_v4::loopback(), port};
+    stan->akceptor.open(adres.protocol());
+    stan->akceptor.set_option(asio::socket_base::reuse_address(true));
+    stan->akceptor.bind(adres);
+    stan->akceptor.listen(asio::socket_base::max_listen_connections);
+  } catch (const std::exception& e) {
+    blad = e.what();
+    return nullptr;
+  }
+  return std::unique_ptr<Serwer>(new Serwer(std::move(stan)));
+}
+
+unsigned short Serwer::port() const { return stan_->akceptor.local_endpoint().port(); }
+
+void Serwer::petla() {
+  stan_->sygnaly.async_wait([this](const beast::error_code& ec, int) {
+    if (!ec) stan_->ioc.stop();
+  });
+  stan_->czekaj_na_polaczenie();
+  stan_->ioc.run();
+}
+
+}  // namespace wira::shell

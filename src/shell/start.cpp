@@ -1,0 +1,114 @@
+// The process from start to end: directories, port, server, start log,
+// console line, watchdog, window timer and the server loop.
+#include "shell/start.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "shell/platforma.h"
+#include "shell/serwer.h"
+
+namespace wira::shell {
+
+std::filesystem::path KATALOG;
+std::filesystem::path KATALOG_DANE;
+bool TRYB_DEMO = false;
+std::atomic<double> OSTATNI_PING{0.0};
+
+double teraz() {
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+void natychmiastowe_wyjscie() { std::_Exit(0); }
+
+std::filesystem::path wybierz_katalog_danych(const std::filesystem::path* korzen,
+                                             const std::filesystem::path& katalog) {
+  if (!korzen || korzen->empty()) return katalog;
+  std::filesystem::path dane = *korzen / NAZWA_KATALOGU_DANYCH;
+  std::error_code ec;
+  std::filesystem::create_directories(dane, ec);
+  // create_directories reports no error when a file of that name is in the way.
+  if (ec || !std::filesystem::is_directory(dane, ec)) return katalog;
+  return dane;
+}
+
+std::string linia_logu(std::time_t chwila, const std::string& url) {
+  std::tm t = czas_lokalny(chwila);
+  char bufor[96];
+  std::snprintf(bufor, sizeof bufor, "%04d-%02d-%02dT%02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
+                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  return std::string(bufor) + "  " + url + KONIEC_LINII;
+}
+
+namespace {
+
+bool demo_ze_srodowiska() {
+  const char* mock = std::getenv("WIRA_MOCK");
+  return mock && *mock;
+}
+
+void zaladuj() {
+  KATALOG = katalog_programu();
+  auto korzen = korzen_danych();
+  KATALOG_DANE = wybierz_katalog_danych(korzen ? &*korzen : nullptr, KATALOG);
+  TRYB_DEMO = demo_ze_srodowiska();
+  OSTATNI_PING.store(teraz());
+}
+
+void zapisz_log(const std::string& url) {
+  std::ofstream log(KATALOG_DANE / NAZWA_LOGU, std::ios::binary | std::ios::trunc);
+  log << linia_logu(std::time(nullptr), url);  // failures are ignored
+}
+
+void wypisz_linie_konsoli(const std::string& url) {
+  if (!ma_standardowe_wyjscie()) return;
+  std::printf("WIRA Kontrolka: %s  (zamkniecie okna konczy program)\n", url.c_str());
+  std::fflush(stdout);
+}
+
+[[noreturn]] void straznik() {
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(PAUZA_STRAZNIKA_S));
+    if (teraz() - OSTATNI_PING.load() > LIMIT_BEZCZYNNOSCI_S) natychmiastowe_wyjscie();
+  }
+}
+
+}  // namespace
+
+int uruchom() {
+  zaladuj();
+
+  std::string blad;
+  auto port = wybierz_port(blad);
+  std::unique_ptr<Serwer> serwer;
+  if (port) serwer = Serwer::utworz(*port, blad);
+  if (!serwer) {
+    std::fprintf(stderr, "WIRA Kontrolka: nie mozna uruchomic serwera: %s\n", blad.c_str());
+    return 1;
+  }
+
+  const std::string url = "http://127.0.0.1:" + std::to_string(serwer->port());
+  zapisz_log(url);
+  wypisz_linie_konsoli(url);
+  std::thread(straznik).detach();
+  // Not detached: an interrupt within the first 0.7 s still lets the window open.
+  std::thread okno([url] {
+    std::this_thread::sleep_for(std::chrono::duration<double>(OPOZNIENIE_OKNA_S));
+    otworz_okno(url);
+  });
+
+  serwer->petla();  // until Ctrl+C
+
+  okno.join();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // Connection and watchdog threads may still run: returning through static
+  // destructors would race them, so the normal end skips those too.
+  std::_Exit(0);
+}
+
+}  // namespace wira::shell

@@ -1,0 +1,84 @@
+// Starts the program under test (the real executable in demo mode, or the development mock server
+// when WIRA_BROWSER_TARGET=mock) and Debian's chromium, kept off the network, through playwright-core.
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const SCREENSHOTS = path.join(ROOT, 'build', 'screenshots');
+
+const CHROMIUM_FLAGS = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch { /* try the next name */ }
+  }
+  return '/usr/bin/chromium';
+}
+
+function programCommand() {
+  if (process.env.WIRA_BROWSER_TARGET === 'mock') {
+    return [process.execPath, [path.join(ROOT, 'tests', 'browser', 'mock-server.mjs')]];
+  }
+  const exe = process.env.WIRA_EXE || path.join(ROOT, 'build', 'bin', 'wira-kontrolka');
+  if (!fs.existsSync(exe)) throw new Error(`${exe} is missing: run scripts/build release first`);
+  return [exe, []];
+}
+
+async function waitForStartLog(logFile, child) {
+  const deadline = Date.now() + 15000;
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error(`program ended at start-up with status ${child.exitCode}`);
+    const line = fs.existsSync(logFile) ? fs.readFileSync(logFile, 'utf8') : '';
+    const match = line.match(/http:\/\/127\.0\.0\.1:\d+/);
+    if (match) return match[0];
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`no server URL in ${logFile}`);
+}
+
+// The program runs in demo mode with a private data directory and a PATH that holds no browser
+// and no opener, so it cannot open a window of its own.
+export async function startProgram() {
+  const dataRoot = fs.mkdtempSync(path.join(os.tmpdir(), 'wira-browser-'));
+  const emptyBin = path.join(dataRoot, 'bin');
+  fs.mkdirSync(emptyBin);
+  const [cmd, args] = programCommand();
+  const child = spawn(cmd, args, {
+    env: { WIRA_MOCK: '1', LOCALAPPDATA: dataRoot, HOME: dataRoot, PATH: emptyBin, LANG: 'C.UTF-8' },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  child.stdout.resume();
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  const url = await waitForStartLog(path.join(dataRoot, 'WIRA_Kontrolka', 'ostatni_start.log'), child);
+  return {
+    url, exited,
+    stop() { if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL'); },
+    cleanup() { fs.rmSync(dataRoot, { recursive: true, force: true }); },
+  };
+}
+
+export async function startBrowser() {
+  return chromium.launch({ executablePath: findChromium(), headless: true, args: CHROMIUM_FLAGS });
+}
+
+// examples/ holds the sample files users get; until it has any, the fixtures here stand in.
+export function sampleFiles() {
+  const pick = (dir) => (fs.existsSync(dir) ? fs.readdirSync(dir) : [])
+    .filter((f) => !f.startsWith('.') && !/\.md$/i.test(f) && fs.statSync(path.join(dir, f)).isFile())
+    .sort().map((f) => path.join(dir, f));
+  const examples = pick(path.join(ROOT, 'examples'));
+  return examples.length ? examples : pick(path.join(ROOT, 'tests', 'browser', 'fixtures'));
+}
+
+export function screenshotPath(name) {
+  fs.mkdirSync(SCREENSHOTS, { recursive: true });
+  return path.join(SCREENSHOTS, name);
+}

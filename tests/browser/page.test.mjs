@@ -1,0 +1,341 @@
+// The page in a real browser against the running program: choosing files, verifying, the result's
+// tiles, table and filters, the CSV evidence, the print view, error messages and quitting.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { startProgram, startBrowser, sampleFiles, screenshotPath } from './harness.mjs';
+
+const STATUSES = ['NIEZGODNY', 'BLEDNY_NRB', 'DO_SPRAWDZENIA', 'BRAK_W_WYKAZIE', 'NIEZWERYFIKOWANY', 'ZGODNY'];
+const LABELS = {
+  NIEZGODNY: 'Niezgodny', BLEDNY_NRB: 'Błędny rachunek', DO_SPRAWDZENIA: 'Do sprawdzenia',
+  BRAK_W_WYKAZIE: 'Brak w wykazie', NIEZWERYFIKOWANY: 'Niezweryfikowany', ZGODNY: 'Zgodny',
+};
+const CSV_HEADERS = ['Lp.', 'Nazwa odbiorcy', 'Numer rachunku', 'Kwota', 'NIP odbiorcy', 'Nazwa w wykazie',
+  'NIP w wykazie', 'Status VAT', 'Zgodność nazwy (%)', 'Identyfikator zapytania', 'Sprawdzenie NIP–konto',
+  'Źródło statusu', 'Status', 'Stan wykazu na dzień', 'Data sprawdzenia'];
+
+let program;
+let browser;
+let page;
+let lastResult;
+const pageErrors = [];
+const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'wira-page-'));
+
+before(async () => {
+  program = await startProgram();
+  browser = await startBrowser();
+  const context = await browser.newContext({ viewport: { width: 1120, height: 860 }, acceptDownloads: true, locale: 'pl-PL' });
+  page = await context.newPage();
+  page.on('pageerror', (e) => pageErrors.push(String(e)));
+  await page.goto(program.url + '/');
+});
+
+after(async () => {
+  await browser?.close();
+  program?.stop();
+  program?.cleanup();
+  fs.rmSync(tmp, { recursive: true, force: true });
+});
+
+const text = (selector) => page.locator(selector).first().innerText();
+const visibleRows = () => page.locator('[data-wiersze] tr:not([hidden])');
+
+async function chooseFile(file) {
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('[data-wybierz]')]);
+  await chooser.setFiles(file);
+  await page.waitForFunction((name) => document.querySelector('[data-plik-nazwa]').textContent === name, path.basename(file));
+}
+
+// Runs a verification and returns the job's result document as the server delivered it.
+async function verify(progressShot) {
+  const [verifyReply] = await Promise.all([
+    page.waitForResponse((r) => r.url().endsWith('/api/verify')),
+    page.click('[data-sprawdz]'),
+  ]);
+  assert.equal(await page.locator('[data-sprawdz]').isDisabled(), true, 'button disabled while the job runs');
+  assert.equal(await page.locator('[data-postep]').isVisible(), true, 'progress bar shown');
+  if (progressShot) {
+    await page.waitForFunction(() => document.querySelector('[data-postep-krok]').textContent !== 'Wysyłam plik');
+    await page.screenshot({ path: screenshotPath(progressShot) });
+  }
+  const { job_id: id } = await verifyReply.json();
+  await page.locator('[data-wynik]').waitFor({ state: 'visible', timeout: 20000 });
+  const job = await (await fetch(`${program.url}/api/job?id=${id}`)).json();
+  assert.equal(job.stan, 'gotowe');
+  assert.equal(await page.locator('[data-sprawdz]').isDisabled(), false, 'button enabled after the job');
+  return job.wynik;
+}
+
+function amountValue(t) {
+  let s = String(t).replace(/\s/g, '');
+  s = s.includes(',') && s.includes('.') ? s.replace(/\./g, '').replace(',', '.') : s.replace(',', '.');
+  return Number(s);
+}
+
+async function checkResultShown(wynik, file) {
+  assert.equal(wynik.meta.plik, path.basename(file));
+  const tiles = await page.locator('[data-kafelek]').evaluateAll((els) => els.map((b) => ({
+    status: b.dataset.kafelek, count: Number(b.querySelector('.kafelek-liczba').textContent),
+  })));
+  assert.deepEqual(tiles.map((t) => t.status), ['', ...STATUSES], 'tiles in worst-first order');
+  assert.equal(tiles[0].count, wynik.przelewy.length);
+  for (const t of tiles.slice(1)) assert.equal(t.count, wynik.podsumowanie[t.status] || 0, `tile ${t.status}`);
+
+  const rows = await page.locator('[data-wiersze] tr').evaluateAll((trs) => trs.map((tr) => {
+    const cell = (k) => tr.querySelector(`[data-k="${k}"]`).textContent;
+    return { lp: cell('lp'), nrb: cell('nrb'), status: tr.dataset.status, label: cell('status'),
+      request: cell('request_id'), risky: tr.classList.contains('wiersz-ryzyko'), name: cell('nazwa') };
+  }));
+  assert.equal(rows.length, wynik.przelewy.length);
+  wynik.przelewy.forEach((p, i) => {
+    const r = rows[i];
+    const where = `${path.basename(file)} row ${i + 1} (lp ${p.lp})`;
+    assert.equal(r.lp, String(p.lp), `${where}: delivered order`);
+    assert.equal(r.name, p.nazwa, where);
+    assert.equal(r.status, p.status, where);
+    assert.equal(r.label, LABELS[p.status], where);
+    assert.equal(r.request, p.request_id || '–', where);
+    if (/^\d{26}$/.test(p.nrb)) {
+      assert.match(r.nrb, /^\d{2}( \d{4}){6}$/, where);
+      assert.equal(r.nrb.replace(/ /g, ''), p.nrb, where);
+    }
+    if (wynik.meta.demo && p.request_id) assert.equal(p.request_id, 'DEMO-' + p.nrb.slice(-6), where);
+    assert.equal(r.risky, p.status !== 'ZGODNY' && amountValue(p.kwota) > 15000, `${where}: risk mark`);
+  });
+  const meta = await text('[data-meta]');
+  for (const v of [wynik.meta.plik, wynik.meta.data, String(wynik.meta.liczba), String(wynik.meta.unikalne_konta)]) {
+    assert.ok(meta.includes(v), `metadata shows ${v}: ${meta}`);
+  }
+  assert.equal(await page.locator('[data-ryzyko]').isVisible(), rows.some((r) => r.risky));
+  assert.equal(await page.locator('[data-blad-api]').isVisible(), Boolean(wynik.meta.blad_api));
+}
+
+test('the page loads with the demo banner, the icon and the session counters', async () => {
+  assert.match(await page.title(), /WIRA Kontrolka/);
+  await page.locator('[data-baner-demo]').waitFor({ state: 'visible' });
+  assert.equal(await page.locator('[data-znacznik-demo]').isVisible(), true);
+  await page.waitForFunction(() => document.querySelector('[data-licznik="zapytania"]').textContent === '0');
+  const icon = await fetch(program.url + '/assets/ikona.png');
+  assert.equal(icon.headers.get('content-type'), 'image/png');
+  assert.equal(await page.locator('link[rel="icon"]').getAttribute('href'), '/assets/ikona.png');
+  const background = await page.evaluate(() => getComputedStyle(document.querySelector('.pasek')).backgroundColor);
+  assert.equal(background, 'rgb(31, 78, 121)', 'stylesheet applied');
+  assert.equal(await page.locator('[data-sprawdz]').isDisabled(), true, 'nothing to verify before a file is chosen');
+  assert.equal(await page.inputValue('[data-prog]'), '62');
+  assert.equal(await text('[data-prog-wartosc]'), '62 %');
+  const today = await page.evaluate(() => { const d = new Date(); return d.toLocaleDateString('sv-SE'); });
+  assert.equal(await page.inputValue('[data-data]'), today);
+  await page.screenshot({ path: screenshotPath('start.png') });
+});
+
+test('every sample file is verified through the file chooser and shown whole', async () => {
+  const files = sampleFiles();
+  assert.ok(files.length > 0, 'there are sample files');
+  for (const [i, file] of files.entries()) {
+    await chooseFile(file);
+    assert.match(await text('[data-plik-rozmiar]'), /\d.*(B|KB|MB)$/);
+    lastResult = await verify(i === 0 ? 'postep.png' : undefined);
+    await checkResultShown(lastResult, file);
+    const base = path.basename(file).replace(/[^\w.-]/g, '_');
+    await page.screenshot({ path: screenshotPath(`wynik-${base}.png`) });
+    if (i === 0) {
+      await page.screenshot({ path: screenshotPath('wynik.png') });
+      await page.screenshot({ path: screenshotPath('wynik-caly.png'), fullPage: true });
+    }
+  }
+});
+
+test('the NIP check switch is sent with the request', async () => {
+  await page.check('[data-nip]', { force: true });
+  const sent = page.waitForRequest((r) => r.url().endsWith('/api/verify'));
+  lastResult = await verify();
+  const body = (await sent).postDataJSON();
+  assert.equal(body.nip_check, true);
+  assert.equal(body.prog, 0.62);
+  assert.equal(body.data, await page.inputValue('[data-data]'));
+  assert.equal(body.filename, lastResult.meta.plik);
+  assert.ok(lastResult.przelewy.every((p) => p.nip_check === '' || p.nip || p.zrodlo_statusu === 'nazwa'));
+  await page.uncheck('[data-nip]', { force: true });
+});
+
+test('a status tile and the text filter narrow the table', async () => {
+  const present = STATUSES.filter((s) => lastResult.podsumowanie[s]);
+  const status = present[0];
+  await page.click(`[data-kafelek="${status}"]`);
+  assert.equal(await page.getAttribute(`[data-kafelek="${status}"]`, 'aria-pressed'), 'true');
+  const shown = await visibleRows().evaluateAll((trs) => trs.map((tr) => tr.dataset.status));
+  assert.equal(shown.length, lastResult.podsumowanie[status]);
+  assert.ok(shown.every((s) => s === status), `only ${status}: ${shown}`);
+  if (shown.length < lastResult.przelewy.length) assert.match(await text('[data-licznik-wierszy]'), /^Pokazano \d+ z \d+$/);
+  await page.click(`[data-kafelek="${status}"]`);
+  assert.equal(await visibleRows().count(), lastResult.przelewy.length, 'second click clears the tile filter');
+
+  const target = lastResult.przelewy.find((p) => p.request_id) || lastResult.przelewy[0];
+  const query = target.request_id || target.nazwa;
+  await page.fill('[data-szukaj]', query);
+  const names = await visibleRows().evaluateAll((trs) => trs.map((tr) => tr.dataset.lp));
+  assert.ok(names.includes(String(target.lp)), `row ${target.lp} found by "${query}"`);
+  const expected = lastResult.przelewy.filter((p) => [p.request_id, p.nazwa, p.wykaz_nazwa].some((v) => v.toLowerCase().includes(query.toLowerCase())));
+  assert.equal(names.length, expected.length, `rows matching "${query}"`);
+
+  if (/^\d{26}$/.test(target.nrb)) {
+    await page.fill('[data-szukaj]', target.nrb.slice(2, 10).replace(/(\d{4})(\d{4})/, '$1 $2'));
+    assert.ok(await page.locator(`[data-wiersze] tr[data-lp="${target.lp}"]:not([hidden])`).count() === 1, 'grouped digits find the account');
+  }
+  await page.fill('[data-szukaj]', 'zzz-nic-takiego');
+  assert.equal(await visibleRows().count(), 0);
+  assert.equal(await page.locator('[data-pusto]').isVisible(), true);
+  await page.click('[data-wyczysc]');
+  assert.equal(await visibleRows().count(), lastResult.przelewy.length);
+  assert.equal(await page.inputValue('[data-szukaj]'), '');
+});
+
+test('tiles work from the keyboard and focus is visible', async () => {
+  await page.focus('[data-kafelek="ZGODNY"]');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.getAttribute('[data-kafelek="ZGODNY"]', 'aria-pressed'), 'true');
+  await page.keyboard.press('Space');
+  assert.equal(await page.getAttribute('[data-kafelek="ZGODNY"]', 'aria-pressed'), 'false');
+  await page.keyboard.press('Tab');
+  const outline = await page.evaluate(() => getComputedStyle(document.activeElement).outlineWidth);
+  assert.ok(parseFloat(outline) >= 2, `focus outline ${outline}`);
+  const unlabelled = await page.evaluate(() => [...document.querySelectorAll('input, button')].filter((el) => {
+    if (el.type === 'file') return !el.getAttribute('aria-label');
+    return !(el.labels && el.labels.length) && !el.getAttribute('aria-label') && !el.textContent.trim();
+  }).map((el) => el.outerHTML));
+  assert.deepEqual(unlabelled, [], 'every control has a label');
+});
+
+function parseCsv(textBody) {
+  const rows = [];
+  let row = [], cell = '', quoted = false;
+  for (let i = 0; i < textBody.length; i++) {
+    const c = textBody[i];
+    if (quoted) {
+      if (c === '"' && textBody[i + 1] === '"') { cell += '"'; i++; } else if (c === '"') quoted = false; else cell += c;
+    } else if (c === '"') quoted = true;
+    else if (c === ';') { row.push(cell); cell = ''; }
+    else if (c === '\r' && textBody[i + 1] === '\n') { row.push(cell); rows.push(row); row = []; cell = ''; i++; }
+    else cell += c;
+  }
+  return rows;
+}
+
+test('the CSV export holds every transfer with its request id and the date of the check', async () => {
+  await page.click('[data-kafelek="ZGODNY"]');  // a filter on screen must not thin out the evidence
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('[data-eksport]')]);
+  await page.click('[data-kafelek="ZGODNY"]');
+  assert.match(download.suggestedFilename(), /^weryfikacja_.+_\d{4}-\d{2}-\d{2}\.csv$/);
+  const file = path.join(tmp, 'eksport.csv');
+  await download.saveAs(file);
+  const bytes = fs.readFileSync(file);
+  assert.deepEqual([...bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf], 'UTF-8 byte-order mark');
+  const rows = parseCsv(bytes.subarray(3).toString('utf8'));
+  assert.deepEqual(rows[0], CSV_HEADERS);
+  assert.equal(rows.length, lastResult.przelewy.length + 1);
+  lastResult.przelewy.forEach((p, i) => {
+    const r = Object.fromEntries(CSV_HEADERS.map((h, k) => [h, rows[i + 1][k]]));
+    const where = `CSV row ${i + 1}`;
+    assert.equal(r['Lp.'], String(p.lp), where);
+    assert.equal(r['Nazwa odbiorcy'].replace(/^'/, ''), p.nazwa, where);
+    assert.equal(r['Numer rachunku'].replace(/ /g, ''), p.nrb, where);
+    assert.equal(amountValue(r['Kwota']), amountValue(p.kwota), where);
+    assert.equal(r['NIP odbiorcy'], p.nip, where);
+    assert.equal(r['Nazwa w wykazie'], p.wykaz_nazwa, where);
+    assert.equal(r['NIP w wykazie'], p.wykaz_nip, where);
+    assert.equal(r['Status VAT'], p.status_vat, where);
+    assert.equal(r['Zgodność nazwy (%)'], String(p.wynik), where);
+    assert.equal(r['Identyfikator zapytania'], p.request_id, where);
+    assert.equal(r['Sprawdzenie NIP–konto'], p.nip_check, where);
+    assert.equal(r['Źródło statusu'], p.zrodlo_statusu, where);
+    assert.equal(r['Status'], p.status, where);
+    assert.equal(r['Stan wykazu na dzień'], lastResult.meta.data, where);
+    assert.equal(r['Data sprawdzenia'], lastResult.meta.czas.replace('T', ' '), where);
+  });
+});
+
+test('the print view is a report with the date of the check and every transfer', async () => {
+  await page.click(`[data-kafelek="${STATUSES.find((s) => lastResult.podsumowanie[s])}"]`);
+  await page.emulateMedia({ media: 'print' });
+  const report = await text('[data-druk-opis]');
+  assert.ok(report.includes(lastResult.meta.czas.replace('T', ', godz. ')), report);
+  assert.ok(report.includes(lastResult.meta.plik), report);
+  const rowsPrinted = await page.locator('[data-wiersze] tr').evaluateAll((trs) => trs.filter((tr) => getComputedStyle(tr).display !== 'none').length);
+  assert.equal(rowsPrinted, lastResult.przelewy.length, 'filtered rows still print');
+  assert.equal(await page.locator('[data-sprawdz]').isVisible(), false, 'controls are not printed');
+  await page.screenshot({ path: screenshotPath('wynik-druk.png'), fullPage: true });
+  await page.pdf({ path: screenshotPath('raport.pdf'), format: 'A4', landscape: true, printBackground: true });
+  await page.emulateMedia({ media: 'screen' });
+  await page.click('[data-wyczysc]');
+});
+
+test('at 800 px wide the page still fits and the table scrolls inside its frame', async () => {
+  await page.setViewportSize({ width: 800, height: 860 });
+  const width = await page.evaluate(() => document.documentElement.scrollWidth);
+  assert.ok(width <= 800, `page is ${width} px wide`);
+  assert.equal(await page.locator('[data-sprawdz]').isVisible(), true);
+  await page.screenshot({ path: screenshotPath('wynik-800.png') });
+  await page.setViewportSize({ width: 1120, height: 860 });
+});
+
+test('a job that ends in "blad" and a refused upload are reported plainly', async () => {
+  const empty = path.join(tmp, 'pusty.csv');
+  fs.writeFileSync(empty, '');
+  await chooseFile(empty);
+  assert.equal(await text('[data-plik-rozmiar]'), '0 B');
+  await page.click('[data-sprawdz]');
+  await page.waitForFunction(() => document.querySelector('[data-komunikat]').classList.contains('komunikat-blad'));
+  assert.match(await text('[data-komunikat]'), /Nie znaleziono przelewów w pliku - sprawdź format\./);
+  assert.equal(await page.locator('[data-wynik]').isVisible(), false);
+  assert.equal(await page.locator('[data-sprawdz]').isDisabled(), false);
+
+  await page.route('**/api/verify', (route) => route.fulfill({
+    status: 400, contentType: 'application/json; charset=utf-8', body: JSON.stringify({ blad: 'nie udalo sie odczytac pliku' }),
+  }));
+  await page.click('[data-sprawdz]');
+  await page.waitForFunction(() => /nie udalo sie odczytac pliku/.test(document.querySelector('[data-komunikat]').textContent));
+  assert.equal(await page.locator('[data-sprawdz]').isDisabled(), false);
+  await page.unroute('**/api/verify');
+});
+
+test('a file dropped anywhere on the page is chosen', async () => {
+  const dropped = await page.evaluateHandle(() => {
+    const dt = new DataTransfer();
+    dt.items.add(new File(['Nazwa;Konto;Kwota\nABC Sp. z o.o.;38101010100000001234567890;10,00\n'], 'upuszczony.csv'));
+    return dt;
+  });
+  await page.dispatchEvent('main', 'dragenter', { dataTransfer: dropped });
+  assert.equal(await page.locator('[data-upusc]').isVisible(), true, 'drop hint shown');
+  await page.dispatchEvent('footer', 'drop', { dataTransfer: dropped });
+  assert.equal(await text('[data-plik-nazwa]'), 'upuszczony.csv');
+  assert.equal(await page.locator('[data-upusc]').isVisible(), false);
+  const wynik = await verify();
+  assert.equal(wynik.meta.plik, 'upuszczony.csv');
+});
+
+test('the page pings at least every 30 seconds', async () => {
+  const other = await page.context().newPage();
+  await other.clock.install();
+  let pings = 0;
+  other.on('request', (r) => { if (r.url().endsWith('/api/ping')) pings++; });
+  await other.goto(program.url + '/');
+  await other.waitForFunction(() => document.querySelector('[data-stan-polaczenia]').textContent.startsWith('Połączono'));
+  const first = pings;
+  await other.clock.runFor(30000);
+  await other.waitForTimeout(200);
+  assert.ok(pings > first, `pings before ${first}, after 30 s ${pings}`);
+  await other.close();
+});
+
+test('"Zamknij program" ends the process and the page says so', async () => {
+  await page.click('[data-zamknij]');
+  await page.locator('[data-koniec]').waitFor({ state: 'visible' });
+  assert.match(await text('[data-koniec]'), /Program WIRA Kontrolka został zamknięty[\s\S]*Możesz teraz zamknąć to okno/);
+  await page.screenshot({ path: screenshotPath('koniec.png') });
+  const ended = await Promise.race([program.exited, new Promise((r) => setTimeout(() => r(null), 5000))]);
+  assert.ok(ended, 'process ended within 5 s');
+  assert.equal(ended.code, 0);
+  assert.deepEqual(pageErrors, [], 'no script errors on the page');
+});

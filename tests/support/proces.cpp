@@ -1,0 +1,101 @@
+// Processes for the integration tests.
+#include "support/proces.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+namespace wira::test {
+
+Proces::Proces(const std::filesystem::path& exe, const std::vector<std::string>& srodowisko,
+               const std::optional<std::filesystem::path>& wyjscie) {
+  posix_spawn_file_actions_t akcje;
+  posix_spawn_file_actions_init(&akcje);
+  if (wyjscie)
+    posix_spawn_file_actions_addopen(&akcje, STDOUT_FILENO, wyjscie->c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+  else
+    posix_spawn_file_actions_addclose(&akcje, STDOUT_FILENO);
+  std::vector<char*> env;
+  for (const auto& e : srodowisko) env.push_back(const_cast<char*>(e.c_str()));
+  env.push_back(nullptr);
+  std::string sciezka = exe.string();
+  char* argv[] = {sciezka.data(), nullptr};
+  int blad = posix_spawn(&pid_, sciezka.c_str(), &akcje, nullptr, argv, env.data());
+  posix_spawn_file_actions_destroy(&akcje);
+  if (blad != 0) throw std::runtime_error("posix_spawn failed for " + sciezka);
+}
+
+Proces::~Proces() {
+  if (dziala()) {
+    kill(pid_, SIGKILL);
+    czekaj(std::chrono::seconds(10));
+  }
+}
+
+void Proces::sygnal(int numer) const { kill(pid_, numer); }
+
+std::optional<int> Proces::czekaj(std::chrono::milliseconds limit) {
+  auto koniec = std::chrono::steady_clock::now() + limit;
+  while (!status_) {
+    int s = 0;
+    pid_t r = waitpid(pid_, &s, WNOHANG);
+    if (r == pid_) {
+      status_ = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= koniec) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return status_;
+}
+
+bool Proces::dziala() { return !czekaj(std::chrono::milliseconds(0)); }
+
+std::string przeczytaj(const std::filesystem::path& plik) {
+  std::ifstream f(plik, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void zapisz(const std::filesystem::path& plik, const std::string& tresc) {
+  std::ofstream f(plik, std::ios::binary | std::ios::trunc);
+  f << tresc;
+}
+
+std::optional<std::string> czekaj_na_linie(const std::filesystem::path& plik,
+                                           std::chrono::milliseconds limit) {
+  auto koniec = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(plik, ec)) {
+      std::string tresc = przeczytaj(plik);
+      if (!tresc.empty() && tresc.back() == '\n') return tresc;
+    }
+    if (std::chrono::steady_clock::now() >= koniec) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+std::optional<unsigned short> port_z_linii(const std::string& linia) {
+  const std::string znacznik = "http://127.0.0.1:";
+  auto p = linia.find(znacznik);
+  if (p == std::string::npos) return std::nullopt;
+  p += znacznik.size();
+  unsigned long port = 0;
+  std::size_t cyfry = 0;
+  while (p + cyfry < linia.size() && std::isdigit(static_cast<unsigned char>(linia[p + cyfry]))) {
+    port = port * 10 + static_cast<unsigned long>(linia[p + cyfry] - '0');
+    ++cyfry;
+  }
+  if (cyfry == 0 || port == 0 || port > 65535) return std::nullopt;
+  return static_cast<unsigned short>(port);
+}
+
+}  // namespace wira::test

@@ -1,0 +1,339 @@
+// api_get against the fake HTTPS register on loopback: headers as sent, the
+// error table, bodies, redirects, certificates, time-outs and closed ports.
+#include "register/api_get.h"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <thread>
+
+#include "register/api_url.h"
+#include "register/bledy_api.h"
+#include "register/licznik.h"
+#include "support/fake_register.h"
+
+namespace wira {
+namespace {
+
+using test::FalszywyRejestr;
+using test::OdpowiedzRejestru;
+
+bool tylko_liczniki_rowne(const StanLicznika& a, const StanLicznika& b) {
+  return a.zapytania == b.zapytania && a.checki == b.checki && a.konta == b.konta && a.z_cache == b.z_cache;
+}
+
+bool brak_polaczenia(const std::string& blad) {
+  const std::string poczatek = "brak polaczenia z " + host_api() + " (";
+  return blad.rfind(poczatek, 0) == 0 && blad.size() > poczatek.size() + 1 && blad.back() == ')';
+}
+
+class ApiGet : public testing::Test {
+ protected:
+  test::ZmiennaSrodowiska ca_{"SSL_CERT_FILE", FalszywyRejestr::plik_ca()};
+  FalszywyRejestr rejestr_;
+};
+
+TEST_F(ApiGet, SendsExactlyHostAcceptAndUserAgentOverHttp11) {
+  rejestr_.dodaj(OdpowiedzRejestru::json(R"({"result": {"requestId": "abc"}})"));
+  const WynikApi w = api_get(rejestr_.api_url() + "/search/bank-accounts/1,2?date=2026-01-02");
+  ASSERT_TRUE(w.ok()) << w.blad;
+  EXPECT_EQ((*w.body)["result"]["requestId"], "abc");
+  EXPECT_TRUE(w.blad.empty());
+  const auto z = rejestr_.zapytania();
+  ASSERT_EQ(z.size(), 1u);
+  EXPECT_EQ(z[0].metoda, "GET");
+  EXPECT_EQ(z[0].wersja, "HTTP/1.1");
+  EXPECT_EQ(z[0].sciezka, "/api/search/bank-accounts/1,2");
+  EXPECT_EQ(z[0].query, "date=2026-01-02");
+  const std::vector<std::pair<std::string, std::string>> oczekiwane = {
+      {"Host", "127.0.0.1:" + std::to_string(rejestr_.port())},
+      {"Accept", "application/json"},
+      {"User-Agent", "Mozilla/5.0 (Windows NT 10.0; Win64; x64) WIRA-Kontrolka/1.0"},
+  };
+  EXPECT_EQ(z[0].naglowki, oczekiwane);
+}
+
+TEST_F(ApiGet, EveryRequestOpensItsOwnConnection) {
+  for (int i = 0; i < 3; ++i) {
+    rejestr_.dodaj(OdpowiedzRejestru::json("{}"));
+    EXPECT_TRUE(api_get(rejestr_.api_url() + "/x").ok());
+  }
+  EXPECT_EQ(rejestr_.liczba_polaczen(), 3u);
+}
+
+struct PrzypadekBledu {
+  int status;
+  std::string body;
+  std::string tekst;
+  bool limit;
+};
+
+TEST_F(ApiGet, HttpErrorsFollowTheErrorTable) {
+  const PrzypadekBledu przypadki[] = {
+      {429, "<html>Too Many Requests</html>", TEKST_LIMITU, true},
+      {429, R"({"code": "WL-191", "message": "Limit żądań wyczerpany."})", TEKST_LIMITU, true},
+      {429, "", TEKST_LIMITU, true},
+      {400, R"({"code": "WL-130", "message": "Limit 30 kont przekroczony"})", TEKST_LIMITU, true},
+      {400, R"({"message": "przekroczono LiMiT"})", TEKST_LIMITU, true},
+      {400, R"({"code": "WL-113", "message": "Nieprawidłowa długość NIP."})", "WL-113 Nieprawidłowa długość NIP.",
+       false},
+      {400, R"({"message": "  tylko wiadomość "})", "tylko wiadomość", false},
+      {400, R"({"code": "WL-109"})", "WL-109", false},
+      {400, R"({"code": 113, "message": null})", "113", false},
+      {400, R"({"code": "WL-1 ", "message": "x"})", "WL-1  x", false},
+      {400, "{}", "HTTP 400", false},
+      {400, R"({"code": "", "message": " \u00a0"})", "HTTP 400", false},
+      {404, "<html><body>Not Found</body></html>", "HTTP 404", false},
+      {500, "[1, 2]", "HTTP 500", false},
+      {500, R"("tekst")", "HTTP 500", false},
+      {503, "\xEF\xBB\xBF{\"code\": \"WL-196\"}", "HTTP 503", false},
+      {502, "{\"code\": \"\xC5\"}", "HTTP 502", false},
+      {300, "{}", "HTTP 300", false},
+  };
+  for (const auto& p : przypadki) {
+    const StanLicznika przed = LICZNIK_API.kopia();
+    rejestr_.dodaj(OdpowiedzRejestru::json(p.body, p.status));
+    const WynikApi w = api_get(rejestr_.api_url() + "/check");
+    const StanLicznika po = LICZNIK_API.kopia();
+    const std::string opis = std::to_string(p.status) + " " + p.body;
+    EXPECT_FALSE(w.ok()) << opis;
+    EXPECT_EQ(w.blad, p.tekst) << opis;
+    EXPECT_TRUE(tylko_liczniki_rowne(przed, po)) << opis;
+    // The flag never goes back, so "unchanged" is all a non-quota row can show.
+    EXPECT_EQ(po.limit_wyczerpany, p.limit || przed.limit_wyczerpany) << opis;
+  }
+}
+
+TEST_F(ApiGet, LimitFlagStaysSetAndRequestsGoOn) {
+  rejestr_.dodaj(OdpowiedzRejestru::json("", 429));
+  EXPECT_EQ(api_get(rejestr_.api_url() + "/a").blad, TEKST_LIMITU);
+  rejestr_.dodaj(OdpowiedzRejestru::json(R"({"result": null})"));
+  EXPECT_TRUE(api_get(rejestr_.api_url() + "/b").ok());
+  EXPECT_TRUE(LICZNIK_API.kopia().limit_wyczerpany);
+  EXPECT_EQ(rejestr_.liczba_zapytan(), 2u);
+}
+
+TEST_F(ApiGet, SuccessBodyMustBeStrictUtf8Json) {
+  const std::string zle[] = {"", "   ", "<html>ok</html>", "{\"a\": 1", "\xEF\xBB\xBF{}", "{\"a\": \"\xC5\"}",
+                             "{} {}"};
+  for (const auto& body : zle) {
+    rejestr_.dodaj(OdpowiedzRejestru::json(body));
+    const WynikApi w = api_get(rejestr_.api_url() + "/a");
+    EXPECT_FALSE(w.ok()) << testing::PrintToString(body);
+    EXPECT_FALSE(w.blad.empty()) << testing::PrintToString(body);
+    EXPECT_FALSE(brak_polaczenia(w.blad)) << w.blad;
+    EXPECT_EQ(w.blad.rfind("HTTP ", 0), std::string::npos) << w.blad;
+  }
+}
+
+TEST_F(ApiGet, JsonNullAndOtherValuesAreSuccesses) {
+  for (const std::string body : {"null", " [] ", "\"x\"", "0", "{\"żółw\": true}"}) {
+    rejestr_.dodaj(OdpowiedzRejestru::json(body, 200));
+    const WynikApi w = api_get(rejestr_.api_url() + "/a");
+    ASSERT_TRUE(w.ok()) << body << ": " << w.blad;
+    EXPECT_EQ(*w.body, nlohmann::json::parse(body)) << body;
+  }
+  rejestr_.dodaj(OdpowiedzRejestru::json("{}", 203));
+  EXPECT_TRUE(api_get(rejestr_.api_url() + "/a").ok());
+}
+
+TEST_F(ApiGet, FollowsEachRedirectStatusToHttps) {
+  for (int status : {301, 302, 303, 307, 308}) {
+    const std::size_t przed = rejestr_.liczba_zapytan();
+    rejestr_.dodaj(OdpowiedzRejestru::przekierowanie(status, "/api/nowe?date=x"));
+    rejestr_.dodaj(OdpowiedzRejestru::json(R"({"gdzie": "nowe"})"));
+    const WynikApi w = api_get(rejestr_.api_url() + "/stare");
+    ASSERT_TRUE(w.ok()) << status << ": " << w.blad;
+    EXPECT_EQ((*w.body)["gdzie"], "nowe");
+    const auto z = rejestr_.zapytania();
+    ASSERT_EQ(z.size(), przed + 2);
+    EXPECT_EQ(z[przed + 1].cel, "/api/nowe?date=x");
+    EXPECT_EQ(z[przed + 1].metoda, "GET");
+  }
+  EXPECT_EQ(rejestr_.liczba_polaczen(), 10u);
+}
+
+TEST_F(ApiGet, RedirectFinalStatusDecides) {
+  rejestr_.dodaj(OdpowiedzRejestru::przekierowanie(302, rejestr_.adres() + "/api/b"));
+  rejestr_.dodaj(OdpowiedzRejestru::json(R"({"code": "WL-103", "message": "Data z przyszłości"})", 400));
+  EXPECT_EQ(api_get(rejestr_.api_url() + "/a").blad, "WL-103 Data z przyszłości");
+}
+
+TEST_F(ApiGet, RedirectsOnlyToHttpsAndNotForever) {
+  rejestr_.dodaj(
+      OdpowiedzRejestru::przekierowanie(302, "http://127.0.0.1:" + std::to_string(rejestr_.port()) + "/api"));
+  const WynikApi w = api_get(rejestr_.api_url() + "/a");
+  EXPECT_FALSE(w.ok());
+  EXPECT_NE(w.blad.find("https"), std::string::npos) << w.blad;
+  EXPECT_EQ(rejestr_.liczba_zapytan(), 1u);
+
+  rejestr_.domyslnie([](const test::ZapytanieRejestru&) { return OdpowiedzRejestru::przekierowanie(307, "/api/a"); });
+  UstawieniaApi u;
+  u.max_przekierowan = 3;
+  const WynikApi petla = api_get(rejestr_.api_url() + "/a", u);
+  EXPECT_FALSE(petla.ok());
+  EXPECT_FALSE(petla.blad.empty());
+  EXPECT_EQ(rejestr_.liczba_zapytan(), 1u + 4u);
+}
+
+TEST_F(ApiGet, RedirectWithoutLocationIsAnHttpError) {
+  OdpowiedzRejestru o = OdpowiedzRejestru::json("", 302);
+  rejestr_.dodaj(o);
+  EXPECT_EQ(api_get(rejestr_.api_url() + "/a").blad, "HTTP 302");
+}
+
+TEST_F(ApiGet, ConnectionClosedMidBodyIsTheFailuresOwnText) {
+  OdpowiedzRejestru o = OdpowiedzRejestru::json(R"({"result": {"requestId": "abcdefghij"}})");
+  o.przerwa_po_bajtach = 10;
+  o.zerwij = true;
+  rejestr_.dodaj(o);
+  const WynikApi w = api_get(rejestr_.api_url() + "/a");
+  EXPECT_FALSE(w.ok());
+  EXPECT_FALSE(w.blad.empty());
+  EXPECT_FALSE(brak_polaczenia(w.blad)) << w.blad;
+}
+
+TEST_F(ApiGet, SilenceLongerThanTheLimitWhileReadingFails) {
+  UstawieniaApi u;
+  u.limit_ciszy = std::chrono::seconds(1);
+  OdpowiedzRejestru o = OdpowiedzRejestru::json(R"({"result": {}})");
+  o.przerwa_po_bajtach = 5;
+  // curl averages the speed over the last few seconds, so the silence must outlast that window.
+  o.przestoj = std::chrono::milliseconds(20000);
+  rejestr_.dodaj(o);
+  const WynikApi w = api_get(rejestr_.api_url() + "/a", u);
+  EXPECT_FALSE(w.ok());
+  EXPECT_FALSE(w.blad.empty());
+  EXPECT_FALSE(brak_polaczenia(w.blad)) << w.blad;
+}
+
+TEST_F(ApiGet, DelayShorterThanTheLimitIsFine) {
+  UstawieniaApi u;
+  u.limit_ciszy = std::chrono::seconds(3);
+  OdpowiedzRejestru o = OdpowiedzRejestru::json(R"({"ok": 1})");
+  o.opoznienie = std::chrono::milliseconds(1200);
+  rejestr_.dodaj(o);
+  const WynikApi w = api_get(rejestr_.api_url() + "/a", u);
+  EXPECT_TRUE(w.ok()) << w.blad;
+}
+
+TEST_F(ApiGet, StalledTlsHandshakeIsUndelivered) {
+  UstawieniaApi u;
+  u.limit_polaczenia = std::chrono::seconds(1);
+  rejestr_.wstrzymaj_uzgadnianie(std::chrono::milliseconds(4000));
+  const WynikApi w = api_get(rejestr_.api_url() + "/a", u);
+  EXPECT_TRUE(brak_polaczenia(w.blad)) << w.blad;
+  EXPECT_EQ(rejestr_.liczba_zapytan(), 0u);
+}
+
+TEST(ApiGetUndelivered, CertificateOfAnUnknownCa) {
+  test::ZmiennaSrodowiska ca("SSL_CERT_FILE", FalszywyRejestr::plik_ca());
+  FalszywyRejestr obcy(test::CertyfikatSerwera::nieznane_ca);
+  const WynikApi w = api_get(obcy.api_url() + "/a");
+  EXPECT_FALSE(w.ok());
+  EXPECT_TRUE(brak_polaczenia(w.blad)) << w.blad;
+  EXPECT_EQ(obcy.liczba_zapytan(), 0u);
+  EXPECT_EQ(obcy.liczba_polaczen(), 1u);
+}
+
+TEST(ApiGetUndelivered, TrustedServerWithoutItsCaIsRefused) {
+  // Without SSL_CERT_FILE the system store is used, and it does not know the test CA.
+  test::ZmiennaSrodowiska ca("SSL_CERT_FILE", std::nullopt);
+  FalszywyRejestr rejestr;
+  const WynikApi w = api_get(rejestr.api_url() + "/a");
+  EXPECT_TRUE(brak_polaczenia(w.blad)) << w.blad;
+  EXPECT_EQ(rejestr.liczba_zapytan(), 0u);
+}
+
+TEST(ApiGetUndelivered, ClosedPort) {
+  const WynikApi w = api_get("https://127.0.0.1:" + std::to_string(test::zamkniety_port()) + "/api/a");
+  EXPECT_FALSE(w.ok());
+  EXPECT_TRUE(brak_polaczenia(w.blad)) << w.blad;
+}
+
+TEST_F(ApiGet, NonAsciiUrlFailsBeforeAnythingIsSent) {
+  const WynikApi w = api_get(rejestr_.api_url() + "/search/bank-accounts/\xD9\xA1\xD9\xA2?date=2026-01-02");
+  EXPECT_FALSE(w.ok());
+  EXPECT_FALSE(w.blad.empty());
+  EXPECT_FALSE(brak_polaczenia(w.blad));
+  EXPECT_EQ(rejestr_.liczba_polaczen(), 0u);
+}
+
+TEST_F(ApiGet, PlainHttpIsNotSpoken) {
+  const WynikApi w = api_get("http://127.0.0.1:" + std::to_string(rejestr_.port()) + "/api/a");
+  EXPECT_FALSE(w.ok());
+  EXPECT_FALSE(w.blad.empty());
+  EXPECT_EQ(rejestr_.liczba_polaczen(), 0u);
+}
+
+TEST(ApiGetConcurrent, ParallelRequestsEachGetTheirAnswer) {
+  test::ZmiennaSrodowiska ca("SSL_CERT_FILE", FalszywyRejestr::plik_ca());
+  FalszywyRejestr rejestr;
+  rejestr.domyslnie([](const test::ZapytanieRejestru& z) {
+    return OdpowiedzRejestru::json(nlohmann::json{{"sciezka", z.sciezka}}.dump());
+  });
+  std::vector<std::thread> watki;
+  std::vector<WynikApi> wyniki(8);
+  for (int i = 0; i < 8; ++i)
+    watki.emplace_back([&, i] { wyniki[i] = api_get(rejestr.api_url() + "/n" + std::to_string(i)); });
+  for (auto& w : watki) w.join();
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(wyniki[i].ok()) << wyniki[i].blad;
+    EXPECT_EQ((*wyniki[i].body)["sciezka"], "/api/n" + std::to_string(i));
+  }
+}
+
+TEST(BledyApi, WhichCurlFailuresMeanUndelivered) {
+  const struct {
+    CURLcode kod;
+    bool polaczono;
+    bool niedostarczone;
+  } przypadki[] = {
+      {CURLE_COULDNT_RESOLVE_HOST, false, true},
+      {CURLE_COULDNT_RESOLVE_PROXY, false, true},
+      {CURLE_COULDNT_CONNECT, false, true},
+      {CURLE_OPERATION_TIMEDOUT, false, true},
+      {CURLE_OPERATION_TIMEDOUT, true, false},
+      {CURLE_SSL_CONNECT_ERROR, false, true},
+      {CURLE_PEER_FAILED_VERIFICATION, false, true},
+      {CURLE_SSL_CACERT_BADFILE, false, true},
+      {CURLE_SEND_ERROR, true, true},
+      {CURLE_RECV_ERROR, true, false},
+      {CURLE_GOT_NOTHING, true, false},
+      {CURLE_PARTIAL_FILE, true, false},
+      {CURLE_WEIRD_SERVER_REPLY, true, false},
+      {CURLE_UNSUPPORTED_PROTOCOL, false, false},
+      {CURLE_URL_MALFORMAT, false, false},
+  };
+  for (const auto& p : przypadki)
+    EXPECT_EQ(niedostarczone(p.kod, p.polaczono), p.niedostarczone) << curl_easy_strerror(p.kod) << " " << p.polaczono;
+}
+
+TEST(BledyApi, UndeliveredTextNamesHostAndReason) {
+  EXPECT_EQ(tekst_braku_polaczenia("wykazpodatnikowvat.mf.gov.pl", "Could not resolve host"),
+            "brak polaczenia z wykazpodatnikowvat.mf.gov.pl (Could not resolve host)");
+}
+
+TEST(ApiUrl, HostAndQueryValueEncoding) {
+  EXPECT_EQ(host_z_url("https://wykazpodatnikowvat.mf.gov.pl/api"), "wykazpodatnikowvat.mf.gov.pl");
+  EXPECT_EQ(host_z_url("https://127.0.0.1:8443/api"), "127.0.0.1");
+  EXPECT_EQ(host_z_url("nie adres"), "");
+  EXPECT_EQ(koduj_wartosc("2026-01-02"), "2026-01-02");
+  EXPECT_EQ(koduj_wartosc("2026 01&02"), "2026%2001%2602");
+  EXPECT_EQ(koduj_wartosc("a.b_c~d/e?f=g+h"), "a.b_c~d%2Fe%3Ff%3Dg%2Bh");
+  EXPECT_EQ(koduj_wartosc("\xC5\x82"), "%C5%82");
+}
+
+TEST(ApiUrl, DefaultOrFromTheEnvironment) {
+  // Read once per process; either the default or WIRA_API_URL without a trailing slash.
+  const char* z_srodowiska = getenv("WIRA_API_URL");
+  if (!z_srodowiska || !*z_srodowiska) {
+    EXPECT_EQ(API_URL(), "https://wykazpodatnikowvat.mf.gov.pl/api");
+  }
+  EXPECT_NE(API_URL().back(), '/');
+  EXPECT_FALSE(host_api().empty());
+}
+
+}  // namespace
+}  // namespace wira

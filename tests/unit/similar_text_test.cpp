@@ -1,0 +1,107 @@
+// similar_text: the tie-break, the worked counts, and the fast search against
+// the literal procedure on random inputs where ties are common.
+#include "engine/similar_text.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "support/similar_text_wzorzec.h"
+#include "text/utf8.h"
+
+namespace wira {
+namespace {
+
+using test::similar_text_wzorzec;
+
+struct Przypadek {
+  std::u32string a, b;
+  std::size_t wynik;
+};
+
+std::string pokaz(const std::u32string& a, const std::u32string& b) {
+  return "\"" + text::do_utf8(a) + "\" against \"" + text::do_utf8(b) + "\"";
+}
+
+TEST(SimilarText, KnownCountsAndTheOrderOfArguments) {
+  const Przypadek przypadki[] = {
+      {U"", U"", 0},
+      {U"ABC", U"", 0},
+      {U"", U"ABC", 0},
+      {U"ABC", U"XYZ", 0},
+      {U"ABA", U"BCA", 1},  // AB... earliest in a is A at 0, which leaves nothing after
+      {U"BCA", U"ABA", 2},
+      {U"DEBOWY LISC", U"DEBOWY LISC", 11},
+      {U"DEBOWY LISC", U"STOLARNIA DEBOWY LISC BOREK", 11},
+      {U"BOREK", U"STOLARNIA BOREK", 5},
+      {U"DEBOWY LISC", U"LISC DEBOWY", 6},
+      {U"ABCDGHJK", U"ABCDGXYZ", 5},
+      {U"DEBOWYL", U"XDEBOWYLX", 7},
+      {U"STRASSE", U"STRASE", 6},
+      {U"A\u0328", U"A", 1},                // a combining mark is a character of its own
+      {U"\U0001F600X", U"X\U0001F600", 1},  // code points beyond the BMP count once
+      {U"AAAA", U"AA", 2},
+  };
+  for (const auto& p : przypadki) {
+    EXPECT_EQ(similar_text(p.a, p.b), p.wynik) << pokaz(p.a, p.b);
+    EXPECT_EQ(similar_text_dp(p.a, p.b), p.wynik) << pokaz(p.a, p.b);
+    EXPECT_EQ(similar_text_wzorzec(p.a, p.b), p.wynik) << pokaz(p.a, p.b);
+  }
+}
+
+std::u32string losowy(std::mt19937& los, std::u32string_view alfabet, std::size_t max_dlugosc) {
+  std::uniform_int_distribution<std::size_t> dlugosc(0, max_dlugosc);
+  std::uniform_int_distribution<std::size_t> znak(0, alfabet.size() - 1);
+  std::u32string t(dlugosc(los), U' ');
+  for (auto& z : t) z = alfabet[znak(los)];
+  return t;
+}
+
+// Small alphabets make equally long common substrings common, so a wrong
+// tie-break shows up; lengths crossing 64 exercise runs spanning mask words.
+TEST(SimilarTextDifferential, FastEqualsLiteralOnRandomStrings) {
+  std::mt19937 los(20240611);
+  const std::u32string_view alfabety[] = {U"AB", U"ABC", U"AB C", U"ABCDE\u0104", U"A\U0001F600"};
+  for (std::u32string_view alfabet : alfabety) {
+    for (int n = 0; n < 1500; ++n) {
+      const std::size_t max_dlugosc = n % 10 == 0 ? 150 : 24;
+      const std::u32string a = losowy(los, alfabet, max_dlugosc);
+      const std::u32string b = losowy(los, alfabet, max_dlugosc);
+      ASSERT_EQ(similar_text(a, b), similar_text_wzorzec(a, b)) << pokaz(a, b);
+      ASSERT_EQ(similar_text(b, a), similar_text_wzorzec(b, a)) << pokaz(b, a);
+      ASSERT_EQ(similar_text_dp(a, b), similar_text_wzorzec(a, b)) << pokaz(a, b);
+      ASSERT_EQ(similar_text_dp(b, a), similar_text_wzorzec(b, a)) << pokaz(b, a);
+    }
+  }
+}
+
+TEST(SimilarTextDifferential, PeriodicTextsWithLongRuns) {
+  const Przypadek przypadki[] = {
+      {std::u32string(200, U'A'), std::u32string(130, U'A'), 130},
+      {std::u32string(64, U'A') + U"B" + std::u32string(64, U'A'), std::u32string(129, U'A'), 128},
+  };
+  for (const auto& p : przypadki) {
+    EXPECT_EQ(similar_text(p.a, p.b), p.wynik) << pokaz(p.a, p.b);
+    EXPECT_EQ(similar_text(p.b, p.a), similar_text_wzorzec(p.b, p.a)) << pokaz(p.b, p.a);
+  }
+  std::u32string okres_a, okres_b;
+  for (int i = 0; i < 40; ++i) okres_a += U"ABAAB";
+  for (int i = 0; i < 45; ++i) okres_b += U"AAB";
+  EXPECT_EQ(similar_text(okres_a, okres_b), similar_text_wzorzec(okres_a, okres_b));
+  EXPECT_EQ(similar_text(okres_b, okres_a), similar_text_wzorzec(okres_b, okres_a));
+}
+
+// With tens of thousands of distinct characters the bit masks would not fit
+// the memory bound; the plain dynamic programme gives the same count.
+TEST(SimilarTextDifferential, ManyDistinctCharactersFallBackToTheSameCount) {
+  std::u32string b;
+  for (char32_t z = 0x4E00; z < 0x4E00 + 20000; ++z) b.push_back(z);
+  const std::u32string a = U"X\u4E05\u4E06\u4E07Y\u4E01\u4E02Z\u9800";
+  EXPECT_EQ(similar_text(a, b), similar_text_wzorzec(a, b));
+  EXPECT_EQ(similar_text(a, b), 4u);
+  EXPECT_EQ(similar_text(b, a), similar_text_wzorzec(b, a));
+}
+
+}  // namespace
+}  // namespace wira
