@@ -24,14 +24,18 @@ std::optional<std::string> z_base64(std::string_view tekst) {
   for (unsigned char c : tekst) {
     if (c >= 0x80) return std::nullopt;
   }
-  std::string bajty;
-  bajty.reserve(tekst.size() / 4 * 3 + 3);
+  std::string bajty(tekst.size() / 4 * 3 + 3, '\0');
+  std::size_t zapisane = 0;
   int pozycja = 0;  // data characters in the current group, 0–3
   int wypelnienie = 0;
   unsigned int reszta = 0;
+  bool domknieta = false;  // a completed pad ended the data
   for (unsigned char c : tekst) {
     if (c == '=') {
-      if (pozycja >= 2 && pozycja + ++wypelnienie >= 4) return bajty;
+      if (pozycja >= 2 && pozycja + ++wypelnienie >= 4) {
+        domknieta = true;
+        break;
+      }
       continue;
     }
     const unsigned char v = WARTOSCI[c];
@@ -42,20 +46,21 @@ std::optional<std::string> z_base64(std::string_view tekst) {
         reszta = v;
         break;
       case 1:
-        bajty += static_cast<char>((reszta << 2) | (v >> 4));
+        bajty[zapisane++] = static_cast<char>((reszta << 2) | (v >> 4));
         reszta = v & 0x0f;
         break;
       case 2:
-        bajty += static_cast<char>((reszta << 4) | (v >> 2));
+        bajty[zapisane++] = static_cast<char>((reszta << 4) | (v >> 2));
         reszta = v & 0x03;
         break;
       case 3:
-        bajty += static_cast<char>((reszta << 6) | v);
+        bajty[zapisane++] = static_cast<char>((reszta << 6) | v);
         break;
     }
     pozycja = (pozycja + 1) % 4;
   }
-  if (pozycja != 0) return std::nullopt;
+  if (pozycja != 0 && !domknieta) return std::nullopt;
+  bajty.resize(zapisane);
   return bajty;
 }
 
