@@ -1,0 +1,247 @@
+// The verification run: decode, read, test accounts, ask the register, score
+// names, apply NIP checks, round, count, order, and build the result document.
+#include "engine/weryfikuj.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/czas.h"
+#include "engine/nazwy.h"
+#include "engine/nrb.h"
+#include "readers/csv.h"
+#include "readers/dekoduj.h"
+#include "readers/elixir.h"
+#include "readers/format.h"
+
+namespace wira {
+namespace {
+
+// Pause after every NIP check in live mode, so the register's pacing is kept.
+constexpr double PAUZA_PO_SPRAWDZENIU = 0.5;
+
+const char* const NIEZGODNY = "NIEZGODNY";
+const char* const BLEDNY_NRB = "BLEDNY_NRB";
+const char* const DO_SPRAWDZENIA = "DO_SPRAWDZENIA";
+const char* const BRAK_W_WYKAZIE = "BRAK_W_WYKAZIE";
+const char* const NIEZWERYFIKOWANY = "NIEZWERYFIKOWANY";
+const char* const ZGODNY = "ZGODNY";
+
+int ranga(const std::string& status) {
+  static const std::unordered_map<std::string, int> RANGI = {
+      {NIEZGODNY, 0},      {BLEDNY_NRB, 1},       {DO_SPRAWDZENIA, 2},
+      {BRAK_W_WYKAZIE, 3}, {NIEZWERYFIKOWANY, 4}, {ZGODNY, 5},
+  };
+  const auto it = RANGI.find(status);
+  return it == RANGI.end() ? static_cast<int>(RANGI.size()) : it->second;
+}
+
+void zglos(const Postep& postep, const char* krok, int procent) {
+  if (postep) postep(krok, procent);
+}
+
+// Nearest whole number; an exact half goes to the even neighbour, whatever
+// the floating-point rounding mode happens to be.
+int zaokraglij_polowki_do_parzystej(double x) {
+  const double dol = std::floor(x);
+  const double reszta = x - dol;
+  double wynik = dol;
+  if (reszta > 0.5 || (reszta == 0.5 && std::fmod(dol, 2.0) != 0.0)) wynik = dol + 1.0;
+  return static_cast<int>(wynik);
+}
+
+// The state of one transfer while the run works; the flag and the unrounded
+// score never reach the result.
+struct Ocena {
+  bool poprawny = false;
+  double wynik = 0.0;
+};
+
+std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& meta) {
+  readers::Zdekodowany zdekodowany = readers::dekoduj(dane_bajty);
+  meta.kodowanie = zdekodowany.kodowanie;
+  meta.format = readers::rozpoznaj_format(zdekodowany.tekst);
+  if (meta.format == "elixir") return readers::parsuj_elixir(zdekodowany.tekst);
+  return readers::parsuj_csv(zdekodowany.tekst);
+}
+
+// Distinct valid accounts in ascending order of character codes.
+std::vector<std::string> unikalne_poprawne_konta(const std::vector<Przelew>& przelewy,
+                                                 const std::vector<Ocena>& oceny) {
+  std::unordered_set<std::string> widziane;
+  std::vector<std::string> konta;
+  for (std::size_t i = 0; i < przelewy.size(); ++i) {
+    if (oceny[i].poprawny && widziane.insert(przelewy[i].nrb).second) konta.push_back(przelewy[i].nrb);
+  }
+  std::sort(konta.begin(), konta.end());
+  return konta;
+}
+
+const char* status_z_wyniku(double wynik, double prog) {
+  if (wynik >= prog) return ZGODNY;
+  if (wynik >= PROG_SPRAWDZENIA) return DO_SPRAWDZENIA;
+  return NIEZGODNY;
+}
+
+// Best subject by strictly greater score, so the first of equals wins.
+void dopasuj_podmiot(Przelew& p, Ocena& ocena, const std::vector<Podmiot>& podmioty, double prog) {
+  double najlepszy = 0.0;
+  const Podmiot* wybrany = nullptr;
+  for (const Podmiot& podmiot : podmioty) {
+    const double wynik = podobienstwo(p.nazwa, podmiot.nazwa);
+    if (wynik > najlepszy) {
+      najlepszy = wynik;
+      wybrany = &podmiot;
+    }
+  }
+  ocena.wynik = najlepszy;
+  if (wybrany != nullptr) {
+    p.wykaz_nazwa = wybrany->nazwa;
+    p.wykaz_nip = wybrany->nip;
+    p.status_vat = wybrany->status_vat;
+  }
+  p.status = status_z_wyniku(najlepszy, prog);
+}
+
+void sprawdz_nip(Przelew& p, const Ocena& ocena, const std::string& dzien, const OperacjeRejestru& rejestr) {
+  const WynikSprawdzenia sprawdzenie = rejestr.sprawdz_nip_konto(p.nip, p.nrb, dzien);
+  if (!sprawdzenie.odpowiedz.empty()) {
+    p.nip_check = sprawdzenie.odpowiedz;
+  } else if (sprawdzenie.blad && !sprawdzenie.blad->empty()) {
+    p.nip_check = *sprawdzenie.blad;
+  }
+  if (sprawdzenie.odpowiedz == "NIE") {
+    p.status = NIEZGODNY;
+    p.zrodlo_statusu = "nip_check";
+  } else if (sprawdzenie.odpowiedz == "TAK") {
+    p.status = ocena.wynik >= PROG_SPRAWDZENIA ? ZGODNY : DO_SPRAWDZENIA;
+    p.zrodlo_statusu = "nip_check";
+  }
+  if (!rejestr.demo && rejestr.pauza) rejestr.pauza(PAUZA_PO_SPRAWDZENIU);
+}
+
+void ocen_przelew(Przelew& p, Ocena& ocena, const WynikWyszukiwania& wyszukanie, double prog,
+                  const std::string& dzien, bool nip_check, const OperacjeRejestru& rejestr) {
+  p.wykaz_nazwa.clear();
+  p.wykaz_nip.clear();
+  p.status_vat.clear();
+  p.request_id.clear();
+  p.nip_check.clear();
+  p.zrodlo_statusu = "nazwa";
+  ocena.wynik = 0.0;
+  if (!ocena.poprawny) {
+    p.status = BLEDNY_NRB;
+    return;
+  }
+  const auto rekord = wyszukanie.odpowiedz.find(p.nrb);
+  if (rekord == wyszukanie.odpowiedz.end()) {
+    p.status = NIEZWERYFIKOWANY;
+    return;
+  }
+  p.request_id = rekord->second.request_id;
+  if (rekord->second.podmioty.empty()) {
+    p.status = BRAK_W_WYKAZIE;
+  } else {
+    dopasuj_podmiot(p, ocena, rekord->second.podmioty, prog);
+  }
+  if (nip_check && !p.nip.empty()) sprawdz_nip(p, ocena, dzien, rejestr);
+}
+
+std::vector<std::pair<std::string, long long>> policz_statusy(const std::vector<Przelew>& przelewy) {
+  std::vector<std::pair<std::string, long long>> podsumowanie;
+  for (const Przelew& p : przelewy) {
+    auto it = std::find_if(podsumowanie.begin(), podsumowanie.end(),
+                           [&](const auto& para) { return para.first == p.status; });
+    if (it == podsumowanie.end()) {
+      podsumowanie.emplace_back(p.status, 1);
+    } else {
+      ++it->second;
+    }
+  }
+  return podsumowanie;
+}
+
+// Worst first; equal ranks by lp.
+std::vector<Przelew> uporzadkuj(std::vector<Przelew> przelewy) {
+  std::vector<int> rangi(przelewy.size());
+  std::vector<std::size_t> kolejnosc(przelewy.size());
+  for (std::size_t i = 0; i < przelewy.size(); ++i) rangi[i] = ranga(przelewy[i].status);
+  std::iota(kolejnosc.begin(), kolejnosc.end(), std::size_t{0});
+  std::stable_sort(kolejnosc.begin(), kolejnosc.end(), [&](std::size_t a, std::size_t b) {
+    if (rangi[a] != rangi[b]) return rangi[a] < rangi[b];
+    return przelewy[a].lp < przelewy[b].lp;
+  });
+  std::vector<Przelew> wynik;
+  wynik.reserve(przelewy.size());
+  for (std::size_t i : kolejnosc) wynik.push_back(std::move(przelewy[i]));
+  return wynik;
+}
+
+}  // namespace
+
+WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
+                           const std::string& dzien, bool nip_check, const Postep& postep,
+                           const OperacjeRejestru& rejestr) {
+  WynikWeryfikacji w;
+  zglos(postep, "Czytam plik", 5);
+  std::vector<Przelew> przelewy = czytaj_przelewy(dane_bajty, w.meta);
+  if (przelewy.empty()) throw std::runtime_error(BRAK_PRZELEWOW);
+
+  zglos(postep, "Sprawdzam sumy kontrolne kont", 20);
+  std::vector<Ocena> oceny(przelewy.size());
+  for (std::size_t i = 0; i < przelewy.size(); ++i) oceny[i].poprawny = nrb_poprawny(przelewy[i].nrb);
+  const std::vector<std::string> konta = unikalne_poprawne_konta(przelewy, oceny);
+
+  const WynikWyszukiwania wyszukanie = rejestr.pobierz_wlascicieli(konta, dzien, postep);
+
+  zglos(postep, "Porównuję nazwy odbiorców", 92);
+  for (std::size_t i = 0; i < przelewy.size(); ++i) {
+    ocen_przelew(przelewy[i], oceny[i], wyszukanie, prog, dzien, nip_check, rejestr);
+  }
+  for (std::size_t i = 0; i < przelewy.size(); ++i) {
+    przelewy[i].wynik = zaokraglij_polowki_do_parzystej(oceny[i].wynik * 100.0);
+  }
+
+  w.podsumowanie = policz_statusy(przelewy);
+  w.meta.liczba = static_cast<long long>(przelewy.size());
+  w.przelewy = uporzadkuj(std::move(przelewy));
+
+  w.meta.plik = nazwa_pliku;
+  w.meta.data = dzien;
+  w.meta.unikalne_konta = static_cast<long long>(konta.size());
+  w.meta.blad_api = wyszukanie.blad;
+  w.meta.licznik = rejestr.licznik ? rejestr.licznik() : StanLicznika{};
+  w.meta.czas = teraz_lokalnie();
+  w.meta.demo = rejestr.demo;
+  return w;
+}
+
+nlohmann::ordered_json do_json(const WynikWeryfikacji& w) {
+  nlohmann::ordered_json przelewy = nlohmann::ordered_json::array();
+  for (const Przelew& p : w.przelewy) przelewy.push_back(do_json(p));
+  nlohmann::ordered_json podsumowanie = nlohmann::ordered_json::object();
+  for (const auto& [status, liczba] : w.podsumowanie) podsumowanie[status] = liczba;
+
+  const MetaWyniku& m = w.meta;
+  nlohmann::ordered_json meta = nlohmann::ordered_json::object();
+  meta["plik"] = m.plik;
+  meta["format"] = m.format;
+  meta["kodowanie"] = m.kodowanie;
+  meta["data"] = m.data;
+  meta["liczba"] = m.liczba;
+  meta["unikalne_konta"] = m.unikalne_konta;
+  meta["blad_api"] = m.blad_api ? nlohmann::ordered_json(*m.blad_api) : nlohmann::ordered_json(nullptr);
+  meta["licznik"] = do_json(m.licznik);
+  meta["czas"] = m.czas;
+  meta["demo"] = m.demo;
+
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  j["przelewy"] = std::move(przelewy);
+  j["podsumowanie"] = std::move(podsumowanie);
+  j["meta"] = std::move(meta);
+  return j;
+}
+
+}  // namespace wira

@@ -1,0 +1,75 @@
+// ZADANIA, the job table, and the verification jobs that fill it: the worker
+// `praca` runs a verification on a thread of its own while the page polls.
+// Thread-safe: one mutex guards the table and its records; it is held only
+// for a lookup, a store or a copy, never across a run.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/weryfikuj.h"
+#include "register/rekordy.h"
+#include "shell/odpowiedz.h"
+
+namespace wira::shell {
+
+// The verification as a job sees it: bytes, file name, threshold, date,
+// NIP-check flag, progress callback. Tests pass stubs.
+using Uruchomienie = std::function<WynikWeryfikacji(std::string_view dane_bajty, const std::string& nazwa_pliku,
+                                                    double prog, const std::string& dzien, bool nip_check,
+                                                    const Postep& postep)>;
+
+// `weryfikuj` with this process's register operations.
+Uruchomienie uruchomienie_procesu();
+
+class TabelaZadan {
+ public:
+  // Stores a fresh record: "praca", krok "Start", procent 0.
+  void dodaj(const std::string& id);
+  // Overwrites krok and procent of a running record.
+  void postep(const std::string& id, const std::string& krok, int procent);
+  // Replaces the record whole with its final JSON text.
+  void zakoncz(const std::string& id, std::string tekst_rekordu);
+  // The record's JSON text as it stands at this moment; {"stan": "brak"} for
+  // an unknown id.
+  std::string tekst(const std::string& id) const;
+
+ private:
+  struct Rekord {
+    std::string krok = "Start";
+    int procent = 0;
+    std::shared_ptr<const std::string> koncowy;  // set once the job has ended
+  };
+  mutable std::mutex mutex_;
+  std::map<std::string, Rekord> rekordy_;
+};
+
+extern TabelaZadan ZADANIA;
+
+// The final record texts, members in their order.
+std::string rekord_gotowe(const WynikWeryfikacji& wynik);
+std::string rekord_blad(const std::string& blad);
+
+// The result document as JSON text, written transfer by transfer so that no
+// tree of the whole document is built.
+std::string tekst_wyniku(const WynikWeryfikacji& wynik);
+
+// The job id of a GET target: everything after the last "id=", else the whole target.
+std::string id_z_celu(std::string_view cel);
+
+// POST "/api/verify" with the given run: 400 for a body that is not an object
+// or a `data_b64` that cannot be decoded; otherwise a new job and its id.
+Odpowiedz rozpocznij_zadanie(const nlohmann::json& body, Uruchomienie uruchomienie);
+
+// The job worker, bound to one job; ends it in "gotowe" or "blad", whatever
+// is thrown inside.
+void praca(const std::string& id, const std::string& dane_bajty, const nlohmann::json& zadanie,
+           const Uruchomienie& uruchomienie);
+
+}  // namespace wira::shell

@@ -1,0 +1,248 @@
+// Verification jobs end to end in demo mode: the real executable over HTTP,
+// the example files, progress while polling, the final record, two jobs at
+// once, the 400 cases, the parameter defaults and the job-status route.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "engine/czas.h"
+#include "support/klient_http.h"
+#include "support/program.h"
+
+namespace wira::test {
+namespace {
+
+std::string base64(std::string_view bajty) {
+  static const char A[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string t;
+  for (std::size_t i = 0; i < bajty.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bajty.size() - i);
+    unsigned v = 0;
+    for (std::size_t k = 0; k < 3; ++k) v = (v << 8) | (k < n ? static_cast<unsigned char>(bajty[i + k]) : 0u);
+    for (std::size_t k = 0; k < 4; ++k) t += k <= n ? A[(v >> (18 - 6 * k)) & 63] : '=';
+  }
+  return t;
+}
+
+std::string przyklad(const std::string& nazwa) {
+  return przeczytaj(std::filesystem::path(WIRA_SOURCE_DIR) / "examples" / nazwa);
+}
+
+struct Przebieg {
+  std::string koncowy;                        // the final record's exact text
+  std::vector<std::pair<std::string, int>> kroki;  // distinct progress states seen, in order
+};
+
+class JobsDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program_.uruchom();
+    port_ = program_.czekaj_na_start();
+    ASSERT_NE(port_, 0);
+  }
+
+  OdpowiedzHttp zapytaj(const std::string& zadanie) {
+    auto o = rozbierz(wyslij(port_, zadanie).bajty);
+    EXPECT_TRUE(o) << "no reply to " << zadanie.substr(0, 200);
+    return o.value_or(OdpowiedzHttp{});
+  }
+
+  std::string start(const nlohmann::ordered_json& body) {
+    const OdpowiedzHttp o = zapytaj(zadanie_post("/api/verify", body.dump()));
+    EXPECT_EQ(o.status, 200) << o.cialo;
+    std::smatch m;
+    if (!std::regex_match(o.cialo, m, std::regex(R"re(\{"job_id": "([0-9a-f]{12})"\})re"))) {
+      ADD_FAILURE() << "no job id: " << o.cialo;
+      return "";
+    }
+    return m[1];
+  }
+
+  Przebieg czekaj(const std::string& id) {
+    Przebieg p;
+    const auto koniec = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < koniec) {
+      const std::string cialo = zapytaj(zadanie_get("/api/job?id=" + id)).cialo;
+      const auto j = nlohmann::ordered_json::parse(cialo);
+      if (j["stan"] != "praca") {
+        p.koncowy = cialo;
+        return p;
+      }
+      std::pair<std::string, int> krok{j["krok"], j["procent"]};
+      if (p.kroki.empty() || p.kroki.back() != krok) p.kroki.push_back(krok);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "job " << id << " did not end";
+    return p;
+  }
+
+  Program program_{};
+  unsigned short port_ = 0;
+};
+
+std::vector<std::string> klucze(const nlohmann::ordered_json& o) {
+  std::vector<std::string> k;
+  for (auto it = o.begin(); it != o.end(); ++it) k.push_back(it.key());
+  return k;
+}
+
+// lp, status, wynik, request_id, nip_check and zrodlo_statusu of each transfer, in the result's order.
+std::vector<std::string> skrot(const nlohmann::ordered_json& wynik) {
+  std::vector<std::string> w;
+  for (const auto& p : wynik["przelewy"]) {
+    w.push_back(std::to_string(p["lp"].get<int>()) + " " + p["status"].get<std::string>() + " " +
+                std::to_string(p["wynik"].get<int>()) + " " + p["request_id"].get<std::string>() + " " +
+                p["nip_check"].get<std::string>() + " " + p["zrodlo_statusu"].get<std::string>());
+  }
+  return w;
+}
+
+const std::string META_KONIEC =
+    R"("licznik": {"zapytania": 0, "checki": 0, "konta": 0, "z_cache": 0, "limit_wyczerpany": false}, )";
+
+TEST_F(JobsDemo, CsvExampleGivesItsStatusesWithProgressSeenWhilePolling) {
+  const std::string id = start({{"data_b64", base64(przyklad("przelewy.csv"))},
+                                {"filename", "przelewy.csv"},
+                                {"data", "2026-12-20"}});
+  const Przebieg p = czekaj(id);
+  ASSERT_FALSE(p.kroki.empty());
+  EXPECT_TRUE(std::find(p.kroki.begin(), p.kroki.end(),
+                        std::pair<std::string, int>("Tryb demo - bez zapytań do API", 80)) != p.kroki.end());
+  for (std::size_t i = 1; i < p.kroki.size(); ++i) EXPECT_LE(p.kroki[i - 1].second, p.kroki[i].second);
+
+  ASSERT_EQ(p.koncowy.rfind(R"({"stan": "gotowe", "procent": 100, "wynik": {"przelewy": [{"lp": 4, )", 0), 0u)
+      << p.koncowy;
+  const auto j = nlohmann::ordered_json::parse(p.koncowy);
+  EXPECT_EQ(klucze(j), (std::vector<std::string>{"stan", "procent", "wynik"}));
+  EXPECT_EQ(skrot(j["wynik"]), (std::vector<std::string>{
+                                   "4 NIEZGODNY 12 DEMO-223344  nazwa",
+                                   "6 BLEDNY_NRB 0   nazwa",
+                                   "3 DO_SPRAWDZENIA 50 DEMO-543210  nazwa",
+                                   "5 BRAK_W_WYKAZIE 0 DEMO-667788  nazwa",
+                                   "1 ZGODNY 100 DEMO-567890  nazwa",
+                                   "2 ZGODNY 100 DEMO-543210  nazwa",
+                               }));
+  // The fixed parts, byte for byte.
+  EXPECT_NE(p.koncowy.find(
+                R"({"lp": 1, "nazwa": "ABC Sp. z o.o.", "nrb": "38101010100000001234567890", "kwota": "12 500,00", )"
+                R"("nip": "5250001121", "wykaz_nazwa": "ABC SPÓŁKA Z OGRANICZONĄ ODPOWIEDZIALNOŚCIĄ", )"
+                R"("wykaz_nip": "5250001121", "status_vat": "Czynny", "wynik": 100, "request_id": "DEMO-567890", )"
+                R"("nip_check": "", "zrodlo_statusu": "nazwa", "status": "ZGODNY"})"),
+            std::string::npos);
+  const std::string ogon =
+      R"(], "podsumowanie": {"ZGODNY": 2, "DO_SPRAWDZENIA": 1, "NIEZGODNY": 1, "BRAK_W_WYKAZIE": 1, "BLEDNY_NRB": 1}, )"
+      R"("meta": {"plik": "przelewy.csv", "format": "csv", "kodowanie": "utf-8-sig", "data": "2026-12-20", )"
+      R"("liczba": 6, "unikalne_konta": 4, "blad_api": null, )" +
+      META_KONIEC;
+  EXPECT_NE(p.koncowy.find(ogon), std::string::npos) << p.koncowy;
+  EXPECT_TRUE(std::regex_search(p.koncowy, std::regex(R"("czas": "\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d", "demo": true\}\}\}$)")));
+  // Fetched again, the same bytes.
+  EXPECT_EQ(zapytaj(zadanie_get("/api/job?id=" + id)).cialo, p.koncowy);
+}
+
+TEST_F(JobsDemo, NipChecksOverrideNameStatusesWithoutPausing) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const std::string id = start({{"data_b64", base64(przyklad("przelewy.csv"))}, {"nip_check", true}});
+  const auto j = nlohmann::ordered_json::parse(czekaj(id).koncowy);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));  // no 0.5 s per check
+  EXPECT_EQ(skrot(j["wynik"]), (std::vector<std::string>{
+                                   "5 NIEZGODNY 0 DEMO-667788 NIE nip_check",
+                                   "6 BLEDNY_NRB 0   nazwa",
+                                   "3 DO_SPRAWDZENIA 50 DEMO-543210  nazwa",
+                                   "4 DO_SPRAWDZENIA 12 DEMO-223344 TAK nip_check",
+                                   "1 ZGODNY 100 DEMO-567890 TAK nip_check",
+                                   "2 ZGODNY 100 DEMO-543210 TAK nip_check",
+                               }));
+}
+
+TEST_F(JobsDemo, ElixirExampleIsReadAsCp1250) {
+  const auto j = nlohmann::ordered_json::parse(
+      czekaj(start({{"data_b64", base64(przyklad("przelewy_elixir.txt"))}, {"nip_check", true}})).koncowy);
+  EXPECT_EQ(skrot(j["wynik"]), (std::vector<std::string>{
+                                   "3 NIEZGODNY 12 DEMO-223344  nazwa",
+                                   "5 BLEDNY_NRB 0   nazwa",
+                                   "4 BRAK_W_WYKAZIE 0 DEMO-667788  nazwa",
+                                   "1 ZGODNY 100 DEMO-567890  nazwa",
+                                   "2 ZGODNY 100 DEMO-543210  nazwa",
+                               }));
+  EXPECT_EQ(j["wynik"]["meta"]["format"], "elixir");
+  EXPECT_EQ(j["wynik"]["meta"]["kodowanie"], "cp1250");
+  EXPECT_EQ(j["wynik"]["przelewy"][2]["nazwa"], "STOLARNIA BOREK");
+}
+
+TEST_F(JobsDemo, OnlyTheFileGivenRunsWithDefaults) {
+  const std::string id = start({{"data_b64", base64("ABC;38101010100000001234567890\n")}});
+  const auto j = nlohmann::ordered_json::parse(czekaj(id).koncowy);
+  EXPECT_EQ(j["wynik"]["meta"]["plik"], "plik");
+  EXPECT_EQ(j["wynik"]["meta"]["data"], dzisiaj_lokalnie());
+  EXPECT_EQ(j["wynik"]["przelewy"][0]["status"], "ZGODNY");
+
+  const std::string w_liniach = [] {
+    std::string t = base64(przyklad("przelewy.csv"));
+    for (std::size_t i = 76; i < t.size(); i += 78) t.insert(i, "\r\n");
+    return t;
+  }();
+  const auto k = nlohmann::ordered_json::parse(
+      czekaj(start({{"data_b64", w_liniach}, {"prog", "0.45"}, {"data", ""}, {"nip_check", "false"}})).koncowy);
+  EXPECT_EQ(k["wynik"]["meta"]["data"], dzisiaj_lokalnie());
+  EXPECT_EQ(k["wynik"]["przelewy"][0]["nip_check"], "NIE");  // "false" turns the check on
+  EXPECT_EQ(k["wynik"]["podsumowanie"]["ZGODNY"], 3);       // 0.5 passes a 0.45 threshold
+}
+
+TEST_F(JobsDemo, FailuresEndTheJobInBlad) {
+  const std::string bez_pliku = czekaj(start(nlohmann::ordered_json::object())).koncowy;
+  EXPECT_EQ(bez_pliku, R"({"stan": "blad", "blad": "Nie znaleziono przelewów w pliku - sprawdź format."})");
+  const std::string zly_prog = czekaj(start({{"data_b64", ""}, {"prog", "abc"}})).koncowy;
+  EXPECT_EQ(zly_prog.rfind(R"({"stan": "blad", "blad": ")", 0), 0u) << zly_prog;
+  EXPECT_EQ(nlohmann::ordered_json::parse(zly_prog).size(), 2u);
+}
+
+TEST_F(JobsDemo, UndecodableFilesAnswer400AndNonJson400Too) {
+  const std::string BLAD = R"({"blad": "nie udalo sie odczytac pliku"})";
+  for (const std::string body : {"[]", "\"x\"", "null", R"({"data_b64": 1})", R"({"data_b64": null})",
+                                 R"({"data_b64": "QUI"})", R"({"data_b64": "QUJDR"})", R"({"data_b64": "QUJDżó"})"}) {
+    const OdpowiedzHttp o = zapytaj(zadanie_post("/api/verify", body));
+    EXPECT_EQ(o.status, 400) << body;
+    EXPECT_EQ(o.cialo, BLAD) << body;
+  }
+  const OdpowiedzHttp o = zapytaj(zadanie_post("/api/verify", "{"));
+  EXPECT_EQ(o.status, 400);
+  EXPECT_EQ(o.cialo, R"({"blad": "nieprawidlowe zadanie"})");
+}
+
+TEST_F(JobsDemo, StatusRouteTakesTheIdAfterTheLastIdEqualsAndMatchesByPrefix) {
+  const std::string id = start({{"data_b64", base64("x;1\n")}});
+  const std::string rekord = czekaj(id).koncowy;
+  const std::string BRAK = R"({"stan": "brak"})";
+  for (const std::string& cel : std::vector<std::string>{"/api/job?id=" + id + "&t=1", "/api/job", "/api/job?id=" + id.substr(1)}) {
+    const OdpowiedzHttp o = zapytaj(zadanie_get(cel));
+    EXPECT_EQ(o.status, 200) << cel;
+    EXPECT_EQ(o.cialo, BRAK) << cel;
+  }
+  EXPECT_EQ(zapytaj(zadanie_get("/api/jobs?id=" + id)).cialo, rekord);
+  EXPECT_EQ(zapytaj(zadanie_get("/api/job?t=1&id=" + id)).cialo, rekord);
+}
+
+TEST_F(JobsDemo, ConcurrentJobsEachShowTheirOwnProgressAndResult) {
+  const std::string a = start({{"data_b64", base64(przyklad("przelewy.csv"))}, {"filename", "a.csv"}});
+  const std::string b = start({{"data_b64", base64(przyklad("przelewy_elixir.txt"))}, {"filename", "b.txt"}});
+  std::thread ping([this] {
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(zapytaj(zadanie_get("/api/ping")).status, 200);
+  });
+  Przebieg pa, pb;
+  std::thread ta([&] { pa = czekaj(a); });
+  pb = czekaj(b);
+  ta.join();
+  ping.join();
+  EXPECT_EQ(nlohmann::ordered_json::parse(pa.koncowy)["wynik"]["meta"]["plik"], "a.csv");
+  EXPECT_EQ(nlohmann::ordered_json::parse(pb.koncowy)["wynik"]["meta"]["plik"], "b.txt");
+  EXPECT_EQ(nlohmann::ordered_json::parse(pb.koncowy)["wynik"]["meta"]["liczba"], 5);
+  EXPECT_FALSE(pa.kroki.empty());
+  EXPECT_FALSE(pb.kroki.empty());
+}
+
+}  // namespace
+}  // namespace wira::test

@@ -1,0 +1,435 @@
+// The verification run over small CSV files with stub register operations.
+// Names are chosen so that their scores are known exactly: identical names
+// 1.0; ABCDGHJK/ABCDGXYZ 0.625; 13 shared of 21+21 characters 26/42; 9 of
+// 20+20 exactly 0.45; ABCDEFGH/ABCXXXXX 0.375; BOREK/STOLARNIA BOREK 0.5.
+#include "engine/weryfikuj.h"
+
+#include "engine/nazwy.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace wira {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const std::string K1 = "65101010100000000000000001";
+const std::string K2 = "38101010100000000000000002";
+const std::string K3 = "11101010100000000000000003";
+const std::string K4 = "81101010100000000000000004";
+const std::string ZLE = "65101010100000000000000009";  // fails the checksum
+
+struct Wiersz {
+  std::string nazwa;
+  std::string nrb;
+  std::string nip;
+};
+
+// One CSV row per transfer: name;account;amount;;NIP (the NIP is read from column 5).
+std::string plik(const std::vector<Wiersz>& wiersze) {
+  std::string t;
+  for (const Wiersz& w : wiersze) t += w.nazwa + ";" + w.nrb + ";100,00;;" + w.nip + "\n";
+  return t;
+}
+
+// Register stub: fixed answers, and a record of every call.
+struct StubRejestru {
+  std::map<std::string, RekordWykazu> wykaz;
+  std::optional<std::string> blad_wyszukiwania;
+  std::map<std::string, WynikSprawdzenia> odpowiedzi_nip;  // by NIP
+  bool demo = false;
+  StanLicznika stan_licznika;
+
+  std::vector<std::vector<std::string>> wyszukiwania;
+  std::vector<std::pair<std::string, std::string>> sprawdzenia;
+  std::vector<double> pauzy;
+  std::vector<std::string> zdarzenia;  // "check" and "pauza" in call order
+  int odczyty_licznika = 0;
+
+  OperacjeRejestru operacje() {
+    OperacjeRejestru o;
+    o.pobierz_wlascicieli = [this](const std::vector<std::string>& nrby, const std::string&, const Postep&) {
+      wyszukiwania.push_back(nrby);
+      WynikWyszukiwania w;
+      for (const std::string& n : nrby) {
+        const auto it = wykaz.find(n);
+        if (it != wykaz.end()) w.odpowiedz[n] = it->second;
+      }
+      w.blad = blad_wyszukiwania;
+      return w;
+    };
+    o.sprawdz_nip_konto = [this](const std::string& nip, const std::string& nrb, const std::string&) {
+      sprawdzenia.emplace_back(nip, nrb);
+      zdarzenia.push_back("check");
+      const auto it = odpowiedzi_nip.find(nip);
+      return it == odpowiedzi_nip.end() ? WynikSprawdzenia{} : it->second;
+    };
+    o.pauza = [this](double s) {
+      pauzy.push_back(s);
+      zdarzenia.push_back("pauza");
+    };
+    o.licznik = [this] {
+      ++odczyty_licznika;
+      return stan_licznika;
+    };
+    o.demo = demo;
+    return o;
+  }
+};
+
+RekordWykazu rekord(std::vector<Podmiot> podmioty, std::string request_id = "REQ-1") {
+  return RekordWykazu{std::move(podmioty), std::move(request_id)};
+}
+
+WynikWeryfikacji uruchom(StubRejestru& stub, const std::vector<Wiersz>& wiersze, double prog = PROG_ZGODNY,
+                         bool nip_check = false) {
+  return weryfikuj(plik(wiersze), "test.csv", prog, "2026-12-20", nip_check, Postep{}, stub.operacje());
+}
+
+TEST(WeryfikujStatusy, EachPathSetsStatusScoreAndRegisterMembers) {
+  StubRejestru stub;
+  stub.wykaz[K1] = rekord({{"DEBOWY LISC", "1111111111", "Czynny"}}, "R-1");
+  stub.wykaz[K2] = rekord({{"STOLARNIA BOREK", "2222222222", "Zwolniony"}}, "R-2");
+  stub.wykaz[K3] = rekord({{"ZUPEŁNIE INNA FIRMA BUDOWLANA SP. Z O.O.", "3333333333", "Czynny"}}, "R-3");
+  stub.wykaz[K4] = rekord({}, "R-4");
+  const WynikWeryfikacji w = uruchom(stub, {{"Dębowy Liść Sp. z o.o.", K1, ""},
+                                            {"Borek", K2, ""},
+                                            {"ABC Sp. z o.o.", K3, ""},
+                                            {"Ktoś", K4, ""},
+                                            {"Zły numer", ZLE, ""},
+                                            {"Nieznany", "54101010100000000000000005", ""}});
+  struct Oczekiwane {
+    int lp;
+    std::string status;
+    int wynik;
+    std::string wykaz_nazwa, wykaz_nip, status_vat, request_id;
+  };
+  const std::vector<Oczekiwane> oczekiwane = {
+      {3, "NIEZGODNY", 12, "ZUPEŁNIE INNA FIRMA BUDOWLANA SP. Z O.O.", "3333333333", "Czynny", "R-3"},
+      {5, "BLEDNY_NRB", 0, "", "", "", ""},
+      {2, "DO_SPRAWDZENIA", 50, "STOLARNIA BOREK", "2222222222", "Zwolniony", "R-2"},
+      {4, "BRAK_W_WYKAZIE", 0, "", "", "", "R-4"},
+      {6, "NIEZWERYFIKOWANY", 0, "", "", "", ""},
+      {1, "ZGODNY", 100, "DEBOWY LISC", "1111111111", "Czynny", "R-1"},
+  };
+  ASSERT_EQ(w.przelewy.size(), oczekiwane.size());
+  for (std::size_t i = 0; i < oczekiwane.size(); ++i) {
+    const Przelew& p = w.przelewy[i];
+    const Oczekiwane& o = oczekiwane[i];
+    SCOPED_TRACE("lp " + std::to_string(p.lp) + " " + p.nazwa);
+    EXPECT_EQ(p.lp, o.lp);
+    EXPECT_EQ(p.status, o.status);
+    EXPECT_EQ(p.wynik, o.wynik);
+    EXPECT_EQ(p.wykaz_nazwa, o.wykaz_nazwa);
+    EXPECT_EQ(p.wykaz_nip, o.wykaz_nip);
+    EXPECT_EQ(p.status_vat, o.status_vat);
+    EXPECT_EQ(p.request_id, o.request_id);
+    EXPECT_EQ(p.zrodlo_statusu, "nazwa");
+    EXPECT_EQ(p.nip_check, "");
+  }
+}
+
+TEST(WeryfikujStatusy, SubjectsThatAllScoreZeroLeaveTheMatchEmpty) {
+  StubRejestru stub;
+  stub.wykaz[K1] = rekord({{"QQQQ", "1", "Czynny"}, {"WWWW", "2", "Czynny"}});
+  for (double prog : {0.01, 0.62}) {
+    SCOPED_TRACE(prog);
+    const Przelew p = uruchom(stub, {{"AAAA", K1, ""}}, prog).przelewy.at(0);
+    EXPECT_EQ(p.status, "NIEZGODNY");
+    EXPECT_EQ(p.wynik, 0);
+    EXPECT_EQ(p.wykaz_nazwa, "");
+    EXPECT_EQ(p.wykaz_nip, "");
+    EXPECT_EQ(p.status_vat, "");
+    EXPECT_EQ(p.request_id, "REQ-1");
+  }
+}
+
+TEST(WeryfikujStatusy, OfEqualBestScoresTheFirstSubjectIsReported) {
+  StubRejestru stub;
+  stub.wykaz[K1] = rekord({{"INNA", "0", "Czynny"},
+                           {"ABCDGXYZ", "1111111111", "Czynny"},
+                           {"ABCDGXYZ", "2222222222", "Zwolniony"}});
+  const Przelew p = uruchom(stub, {{"ABCDGHJK", K1, ""}}).przelewy.at(0);
+  EXPECT_EQ(p.wykaz_nip, "1111111111");
+  EXPECT_EQ(p.status_vat, "Czynny");
+  EXPECT_EQ(p.wynik, 62);
+}
+
+struct PrzypadekProgu {
+  std::string nazwa_pliku, nazwa_wykazu;
+  double prog;
+  std::string status;
+  int wynik;
+};
+
+TEST(WeryfikujProgi, EdgesOfBothThresholdsAndRounding) {
+  const std::string A13 = "AAAAAAAAAAAAA";
+  const std::vector<PrzypadekProgu> przypadki = {
+      {"ABCDGHJK", "ABCDGXYZ", 0.62, "ZGODNY", 62},                            // 0.625 rounds to even
+      {A13 + "BBBBBBBB", A13 + "CCCCCCCC", 0.62, "DO_SPRAWDZENIA", 62},        // 26/42 = 0.619
+      {"ABCDGHJK", "ABCDGXYZ", 0.625, "ZGODNY", 62},                           // exactly the threshold
+      {"AAAAAAAAABBBBBBBBBBB", "AAAAAAAAACCCCCCCCCCC", 0.62, "DO_SPRAWDZENIA", 45},  // exactly 0.45
+      {"AAAAAAAAABBBBBBBBBBB", "AAAAAAAAACCCCCCCCCCC", 0.45, "ZGODNY", 45},
+      {"ABCDEFGH", "ABCXXXXX", 0.62, "NIEZGODNY", 38},  // 0.375 rounds to even
+      {"ABCDEFGH", "ABCXXXXX", 0.30, "ZGODNY", 38},
+      {"ABC Sp. z o.o.", "ZUPEŁNIE INNA FIRMA BUDOWLANA SP. Z O.O.", 0.30, "NIEZGODNY", 12},  // 0.125
+      {"ABC Sp. z o.o.", "ABC SPÓŁKA Z OGRANICZONĄ ODPOWIEDZIALNOŚCIĄ", 1.0, "ZGODNY", 100},
+      {"ABC Sp. z o.o.", "ABC SPÓŁKA Z OGRANICZONĄ ODPOWIEDZIALNOŚCIĄ", 1.5, "DO_SPRAWDZENIA", 100},
+      {"ABCDGHJK", "ABCDGXYZ", 1.5, "DO_SPRAWDZENIA", 62},
+  };
+  for (const PrzypadekProgu& c : przypadki) {
+    SCOPED_TRACE(c.nazwa_pliku + " / " + c.nazwa_wykazu + " at " + std::to_string(c.prog));
+    StubRejestru stub;
+    stub.wykaz[K1] = rekord({{c.nazwa_wykazu, "1", "Czynny"}});
+    const Przelew p = uruchom(stub, {{c.nazwa_pliku, K1, ""}}, c.prog).przelewy.at(0);
+    EXPECT_EQ(p.status, c.status);
+    EXPECT_EQ(p.wynik, c.wynik);
+  }
+}
+
+TEST(WeryfikujProgi, AtOrBelowTheReviewThresholdNameScoresNeverGiveDoSprawdzenia) {
+  const std::vector<std::pair<std::string, std::string>> pary = {
+      {"ABCDEFGH", "ABCXXXXX"}, {"AAAAAAAAABBBBBBBBBBB", "AAAAAAAAACCCCCCCCCCC"}, {"Borek", "STOLARNIA BOREK"},
+      {"ABC Sp. z o.o.", "ZUPEŁNIE INNA FIRMA BUDOWLANA SP. Z O.O."}, {"AAAA", "BBBB"}};
+  for (double prog : {0.45, 0.40, 0.0}) {
+    for (const auto& [plikowa, wykazowa] : pary) {
+      SCOPED_TRACE(plikowa + " at " + std::to_string(prog));
+      StubRejestru stub;
+      stub.wykaz[K1] = rekord({{wykazowa, "1", "Czynny"}});
+      EXPECT_NE(uruchom(stub, {{plikowa, K1, ""}}, prog).przelewy.at(0).status, "DO_SPRAWDZENIA");
+    }
+  }
+}
+
+struct PrzypadekNip {
+  std::string opis;
+  std::string nazwa;              // the file's payee name
+  std::vector<Podmiot> podmioty;  // empty: BRAK_W_WYKAZIE
+  double prog;
+  WynikSprawdzenia odpowiedz;
+  std::string status, zrodlo, nip_check;
+};
+
+TEST(WeryfikujNip, AnswersOverrideTheStatusExactlyAsTheRulesSay) {
+  const std::vector<Podmiot> stolarnia = {{"STOLARNIA BOREK", "1", "Czynny"}};  // Borek: 0.5
+  const std::vector<Podmiot> abc = {{"ABCXXXXX", "1", "Czynny"}};               // ABCDEFGH: 0.375
+  const std::vector<Podmiot> a9 = {{"AAAAAAAAACCCCCCCCCCC", "1", "Czynny"}};    // A9B11: 0.45
+  const std::vector<Podmiot> borek = {{"BOREK", "1", "Czynny"}};                // Borek: 1.0
+  const std::string A9B11 = "AAAAAAAAABBBBBBBBBBB";
+  const std::vector<PrzypadekNip> przypadki = {
+      {"TAK between 0.45 and threshold", "Borek", stolarnia, 0.62, {"TAK", {}}, "ZGODNY", "nip_check", "TAK"},
+      {"TAK at exactly 0.45", A9B11, a9, 0.62, {"TAK", {}}, "ZGODNY", "nip_check", "TAK"},
+      {"TAK below 0.45", "ABCDEFGH", abc, 0.62, {"TAK", {}}, "DO_SPRAWDZENIA", "nip_check", "TAK"},
+      {"TAK lowers a low ZGODNY", "ABCDEFGH", abc, 0.30, {"TAK", {}}, "DO_SPRAWDZENIA", "nip_check", "TAK"},
+      {"TAK after BRAK_W_WYKAZIE", "Borek", {}, 0.62, {"TAK", {}}, "DO_SPRAWDZENIA", "nip_check", "TAK"},
+      {"TAK ignores a threshold above 1", "Borek", stolarnia, 1.5, {"TAK", {}}, "ZGODNY", "nip_check", "TAK"},
+      {"NIE after a perfect score", "Borek", borek, 0.62, {"NIE", {}}, "NIEZGODNY", "nip_check", "NIE"},
+      {"NIE after BRAK_W_WYKAZIE", "Borek", {}, 0.62, {"NIE", {}}, "NIEZGODNY", "nip_check", "NIE"},
+      {"empty answer, no error", "Borek", stolarnia, 0.62, {"", {}}, "DO_SPRAWDZENIA", "nazwa", ""},
+      {"error", "Borek", borek, 0.62, {"", "Błąd połączenia"}, "ZGODNY", "nazwa", "Błąd połączenia"},
+      {"error after BRAK_W_WYKAZIE", "Borek", {}, 0.62, {"", "WL-113"}, "BRAK_W_WYKAZIE", "nazwa", "WL-113"},
+      {"answer wins over error", "Borek", stolarnia, 0.62, {"NIE", "x"}, "NIEZGODNY", "nip_check", "NIE"},
+      {"other answer", "Borek", stolarnia, 0.62, {"MOZE", {}}, "DO_SPRAWDZENIA", "nazwa", "MOZE"},
+  };
+  for (const PrzypadekNip& c : przypadki) {
+    SCOPED_TRACE(c.opis);
+    StubRejestru stub;
+    stub.wykaz[K1] = rekord(c.podmioty);
+    stub.odpowiedzi_nip["5250001121"] = c.odpowiedz;
+    const WynikWeryfikacji w = uruchom(stub, {{c.nazwa, K1, "5250001121"}}, c.prog, true);
+    const Przelew& p = w.przelewy.at(0);
+    EXPECT_EQ(p.status, c.status);
+    EXPECT_EQ(p.zrodlo_statusu, c.zrodlo);
+    EXPECT_EQ(p.nip_check, c.nip_check);
+    EXPECT_THAT(stub.sprawdzenia, ElementsAre(std::make_pair(std::string("5250001121"), K1)));
+    EXPECT_THAT(stub.pauzy, ElementsAre(0.5));
+    EXPECT_EQ(w.meta.blad_api, std::nullopt);
+  }
+}
+
+TEST(WeryfikujNip, NoCheckWithoutFlagNipOrAnswerForTheAccount) {
+  StubRejestru stub;
+  stub.wykaz[K1] = rekord({{"BOREK", "1", "Czynny"}});
+  stub.odpowiedzi_nip["1"] = {"NIE", {}};
+  const std::vector<Wiersz> wiersze = {
+      {"Borek", K1, ""}, {"Borek", ZLE, "1"}, {"Borek", K2, "1"}};  // no NIP, BLEDNY_NRB, NIEZWERYFIKOWANY
+  for (bool flaga : {false, true}) {
+    SCOPED_TRACE(flaga);
+    const WynikWeryfikacji w = uruchom(stub, wiersze, PROG_ZGODNY, flaga);
+    for (const Przelew& p : w.przelewy) {
+      EXPECT_EQ(p.nip_check, "");
+      EXPECT_EQ(p.zrodlo_statusu, "nazwa");
+    }
+  }
+  EXPECT_THAT(stub.sprawdzenia, IsEmpty());
+  EXPECT_THAT(stub.pauzy, IsEmpty());
+
+  const WynikWeryfikacji bez_flagi = uruchom(stub, {{"Borek", K1, "1"}}, PROG_ZGODNY, false);
+  EXPECT_EQ(bez_flagi.przelewy.at(0).status, "ZGODNY");
+  EXPECT_THAT(stub.sprawdzenia, IsEmpty());
+  EXPECT_THAT(stub.pauzy, IsEmpty());
+}
+
+TEST(WeryfikujNip, DemoModeChecksWithoutPausing) {
+  StubRejestru stub;
+  stub.demo = true;
+  stub.wykaz[K1] = rekord({{"BOREK", "1", "Czynny"}});
+  stub.odpowiedzi_nip["1"] = {"NIE", {}};
+  const WynikWeryfikacji w = uruchom(stub, {{"Borek", K1, "1"}, {"Borek", K1, "1"}}, PROG_ZGODNY, true);
+  EXPECT_EQ(stub.sprawdzenia.size(), 2u);
+  EXPECT_THAT(stub.pauzy, IsEmpty());
+  EXPECT_TRUE(w.meta.demo);
+}
+
+TEST(WeryfikujNip, RepeatedAccountIsSearchedOnceButCheckedAndPausedPerTransfer) {
+  StubRejestru stub;
+  stub.wykaz[K1] = rekord({{"BOREK", "1", "Czynny"}});
+  stub.odpowiedzi_nip["1"] = {"TAK", {}};
+  stub.odpowiedzi_nip["2"] = {"", "Błąd"};
+  const WynikWeryfikacji w =
+      uruchom(stub, {{"Borek", K1, "1"}, {"Borek", K1, "1"}, {"Inny Borek", K1, "2"}}, PROG_ZGODNY, true);
+  ASSERT_EQ(stub.wyszukiwania.size(), 1u);
+  EXPECT_THAT(stub.wyszukiwania[0], ElementsAre(K1));
+  EXPECT_EQ(w.meta.unikalne_konta, 1);
+  EXPECT_EQ(stub.sprawdzenia.size(), 3u);
+  EXPECT_THAT(stub.zdarzenia, ElementsAre("check", "pauza", "check", "pauza", "check", "pauza"));
+  EXPECT_EQ(w.przelewy.at(2).nip_check, "Błąd");  // the error does not stop the next checks
+}
+
+TEST(WeryfikujWyszukiwanie, DistinctValidAccountsAreSentSortedAscending) {
+  StubRejestru stub;
+  const WynikWeryfikacji w =
+      uruchom(stub, {{"a", K4, ""}, {"b", K2, ""}, {"c", ZLE, ""}, {"d", K4, ""}, {"e", K1, ""}, {"f", "", ""}});
+  ASSERT_EQ(stub.wyszukiwania.size(), 1u);
+  EXPECT_THAT(stub.wyszukiwania[0], ElementsAre(K2, K1, K4));  // 38…, 65…, 81…
+  EXPECT_EQ(w.meta.unikalne_konta, 3);
+  EXPECT_EQ(w.meta.liczba, 6);
+}
+
+TEST(WeryfikujWyszukiwanie, InvalidAccountsOnlySearchAnEmptyList) {
+  StubRejestru stub;
+  const WynikWeryfikacji w = uruchom(stub, {{"a", ZLE, "1"}, {"b", "123", ""}, {"c", "", ""}}, PROG_ZGODNY, true);
+  ASSERT_EQ(stub.wyszukiwania.size(), 1u);
+  EXPECT_THAT(stub.wyszukiwania[0], IsEmpty());
+  EXPECT_EQ(w.meta.unikalne_konta, 0);
+  EXPECT_EQ(w.meta.blad_api, std::nullopt);
+  EXPECT_EQ(do_json(w)["meta"]["blad_api"], nullptr);
+  for (const Przelew& p : w.przelewy) EXPECT_EQ(p.status, "BLEDNY_NRB") << p.lp;
+  EXPECT_THAT(stub.sprawdzenia, IsEmpty());
+}
+
+TEST(WeryfikujWyszukiwanie, SearchErrorLeavesMissingAccountsUnverifiedAndFillsBladApi) {
+  StubRejestru stub;
+  stub.wykaz[K1] = rekord({{"BOREK", "1", "Czynny"}});
+  stub.blad_wyszukiwania = "Limit zapytań wyczerpany";
+  stub.stan_licznika.limit_wyczerpany = true;
+  stub.stan_licznika.zapytania = 3;
+  const WynikWeryfikacji w = uruchom(stub, {{"Borek", K1, ""}, {"Borek", K2, ""}});
+  EXPECT_EQ(w.przelewy.at(0).status, "NIEZWERYFIKOWANY");
+  EXPECT_EQ(w.przelewy.at(0).lp, 2);
+  EXPECT_EQ(w.przelewy.at(1).status, "ZGODNY");
+  EXPECT_EQ(w.meta.blad_api, "Limit zapytań wyczerpany");
+  EXPECT_TRUE(w.meta.licznik.limit_wyczerpany);
+  EXPECT_EQ(w.meta.licznik.zapytania, 3);
+  EXPECT_EQ(do_json(w)["meta"]["blad_api"], "Limit zapytań wyczerpany");
+}
+
+TEST(WeryfikujBrakPrzelewow, FailsBeforeAnyRegisterQuery) {
+  for (const std::string& dane : {std::string(), std::string("\n \r\n\t\n")}) {
+    StubRejestru stub;
+    std::vector<std::pair<std::string, int>> kroki;
+    const Postep postep = [&](const std::string& k, int p) { kroki.emplace_back(k, p); };
+    try {
+      weryfikuj(dane, "pusty.csv", PROG_ZGODNY, "2026-12-20", true, postep, stub.operacje());
+      ADD_FAILURE() << "no failure for " << testing::PrintToString(dane);
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "Nie znaleziono przelewów w pliku - sprawdź format.");
+    }
+    EXPECT_THAT(kroki, ElementsAre(std::make_pair(std::string("Czytam plik"), 5)));
+    EXPECT_THAT(stub.wyszukiwania, IsEmpty());
+  }
+}
+
+TEST(WeryfikujPostep, StepsRiseThroughTheRunAroundTheSearch) {
+  StubRejestru stub;
+  std::vector<std::pair<std::string, int>> kroki;
+  OperacjeRejestru o = stub.operacje();
+  o.pobierz_wlascicieli = [&](const std::vector<std::string>&, const std::string& dzien, const Postep& p) {
+    EXPECT_EQ(dzien, "2026-12-20");
+    p("Szukam", 80);
+    return WynikWyszukiwania{};
+  };
+  weryfikuj(plik({{"a", K1, ""}}), "x", PROG_ZGODNY, "2026-12-20", false,
+            [&](const std::string& k, int p) { kroki.emplace_back(k, p); }, o);
+  EXPECT_THAT(kroki, ElementsAre(std::make_pair(std::string("Czytam plik"), 5),
+                                 std::make_pair(std::string("Sprawdzam sumy kontrolne kont"), 20),
+                                 std::make_pair(std::string("Szukam"), 80),
+                                 std::make_pair(std::string("Porównuję nazwy odbiorców"), 92)));
+}
+
+TEST(WeryfikujWynik, SummaryFollowsFirstOccurrenceAndOrderIsRankThenLp) {
+  StubRejestru stub;
+  stub.wykaz[K1] = rekord({{"BOREK", "1", "Czynny"}});
+  stub.wykaz[K3] = rekord({});
+  const WynikWeryfikacji w = uruchom(stub, {{"Borek", K1, ""},
+                                            {"x", ZLE, ""},
+                                            {"Borek", K3, ""},
+                                            {"AAAA", K1, ""},
+                                            {"Borek", K1, ""},
+                                            {"y", "1", ""},
+                                            {"BBBB", K1, ""}});
+  EXPECT_THAT(w.podsumowanie,
+              ElementsAre(std::make_pair(std::string("ZGODNY"), 2LL), std::make_pair(std::string("BLEDNY_NRB"), 2LL),
+                          std::make_pair(std::string("BRAK_W_WYKAZIE"), 1LL),
+                          std::make_pair(std::string("NIEZGODNY"), 2LL)));
+  std::vector<int> lp;
+  for (const Przelew& p : w.przelewy) lp.push_back(p.lp);
+  EXPECT_THAT(lp, ElementsAre(4, 7, 2, 6, 3, 1, 5));
+  long long suma = 0;
+  for (const auto& para : w.podsumowanie) suma += para.second;
+  EXPECT_EQ(suma, w.meta.liczba);
+}
+
+TEST(WeryfikujWynik, DocumentMembersStandInTheirOrder) {
+  StubRejestru stub;
+  stub.wykaz[K1] = rekord({{"BOREK", "1", "Czynny"}});
+  stub.stan_licznika = {1, 2, 3, 4, false};
+  const WynikWeryfikacji w = uruchom(stub, {{"Borek", K1, "1"}, {"x", ZLE, ""}});
+  EXPECT_EQ(stub.odczyty_licznika, 1);
+  const nlohmann::ordered_json j = do_json(w);
+  auto klucze = [](const nlohmann::ordered_json& o) {
+    std::vector<std::string> k;
+    for (auto it = o.begin(); it != o.end(); ++it) k.push_back(it.key());
+    return k;
+  };
+  EXPECT_THAT(klucze(j), ElementsAre("przelewy", "podsumowanie", "meta"));
+  EXPECT_THAT(klucze(j["meta"]), ElementsAre("plik", "format", "kodowanie", "data", "liczba", "unikalne_konta",
+                                             "blad_api", "licznik", "czas", "demo"));
+  EXPECT_THAT(klucze(j["podsumowanie"]), ElementsAre("ZGODNY", "BLEDNY_NRB"));
+  EXPECT_THAT(klucze(j["przelewy"][0]),
+              ElementsAre("lp", "nazwa", "nrb", "kwota", "nip", "wykaz_nazwa", "wykaz_nip", "status_vat", "wynik",
+                          "request_id", "nip_check", "zrodlo_statusu", "status"));
+  const nlohmann::ordered_json& meta = j["meta"];
+  EXPECT_EQ(meta["plik"], "test.csv");
+  EXPECT_EQ(meta["format"], "csv");
+  EXPECT_EQ(meta["kodowanie"], "utf-8-sig");
+  EXPECT_EQ(meta["data"], "2026-12-20");
+  EXPECT_EQ(meta["liczba"], 2);
+  EXPECT_EQ(meta["unikalne_konta"], 1);
+  EXPECT_EQ(meta["licznik"].dump(), R"({"zapytania":1,"checki":2,"konta":3,"z_cache":4,"limit_wyczerpany":false})");
+  EXPECT_TRUE(std::regex_match(meta["czas"].get<std::string>(),
+                               std::regex(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2})")));
+  EXPECT_EQ(meta["demo"], false);
+  EXPECT_TRUE(j["przelewy"][0]["wynik"].is_number_integer());
+}
+
+}  // namespace
+}  // namespace wira
