@@ -108,7 +108,14 @@ async function checkResultShown(wynik, file) {
   for (const v of [wynik.meta.plik, wynik.meta.data, String(wynik.meta.liczba), String(wynik.meta.unikalne_konta)]) {
     assert.ok(meta.includes(v), `metadata shows ${v}: ${meta}`);
   }
-  assert.equal(await page.locator('[data-ryzyko]').isVisible(), rows.some((r) => r.risky));
+  const risky = rows.filter((r) => r.risky);
+  assert.equal(await page.locator('[data-ryzyko]').isVisible(), risky.length > 0);
+  if (risky.length) {
+    await page.click('[data-pokaz-ryzyko]');
+    const shown = await visibleRows().evaluateAll((trs) => trs.map((tr) => tr.dataset.lp));
+    assert.deepEqual(shown, risky.map((r) => r.lp), "the warning's button shows the risky transfers");
+    await page.click('[data-wyczysc]');
+  }
   assert.equal(await page.locator('[data-blad-api]').isVisible(), Boolean(wynik.meta.blad_api));
 }
 
