@@ -263,6 +263,18 @@ test('the CSV export holds every transfer with its request id and the date of th
   });
 });
 
+test('cells, accounts and amounts are written safely and readably', async () => {
+  const cases = await page.evaluate(() => ({
+    cells: ['=HYPERLINK("x")', '+48 600', '-rabat', '@SUMA', '-1250,50', 'a;b', 'cytat "x"', 'zwykły'].map(komorkaCsv),
+    accounts: ['38101010100000001234567890', '1234', 'PL61109010140000071219812874'].map(kontoGrupami),
+    amounts: ['12561.92', '12 561,92', '1.234,56', '1,234.56', '830,50', 'abc', ''].map(kwotaLiczba),
+  }));
+  assert.deepEqual(cases.cells, ['"\'=HYPERLINK(""x"")"', "'+48 600", "'-rabat", "'@SUMA", '-1250,50', '"a;b"',
+    '"cytat ""x"""', 'zwykły']);
+  assert.deepEqual(cases.accounts, ['38 1010 1010 0000 0012 3456 7890', '1234', 'PL61109010140000071219812874']);
+  assert.deepEqual(cases.amounts.map((n) => (Number.isNaN(n) ? 'NaN' : n)), [12561.92, 12561.92, 1234.56, 1234.56, 830.5, 'NaN', 'NaN']);
+});
+
 test('the print view is a report with the date of the check and every transfer', async () => {
   await page.click(`[data-kafelek="${STATUSES.find((s) => lastResult.podsumowanie[s])}"]`);
   await page.emulateMedia({ media: 'print' });
