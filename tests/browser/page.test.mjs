@@ -108,7 +108,14 @@ async function checkResultShown(wynik, file) {
   for (const v of [wynik.meta.plik, wynik.meta.data, String(wynik.meta.liczba), String(wynik.meta.unikalne_konta)]) {
     assert.ok(meta.includes(v), `metadata shows ${v}: ${meta}`);
   }
-  assert.equal(await page.locator('[data-ryzyko]').isVisible(), rows.some((r) => r.risky));
+  const risky = rows.filter((r) => r.risky);
+  assert.equal(await page.locator('[data-ryzyko]').isVisible(), risky.length > 0);
+  if (risky.length) {
+    await page.click('[data-pokaz-ryzyko]');
+    const shown = await visibleRows().evaluateAll((trs) => trs.map((tr) => tr.dataset.lp));
+    assert.deepEqual(shown, risky.map((r) => r.lp), "the warning's button shows the risky transfers");
+    await page.click('[data-wyczysc]');
+  }
   assert.equal(await page.locator('[data-blad-api]').isVisible(), Boolean(wynik.meta.blad_api));
 }
 
@@ -254,6 +261,18 @@ test('the CSV export holds every transfer with its request id and the date of th
     assert.equal(r['Stan wykazu na dzień'], lastResult.meta.data, where);
     assert.equal(r['Data sprawdzenia'], lastResult.meta.czas.replace('T', ' '), where);
   });
+});
+
+test('cells, accounts and amounts are written safely and readably', async () => {
+  const cases = await page.evaluate(() => ({
+    cells: ['=HYPERLINK("x")', '+48 600', '-rabat', '@SUMA', '-1250,50', 'a;b', 'cytat "x"', 'zwykły'].map(komorkaCsv),
+    accounts: ['38101010100000001234567890', '1234', 'PL61109010140000071219812874'].map(kontoGrupami),
+    amounts: ['12561.92', '12 561,92', '1.234,56', '1,234.56', '830,50', 'abc', ''].map(kwotaLiczba),
+  }));
+  assert.deepEqual(cases.cells, ['"\'=HYPERLINK(""x"")"', "'+48 600", "'-rabat", "'@SUMA", '-1250,50', '"a;b"',
+    '"cytat ""x"""', 'zwykły']);
+  assert.deepEqual(cases.accounts, ['38 1010 1010 0000 0012 3456 7890', '1234', 'PL61109010140000071219812874']);
+  assert.deepEqual(cases.amounts.map((n) => (Number.isNaN(n) ? 'NaN' : n)), [12561.92, 12561.92, 1234.56, 1234.56, 830.5, 'NaN', 'NaN']);
 });
 
 test('the print view is a report with the date of the check and every transfer', async () => {
