@@ -134,12 +134,32 @@ Odpowiedz _plik_statyczny(std::string_view wzgledna) {
   return o;
 }
 
+bool zadanie_z_programu(const ZapytanieHttp& z, unsigned short port) {
+  const std::string p = std::to_string(port);
+  if (auto host = naglowek(z, "Host")) {
+    bool swoj = false;
+    for (const char* nazwa : {"127.0.0.1", "localhost"})
+      swoj = swoj || rowne_bez_wielkosci(*host, nazwa) ||
+             rowne_bez_wielkosci(*host, std::string(nazwa) + ":" + p);
+    if (!swoj) return false;
+  }
+  if (auto origin = naglowek(z, "Origin"); origin && z.metoda == "POST")
+    return *origin == "http://127.0.0.1:" + p || *origin == "http://localhost:" + p;
+  return true;
+}
+
 Odpowiedz Handler::obsluz(const ZapytanieHttp& z) const {
-  przyjmij(z);
+  if (auto odmowa = przyjmij(z)) return *odmowa;
   return odpowiedz(z);
 }
 
-void Handler::przyjmij(const ZapytanieHttp&) const { OSTATNI_PING.store(teraz()); }
+std::optional<Odpowiedz> Handler::przyjmij(const ZapytanieHttp& z) const {
+  // Web pages the user visits can send requests to 127.0.0.1 too (cross-site
+  // requests, DNS rebinding); only our own page may end the program or spend quota.
+  if (!zadanie_z_programu(z, PORT)) return odpowiedz_blad(403, "zadanie spoza programu");
+  OSTATNI_PING.store(teraz());
+  return std::nullopt;
+}
 
 Odpowiedz Handler::odpowiedz(const ZapytanieHttp& z) const { return z.metoda == "POST" ? post(z) : get(z); }
 

@@ -28,6 +28,12 @@ std::optional<std::string_view> naglowek(const ZapytanieHttp& z, std::string_vie
 std::optional<std::filesystem::path> sciezka_w_katalogu(const std::filesystem::path& katalog,
                                                         std::string_view wzgledna);
 
+// Whether a request comes from the program's own page (or a local tool that
+// sends neither header): Host, when present, is 127.0.0.1 or localhost,
+// optionally with ":" and `port`; on POST, Origin, when present, is
+// "http://127.0.0.1:" or "http://localhost:" followed by `port`.
+bool zadanie_z_programu(const ZapytanieHttp& z, unsigned short port);
+
 // Content type of an asset by its extension, compared after lower-casing.
 std::string typ_zasobu(const std::filesystem::path& plik);
 
@@ -39,9 +45,11 @@ class Handler {
   // The whole handling of one request: przyjmij, then odpowiedz.
   Odpowiedz obsluz(const ZapytanieHttp& z) const;
 
-  // Runs once the request line and headers are in, before the body is read:
-  // marks the process as in use (OSTATNI_PING := now).
-  void przyjmij(const ZapytanieHttp& z) const;
+  // Runs once the request line and headers are in, before the body is read.
+  // A request from outside the program (a foreign Host, or a POST with a
+  // foreign Origin) gets its 403 here and changes nothing; any other marks
+  // the process as in use (OSTATNI_PING := now) and gets nullopt.
+  std::optional<Odpowiedz> przyjmij(const ZapytanieHttp& z) const;
 
   // Routing, once the body (if any) has been read.
   Odpowiedz odpowiedz(const ZapytanieHttp& z) const;

@@ -90,7 +90,10 @@ class Sesja {
     }
     ZapytanieHttp z = zapytanie(req);
     Handler handler;
-    handler.przyjmij(z);
+    if (auto odmowa = handler.przyjmij(z)) {
+      wyslij(*odmowa);  // before any body is read
+      return;
+    }
     if (req.method() == http::verb::post && parser_.content_length().value_or(0) > 0) {
       if (czytaj_cialo()) return;
       z.cialo = std::move(parser_.get().body());

@@ -16,6 +16,7 @@ namespace wira::shell {
 std::filesystem::path KATALOG;
 std::filesystem::path KATALOG_DANE;
 bool TRYB_DEMO = false;
+unsigned short PORT = 0;
 std::atomic<double> OSTATNI_PING{0.0};
 
 double teraz() {
@@ -91,7 +92,8 @@ int uruchom() {
     return 1;
   }
 
-  const std::string url = "http://127.0.0.1:" + std::to_string(serwer->port());
+  PORT = serwer->port();
+  const std::string url = "http://127.0.0.1:" + std::to_string(PORT);
   zapisz_log(url);
   wypisz_linie_konsoli(url);
   std::thread(straznik).detach();

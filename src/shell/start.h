@@ -19,6 +19,7 @@ inline constexpr const char* NAZWA_LOGU = "ostatni_start.log";
 extern std::filesystem::path KATALOG;       // the program directory
 extern std::filesystem::path KATALOG_DANE;  // the data directory (start log)
 extern bool TRYB_DEMO;                      // WIRA_MOCK non-empty
+extern unsigned short PORT;                 // the port the server listens on
 
 // Wall-clock time of the last GET or POST request, in seconds. Written by
 // connection threads and read by the watchdog; each access is one atomic step.

@@ -236,6 +236,41 @@ TEST_F(ShellHttp, SilentAndShortBodyClientsDoNotBlockOthers) {
   krotki.join();
 }
 
+TEST_F(ShellHttp, RequestsFromOutsideTheProgramGet403BeforeTheBodyIsRead) {
+  const std::string p = std::to_string(port_);
+  const std::string obce[] = {
+      "GET /api/ping HTTP/1.1\r\nHost: evil.example\r\n\r\n",
+      "GET / HTTP/1.1\r\nHost: evil.example:" + p + "\r\n\r\n",
+      "POST /api/quit HTTP/1.1\r\nHost: rebind.example:" + p + "\r\nContent-Length: 0\r\n\r\n",
+      "POST /api/quit HTTP/1.1\r\nHost: 127.0.0.1:" + p + "\r\nOrigin: http://evil.example\r\n\r\n",
+      "POST /api/quit HTTP/1.1\r\nOrigin: null\r\nContent-Length: 2\r\n\r\n{}",
+      "POST /api/verify HTTP/1.1\r\nOrigin: http://127.0.0.1:1\r\nContent-Length: 2\r\n\r\n{}",
+      // The body is never awaited: the 403 comes although it is missing.
+      "POST /api/quit HTTP/1.1\r\nOrigin: null\r\nContent-Length: 100\r\n\r\n",
+  };
+  for (const auto& zadanie : obce) {
+    auto o = zapytaj(zadanie);
+    EXPECT_EQ(o.linia_statusu, "HTTP/1.0 403 Forbidden") << zadanie;
+    EXPECT_EQ(o.nazwy_naglowkow(), NAGLOWKI_JSON) << zadanie;
+    EXPECT_EQ(o.cialo, R"({"blad": "zadanie spoza programu"})") << zadanie;
+  }
+  EXPECT_FALSE(program_.proces().czekaj(std::chrono::milliseconds(800)));  // no exit was scheduled
+}
+
+TEST_F(ShellHttp, OwnPageAndLocalToolsAreServed) {
+  const std::string p = std::to_string(port_);
+  const std::string swoje[] = {
+      "GET /api/ping HTTP/1.0\r\n\r\n",
+      "GET /api/ping HTTP/1.1\r\nHost: 127.0.0.1:" + p + "\r\n\r\n",
+      "GET /api/ping HTTP/1.1\r\nHost: localhost:" + p + "\r\nOrigin: http://evil.example\r\n\r\n",
+      "POST /nic HTTP/1.1\r\nHost: 127.0.0.1:" + p + "\r\nOrigin: http://127.0.0.1:" + p +
+          "\r\nContent-Length: 2\r\n\r\n{}",
+      "POST /nic HTTP/1.1\r\nHost: localhost:" + p + "\r\nOrigin: http://localhost:" + p +
+          "\r\nContent-Length: 0\r\n\r\n",
+  };
+  for (const auto& zadanie : swoje) EXPECT_NE(zapytaj(zadanie).status, 403) << zadanie;
+}
+
 TEST(ShellHttpLive, PingWithoutWiraMockSaysDemoFalse) {
   UstawieniaProgramu u;
   u.demo = false;

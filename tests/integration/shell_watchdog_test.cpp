@@ -37,12 +37,16 @@ TEST(Watchdog, WithNoRequestTheProcessEndsBetween120And135sWithStatusZero) {
   EXPECT_LT(czas, 135.5);
 }
 
-TEST(Watchdog, RefusedMethodsAndMalformedRequestsDoNotCountAsActivity) {
+TEST(Watchdog, RefusedMethodsMalformedAndForeignRequestsDoNotCountAsActivity) {
   Program p;
   auto start = uruchom(p);
   czekaj_do(start, 30s);
   EXPECT_EQ(rozbierz(wyslij(p.port(), "PUT / HTTP/1.1\r\n\r\n").bajty).value_or(OdpowiedzHttp{}).status, 501);
   EXPECT_EQ(rozbierz(wyslij(p.port(), "GARBAGE\r\n\r\n").bajty).value_or(OdpowiedzHttp{}).status, 400);
+  EXPECT_EQ(rozbierz(wyslij(p.port(), "GET /api/ping HTTP/1.1\r\nHost: evil.example\r\n\r\n").bajty)
+                .value_or(OdpowiedzHttp{})
+                .status,
+            403);
   EXPECT_EQ(p.proces().czekaj(110s), 0);
   EXPECT_LT(sekundy_od(start), 135.5);
 }

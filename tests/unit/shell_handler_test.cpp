@@ -195,3 +195,57 @@ TEST(ShellSerwer, BindingATakenPortFailsWithAReason) {
 
 }  // namespace
 }  // namespace wira::shell
+
+namespace wira::shell {
+namespace {
+
+TEST(ShellZadanieZProgramu, HostAndOriginMustNameThisServer) {
+  struct Przypadek {
+    const char* metoda;
+    std::vector<std::pair<std::string, std::string>> naglowki;
+    bool swoje;
+  };
+  const Przypadek przypadki[] = {
+      {"GET", {}, true},
+      {"GET", {{"Host", "127.0.0.1"}}, true},
+      {"GET", {{"Host", "127.0.0.1:4321"}}, true},
+      {"GET", {{"Host", "localhost:4321"}}, true},
+      {"GET", {{"Host", "LOCALHOST"}}, true},
+      {"GET", {{"Host", "127.0.0.1:80"}}, false},
+      {"GET", {{"Host", "evil.example"}}, false},
+      {"GET", {{"Host", "evil.example:4321"}}, false},
+      {"GET", {{"Host", "127.0.0.1.evil.example"}}, false},
+      {"GET", {{"Host", ""}}, false},
+      {"GET", {{"Origin", "http://evil.example"}}, true},  // only POST is checked for Origin
+      {"POST", {{"Origin", "http://127.0.0.1:4321"}}, true},
+      {"POST", {{"Origin", "http://localhost:4321"}}, true},
+      {"POST", {{"Origin", "http://evil.example"}}, false},
+      {"POST", {{"Origin", "null"}}, false},
+      {"POST", {{"Origin", "http://127.0.0.1:43210"}}, false},
+      {"POST", {{"Origin", "https://127.0.0.1:4321"}}, false},
+      {"POST", {{"Host", "127.0.0.1:4321"}, {"Origin", "http://127.0.0.1:4321"}}, true},
+  };
+  for (const auto& p : przypadki) {
+    ZapytanieHttp z{p.metoda, "/api/quit", p.naglowki, ""};
+    std::string opis = p.metoda;
+    for (const auto& [n, w] : p.naglowki) opis += " " + n + ": " + w;
+    EXPECT_EQ(zadanie_z_programu(z, 4321), p.swoje) << opis;
+  }
+}
+
+TEST(ShellZadanieZProgramu, RefusalIs403AndDoesNotCountAsActivity) {
+  PORT = 4321;
+  OSTATNI_PING.store(0.0);
+  auto o = Handler{}.obsluz({"POST", "/api/quit", {{"Origin", "null"}}, ""});
+  EXPECT_EQ(o.status, 403);
+  EXPECT_EQ(o.cialo, R"({"blad": "zadanie spoza programu"})");
+  EXPECT_FALSE(o.po_wyslaniu);
+  EXPECT_EQ(OSTATNI_PING.load(), 0.0);
+  o = Handler{}.obsluz({"GET", "/api/ping", {{"Host", "evil.example:4321"}}, ""});
+  EXPECT_EQ(o.status, 403);
+  EXPECT_EQ(OSTATNI_PING.load(), 0.0);
+  PORT = 0;
+}
+
+}  // namespace
+}  // namespace wira::shell

@@ -15,17 +15,17 @@ TEST(Utf8, StrictDecodingRejectsIllFormedSequences) {
   } przypadki[] = {
       {"", true},
       {"abc", true},
-      {"\xC5\x81\xC3\xB3", true},      // Łó
-      {"\xF0\x9F\x98\x80", true},      // U+1F600
-      {"\xC0\xAF", false},             // overlong
+      {"\xC5\x81\xC3\xB3", true},  // Łó
+      {"\xF0\x9F\x98\x80", true},  // U+1F600
+      {"\xC0\xAF", false},         // overlong
       {"\xC1\xBF", false},
-      {"\xE0\x80\xAF", false},         // overlong 3-byte
-      {"\xED\xA0\x80", false},         // surrogate
-      {"\xF4\x90\x80\x80", false},     // above U+10FFFF
+      {"\xE0\x80\xAF", false},      // overlong 3-byte
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
       {"\xF5\x80\x80\x80", false},
       {"\xFF", false},
-      {"\xC5", false},                 // truncated
-      {"\x80", false},                 // stray continuation
+      {"\xC5", false},  // truncated
+      {"\x80", false},  // stray continuation
       {"a\xE2\x82", false},
   };
   for (const auto& p : przypadki) {
@@ -70,9 +70,15 @@ TEST(Digits, DecimalDigitsOfEveryScriptByValue) {
     char32_t znak;
     int wartosc;
   } przypadki[] = {
-      {U'0', 0}, {U'9', 9}, {U'\uFF15', 5} /* fullwidth 5 */, {U'\u0667', 7} /* Arabic-Indic 7 */,
-      {U'\u096A', 4} /* Devanagari 4 */, {U'\u00B2', -1} /* superscript 2 */, {U'\u2460', -1} /* circled 1 */,
-      {U'\u00BD', -1} /* one half */, {U'a', -1},
+      {U'0', 0},
+      {U'9', 9},
+      {U'\uFF15', 5} /* fullwidth 5 */,
+      {U'\u0667', 7} /* Arabic-Indic 7 */,
+      {U'\u096A', 4} /* Devanagari 4 */,
+      {U'\u00B2', -1} /* superscript 2 */,
+      {U'\u2460', -1} /* circled 1 */,
+      {U'\u00BD', -1} /* one half */,
+      {U'a', -1},
   };
   for (const auto& p : przypadki) {
     EXPECT_EQ(wartosc_cyfry(p.znak), p.wartosc) << std::hex << static_cast<uint32_t>(p.znak);
@@ -81,7 +87,8 @@ TEST(Digits, DecimalDigitsOfEveryScriptByValue) {
 }
 
 TEST(WordCharacters, LettersNumbersAndUnderscore) {
-  for (char32_t tak : {U'a', U'Z', U'_', U'5', U'\u0105', U'\u03BC', U'\u00B2', U'\u00BD', U'\u2160', U'\u4E2D'})
+  for (char32_t tak :
+       {U'a', U'Z', U'_', U'5', U'\u0105', U'\u03BC', U'\u00B2', U'\u00BD', U'\u2160', U'\u4E2D'})
     EXPECT_TRUE(znak_slowa(tak)) << std::hex << static_cast<uint32_t>(tak);
   for (char32_t nie : {U' ', U'.', U'-', U'/', U'\u0328' /* combining ogonek */, U'\u2013'})
     EXPECT_FALSE(znak_slowa(nie)) << std::hex << static_cast<uint32_t>(nie);
@@ -91,8 +98,8 @@ TEST(Casing, FullMappingCanLengthenText) {
   const struct {
     std::string wejscie, wielkie;
   } przypadki[] = {
-      {"straße", "STRASSE"}, {"\uFB01rma", "FIRMA"}, {"\u0149", "\u02BCN"}, {"zażółć", "ZAŻÓŁĆ"},
-      {"µ", "\u039C"}, {"istanbul", "ISTANBUL"},  // no Turkish dotted I: locale independent
+      {"straße", "STRASSE"}, {"\uFB01rma", "FIRMA"},   {"\u0149", "\u02BCN"}, {"zażółć", "ZAŻÓŁĆ"},
+      {"µ", "\u039C"},       {"istanbul", "ISTANBUL"},  // no Turkish dotted I: locale independent
   };
   for (const auto& p : przypadki) EXPECT_EQ(wielkie_utf8(p.wejscie), p.wielkie) << p.wejscie;
   EXPECT_EQ(male_utf8("NAZWA Odbiorcy ŁĄKA"), "nazwa odbiorcy łąka");
