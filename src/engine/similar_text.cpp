@@ -78,7 +78,8 @@ class Klasy {
 // is longer than t: R for t+1 is R masked with the positions of a[i+t+1]
 // shifted down by t+1. So a row is searched 64 starts of `b` per word, only
 // over the words where R can still hold a start, and a row that cannot beat
-// the best so far is dropped after a term or two.
+// the best so far is dropped after a term or two. A mismatch found on a
+// diagonal is remembered, so the rows below it on that diagonal skip it.
 class MaskiZnakow {
  public:
   MaskiZnakow(std::u32string_view a, std::u32string_view b) : odstep_((b.size() + 63) / 64 + 1) {
@@ -98,6 +99,8 @@ class MaskiZnakow {
     }
     r_.resize(odstep_);
     nowe_.resize(odstep_);
+    przekatna_zero_ = static_cast<std::ptrdiff_t>(a.size());
+    niezgodnosc_.assign(a.size() + b.size(), -1);
     gotowe_ = true;
   }
 
@@ -125,11 +128,46 @@ class MaskiZnakow {
     od_ = std::max(static_cast<std::ptrdiff_t>(z.od_b), pierwsza_[k]);
     do_ = std::min(static_cast<std::ptrdiff_t>(z.do_b) - 1, ostatnia_[k]);
     if (!dolacz(maski_.data() + k * odstep_, i, najlepsza, z)) return 0;
+    if (najlepsza > 1 && !odrzuc_znane(i, najlepsza)) return 0;
     for (std::size_t t = najlepsza; t-- > 1;)
       if (!dolacz(r_.data(), i, t, z)) return 0;
     std::size_t dlugosc = najlepsza + 1;
     while (dolacz(r_.data(), i, dlugosc, z)) ++dlugosc;
     return dlugosc;
+  }
+
+  // Drops the starts whose diagonal has a known mismatch within the next
+  // `najlepsza` characters: their runs cannot be longer than the best.
+  bool odrzuc_znane(std::size_t i, std::size_t najlepsza) {
+    const auto wiersz = static_cast<std::ptrdiff_t>(i);
+    const std::ptrdiff_t granica = wiersz + static_cast<std::ptrdiff_t>(najlepsza);
+    const auto pierwsze = static_cast<std::size_t>(od_) / 64, ostatnie = static_cast<std::size_t>(do_) / 64;
+    std::uint64_t jest = 0;
+    for (std::size_t w = pierwsze; w <= ostatnie; ++w) {
+      for (std::uint64_t bity = r_[w]; bity != 0; bity &= bity - 1) {
+        const std::size_t bit = static_cast<std::size_t>(std::countr_zero(bity));
+        const std::ptrdiff_t p = niezgodnosc_[w * 64 + bit + przekatna_zero_ - wiersz];
+        if (p >= wiersz && p <= granica) r_[w] &= ~(std::uint64_t{1} << bit);
+      }
+      jest |= r_[w];
+    }
+    return jest != 0;
+  }
+
+  // Remembers, for each start that a term removed by its character, where its
+  // diagonal fails: a[i+t] differs from b[j+t].
+  void zapamietaj(const std::uint64_t* przed, const std::uint64_t* po, std::size_t pierwsze,
+                  std::size_t ostatnie, std::uint64_t maska_pierwszego, std::uint64_t maska_ostatniego,
+                  std::size_t i, std::size_t t) {
+    for (std::size_t w = pierwsze; w <= ostatnie; ++w) {
+      std::uint64_t usuniete = przed[w] & ~po[w];
+      if (w == pierwsze) usuniete &= maska_pierwszego;
+      if (w == ostatnie) usuniete &= maska_ostatniego;
+      for (; usuniete != 0; usuniete &= usuniete - 1) {
+        const std::size_t j = w * 64 + static_cast<std::size_t>(std::countr_zero(usuniete));
+        niezgodnosc_[j + static_cast<std::size_t>(przekatna_zero_) - i] = static_cast<std::ptrdiff_t>(i + t);
+      }
+    }
   }
 
   // r_ := zrodlo ∩ {j in [od_, do_] : b[j+t] == a[i+t], j+t < do_b}, unless that
@@ -153,8 +191,12 @@ class MaskiZnakow {
       for (std::size_t w = pierwsze; w <= ostatnie; ++w)
         cel[w] = zrodlo[w] & ((m[w] >> r) | (m[w + 1] << (64 - r)));
     }
-    cel[pierwsze] &= ~std::uint64_t{0} << (od % 64);
-    cel[ostatnie] &= ~std::uint64_t{0} >> (63 - dokad % 64);
+    const std::uint64_t maska_pierwszego = ~std::uint64_t{0} << (od % 64);
+    const std::uint64_t maska_ostatniego = ~std::uint64_t{0} >> (63 - dokad % 64);
+    cel[pierwsze] &= maska_pierwszego;
+    cel[ostatnie] &= maska_ostatniego;
+    if (zrodlo == r_.data())
+      zapamietaj(zrodlo, cel, pierwsze, ostatnie, maska_pierwszego, maska_ostatniego, i, t);
     std::size_t w = pierwsze;
     while (w <= ostatnie && cel[w] == 0) ++w;
     if (w > ostatnie) return false;
@@ -178,6 +220,9 @@ class MaskiZnakow {
   std::vector<std::ptrdiff_t> pierwsza_, ostatnia_;  // first and last position of each character in `b`
   std::vector<std::uint64_t> r_, nowe_;
   std::ptrdiff_t od_ = 0, do_ = 0;  // the starts that r_ may hold
+  // Per diagonal j - i, shifted by |a|: a position p of `a` with a[p] != b[p + j - i], or -1.
+  std::vector<std::ptrdiff_t> niezgodnosc_;
+  std::ptrdiff_t przekatna_zero_ = 0;
 };
 // One row of run lengths, filled from the last row of `a` up: run(i, j) is
 // run(i+1, j+1) + 1 where a[i] equals b[j].
