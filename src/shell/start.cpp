@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "register/operacje.h"
 #include "shell/platforma.h"
 #include "shell/serwer.h"
 
@@ -47,16 +48,12 @@ std::string linia_logu(std::time_t chwila, const std::string& url) {
 
 namespace {
 
-bool demo_ze_srodowiska() {
-  const char* mock = std::getenv("WIRA_MOCK");
-  return mock && *mock;
-}
-
 void zaladuj() {
   KATALOG = katalog_programu();
   auto korzen = korzen_danych();
   KATALOG_DANE = wybierz_katalog_danych(korzen ? &*korzen : nullptr, KATALOG);
-  TRYB_DEMO = demo_ze_srodowiska();
+  // The live-or-demo choice is made here, once, for the whole process.
+  TRYB_DEMO = operacje_procesu().demo;
   OSTATNI_PING.store(teraz());
 }
 
