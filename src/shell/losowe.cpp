@@ -1,36 +1,9 @@
-// The system random source: BCryptGenRandom on Windows, getrandom() elsewhere.
+// Job ids: version-4 UUIDs from the system's cryptographic random source.
 #include "shell/losowe.h"
 
-#include <stdexcept>
-
-#ifdef _WIN32
-#include <windows.h>
-#include <bcrypt.h>
-#else
-#include <sys/random.h>
-
-#include <cerrno>
-#endif
+#include "shell/platforma.h"
 
 namespace wira::shell {
-
-void losowe_bajty(unsigned char* cel, std::size_t ile) {
-#ifdef _WIN32
-  if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, cel, static_cast<ULONG>(ile), BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
-    throw std::runtime_error("brak źródła liczb losowych");
-  }
-#else
-  std::size_t gotowe = 0;
-  while (gotowe < ile) {
-    const ssize_t n = getrandom(cel + gotowe, ile - gotowe, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::runtime_error("brak źródła liczb losowych");
-    }
-    gotowe += static_cast<std::size_t>(n);
-  }
-#endif
-}
 
 std::string nowy_id_zadania() {
   unsigned char uuid[16];

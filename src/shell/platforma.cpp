@@ -4,14 +4,19 @@
 
 #include <array>
 #include <cstdlib>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
-// shellapi.h needs windows.h first.
+// shellapi.h and bcrypt.h need windows.h first.
+#include <bcrypt.h>
 #include <shellapi.h>
 #else
+#include <sys/random.h>
+
+#include <cerrno>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -108,6 +113,12 @@ std::tm czas_lokalny(std::time_t chwila) {
   return wynik;
 }
 
+void losowe_bajty(unsigned char* cel, std::size_t ile) {
+  if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, cel, static_cast<ULONG>(ile), BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+    throw std::runtime_error("brak źródła liczb losowych");
+  }
+}
+
 #else  // POSIX
 
 const char* const KONIEC_LINII = "\n";
@@ -199,6 +210,18 @@ std::tm czas_lokalny(std::time_t chwila) {
   std::tm wynik{};
   localtime_r(&chwila, &wynik);
   return wynik;
+}
+
+void losowe_bajty(unsigned char* cel, std::size_t ile) {
+  std::size_t gotowe = 0;
+  while (gotowe < ile) {
+    const ssize_t n = getrandom(cel + gotowe, ile - gotowe, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("brak źródła liczb losowych");
+    }
+    gotowe += static_cast<std::size_t>(n);
+  }
 }
 
 #endif

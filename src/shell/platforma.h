@@ -2,6 +2,7 @@
 // Program and data directories, the browser window, console detection, line end.
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -30,5 +31,9 @@ bool ma_standardowe_wyjscie();
 
 // Local calendar time of `chwila`.
 std::tm czas_lokalny(std::time_t chwila);
+
+// Fills `cel` with `ile` bytes from the system's cryptographic random source;
+// throws std::runtime_error when it fails.
+void losowe_bajty(unsigned char* cel, std::size_t ile);
 
 }  // namespace wira::shell
