@@ -73,6 +73,71 @@ class Klasy {
   std::vector<char32_t> inne_;
 };
 
+// Numbers the pairs of neighbouring characters of `b`, given as character
+// classes; other pairs get -1. A table for the usual few classes, else a sorted list.
+class NumeryPar {
+ public:
+  NumeryPar(const std::vector<int32_t>& klasa_b, std::size_t klas) : klas_(klas) {
+    if (klas <= 256) {
+      tabela_.assign(klas * klas, -1);
+      for (std::size_t j = 0; j + 1 < klasa_b.size(); ++j) {
+        int32_t& numer = tabela_[klucz(klasa_b[j], klasa_b[j + 1])];
+        if (numer < 0) numer = liczba_++;
+      }
+      return;
+    }
+    for (std::size_t j = 0; j + 1 < klasa_b.size(); ++j)
+      posortowane_.push_back(klucz(klasa_b[j], klasa_b[j + 1]));
+    std::sort(posortowane_.begin(), posortowane_.end());
+    posortowane_.erase(std::unique(posortowane_.begin(), posortowane_.end()), posortowane_.end());
+    liczba_ = static_cast<int32_t>(posortowane_.size());
+  }
+
+  int32_t numer(int32_t pierwszy, int32_t drugi) const {
+    if (pierwszy < 0 || drugi < 0) return -1;
+    const std::size_t k = klucz(pierwszy, drugi);
+    if (!tabela_.empty()) return tabela_[k];
+    const auto it = std::lower_bound(posortowane_.begin(), posortowane_.end(), k);
+    return it != posortowane_.end() && *it == k ? static_cast<int32_t>(it - posortowane_.begin()) : -1;
+  }
+
+  std::size_t liczba() const { return static_cast<std::size_t>(liczba_); }
+
+ private:
+  std::size_t klucz(int32_t pierwszy, int32_t drugi) const {
+    return static_cast<std::size_t>(pierwszy) * klas_ + static_cast<std::size_t>(drugi);
+  }
+
+  std::size_t klas_;
+  int32_t liczba_ = 0;
+  std::vector<int32_t> tabela_;
+  std::vector<std::size_t> posortowane_;
+};
+
+// For each class (a character or a pair of neighbours) the positions in `b`
+// where it starts, one bit each, with the first and the last of them.
+struct Zbiory {
+  std::size_t odstep = 0;
+  std::vector<std::uint64_t> bity;
+  std::vector<std::ptrdiff_t> pierwsza, ostatnia;
+
+  template <typename Klasa>
+  void zbuduj(std::size_t klas, std::size_t slowa, std::size_t pozycji, Klasa&& klasa) {
+    odstep = slowa;
+    // One spare zero word per class lets the shifts read past the end.
+    bity.assign(klas * slowa, 0);
+    pierwsza.assign(klas, -1);
+    ostatnia.assign(klas, -1);
+    for (std::size_t j = 0; j < pozycji; ++j) {
+      const auto k = static_cast<std::size_t>(klasa(j));
+      bity[k * slowa + j / 64] |= std::uint64_t{1} << (j % 64);
+      if (pierwsza[k] < 0) pierwsza[k] = static_cast<std::ptrdiff_t>(j);
+      ostatnia[k] = static_cast<std::ptrdiff_t>(j);
+    }
+  }
+  const std::uint64_t* maska(std::size_t k) const { return bity.data() + k * odstep; }
+};
+
 // For every character of `b` the set of its positions, one bit each. For a row
 // starting at a[i], R is the set of starts j in `b` where the run from (i, j)
 // is longer than t: R for t+1 is R masked with the positions of a[i+t+1]
@@ -84,19 +149,17 @@ class MaskiZnakow {
  public:
   MaskiZnakow(std::u32string_view a, std::u32string_view b) : odstep_((b.size() + 63) / 64 + 1) {
     const Klasy klasy(b);
-    if (klasy.liczba() * odstep_ > LIMIT_SLOW) return;
+    std::vector<int32_t> klasa_b(b.size());
+    for (std::size_t j = 0; j < b.size(); ++j) klasa_b[j] = klasy.klasa(b[j]);
     klasa_a_.resize(a.size());
     for (std::size_t i = 0; i < a.size(); ++i) klasa_a_[i] = klasy.klasa(a[i]);
-    // One spare zero word per mask lets the shifts read past the end.
-    maski_.assign(klasy.liczba() * odstep_, 0);
-    pierwsza_.assign(klasy.liczba(), -1);
-    ostatnia_.assign(klasy.liczba(), -1);
-    for (std::size_t j = 0; j < b.size(); ++j) {
-      const auto k = static_cast<std::size_t>(klasy.klasa(b[j]));
-      maski_[k * odstep_ + j / 64] |= std::uint64_t{1} << (j % 64);
-      if (pierwsza_[k] < 0) pierwsza_[k] = static_cast<std::ptrdiff_t>(j);
-      ostatnia_[k] = static_cast<std::ptrdiff_t>(j);
-    }
+    const NumeryPar pary(klasa_b, klasy.liczba());
+    if ((klasy.liczba() + pary.liczba()) * odstep_ > LIMIT_SLOW) return;
+    para_a_.assign(a.size(), -1);
+    for (std::size_t i = 0; i + 1 < a.size(); ++i) para_a_[i] = pary.numer(klasa_a_[i], klasa_a_[i + 1]);
+    znaki_.zbuduj(klasy.liczba(), odstep_, b.size(), [&](std::size_t j) { return klasa_b[j]; });
+    pary_.zbuduj(pary.liczba(), odstep_, b.size() - 1,
+                 [&](std::size_t j) { return pary.numer(klasa_b[j], klasa_b[j + 1]); });
     r_.resize(odstep_);
     nowe_.resize(odstep_);
     przekatna_zero_ = static_cast<std::ptrdiff_t>(a.size());
@@ -122,17 +185,27 @@ class MaskiZnakow {
   // The longest run from a[i] when it is longer than `najlepsza`, else 0; the
   // starts in `b` of such runs are left in r_. The terms up to the best length
   // go first, from the far end back, since that is where most rows fail.
+  // Pairs of characters start the row: the first two and the two at the far end.
   std::size_t dluzszy_w_wierszu(std::size_t i, const Zakres& z, std::size_t najlepsza) {
-    if (klasa_a_[i] < 0) return 0;
-    const auto k = static_cast<std::size_t>(klasa_a_[i]);
-    od_ = std::max(static_cast<std::ptrdiff_t>(z.od_b), pierwsza_[k]);
-    do_ = std::min(static_cast<std::ptrdiff_t>(z.do_b) - 1, ostatnia_[k]);
-    if (!dolacz(maski_.data() + k * odstep_, i, najlepsza, z)) return 0;
-    if (najlepsza > 1 && !odrzuc_znane(i, najlepsza)) return 0;
-    for (std::size_t t = najlepsza; t-- > 1;)
-      if (!dolacz(r_.data(), i, t, z)) return 0;
+    od_ = static_cast<std::ptrdiff_t>(z.od_b);
+    do_ = static_cast<std::ptrdiff_t>(z.do_b) - 1;
+    if (najlepsza == 0) {
+      if (klasa_a_[i] < 0) return 0;
+      if (!dolacz(znaki_, klasa_a_[i], znaki_.maska(static_cast<std::size_t>(klasa_a_[i])), i, 0, 0, z))
+        return 0;
+    } else {
+      // i + najlepsza < do_a, so both pairs lie inside the range of `a`.
+      const int32_t poczatek = para_a_[i], koniec = para_a_[i + najlepsza - 1];
+      if (poczatek < 0 || koniec < 0) return 0;
+      if (!dolacz(pary_, koniec, pary_.maska(static_cast<std::size_t>(poczatek)), i, najlepsza - 1, 1, z))
+        return 0;
+      if (najlepsza > 3 && !odrzuc_znane(i, najlepsza)) return 0;
+      for (std::size_t t = najlepsza - 1; t-- > 2;)
+        if (!dolacz(znaki_, klasa_a_[i + t], r_.data(), i, t, 0, z)) return 0;
+    }
     std::size_t dlugosc = najlepsza + 1;
-    while (dolacz(r_.data(), i, dlugosc, z)) ++dlugosc;
+    while (i + dlugosc < z.do_a && dolacz(znaki_, klasa_a_[i + dlugosc], r_.data(), i, dlugosc, 0, z))
+      ++dlugosc;
     return dlugosc;
   }
 
@@ -170,19 +243,21 @@ class MaskiZnakow {
     }
   }
 
-  // r_ := zrodlo ∩ {j in [od_, do_] : b[j+t] == a[i+t], j+t < do_b}, unless that
-  // is empty; [od_, do_] then shrinks to the words that hold a start. `zrodlo`
-  // is r_ itself or, to start a row, the mask of a[i].
-  bool dolacz(const std::uint64_t* zrodlo, std::size_t i, std::size_t t, const Zakres& z) {
-    if (i + t >= z.do_a || klasa_a_[i + t] < 0) return false;
-    const auto k = static_cast<std::size_t>(klasa_a_[i + t]);
+  // r_ := zrodlo ∩ {j in [od_, do_] : class `klasa` of `zbiory` starts at
+  // b[j+t], and j+t+dalej < do_b}, unless that is empty; [od_, do_] then
+  // shrinks to the words that hold a start. `zrodlo` is r_ itself or, to
+  // start a row, a mask of `zbiory`; `dalej` is 1 for pairs, 0 for characters.
+  bool dolacz(const Zbiory& zbiory, int32_t klasa, const std::uint64_t* zrodlo, std::size_t i, std::size_t t,
+              std::size_t dalej, const Zakres& z) {
+    if (klasa < 0) return false;
+    const auto k = static_cast<std::size_t>(klasa);
     const auto przesuniecie = static_cast<std::ptrdiff_t>(t);
-    const std::ptrdiff_t od = std::max(od_, pierwsza_[k] - przesuniecie);
-    const std::ptrdiff_t dokad =
-        std::min({do_, ostatnia_[k] - przesuniecie, static_cast<std::ptrdiff_t>(z.do_b) - 1 - przesuniecie});
+    const std::ptrdiff_t od = std::max(od_, zbiory.pierwsza[k] - przesuniecie);
+    const std::ptrdiff_t dokad = std::min({do_, zbiory.ostatnia[k] - przesuniecie,
+                                           static_cast<std::ptrdiff_t>(z.do_b - 1 - dalej) - przesuniecie});
     if (od > dokad) return false;
     const auto pierwsze = static_cast<std::size_t>(od) / 64, ostatnie = static_cast<std::size_t>(dokad) / 64;
-    const std::uint64_t* m = maski_.data() + k * odstep_ + t / 64;
+    const std::uint64_t* m = zbiory.maska(k) + t / 64;
     const std::size_t r = t % 64;
     std::uint64_t* cel = nowe_.data();
     if (r == 0) {
@@ -195,7 +270,7 @@ class MaskiZnakow {
     const std::uint64_t maska_ostatniego = ~std::uint64_t{0} >> (63 - dokad % 64);
     cel[pierwsze] &= maska_pierwszego;
     cel[ostatnie] &= maska_ostatniego;
-    if (zrodlo == r_.data())
+    if (zrodlo == r_.data() && dalej == 0)
       zapamietaj(zrodlo, cel, pierwsze, ostatnie, maska_pierwszego, maska_ostatniego, i, t);
     std::size_t w = pierwsze;
     while (w <= ostatnie && cel[w] == 0) ++w;
@@ -216,8 +291,8 @@ class MaskiZnakow {
   std::size_t odstep_;  // words per mask
   bool gotowe_ = false;
   std::vector<int32_t> klasa_a_;
-  std::vector<std::uint64_t> maski_;
-  std::vector<std::ptrdiff_t> pierwsza_, ostatnia_;  // first and last position of each character in `b`
+  std::vector<int32_t> para_a_;  // the pair a[i], a[i+1] as a pair of `b`, or -1
+  Zbiory znaki_, pary_;
   std::vector<std::uint64_t> r_, nowe_;
   std::ptrdiff_t od_ = 0, do_ = 0;  // the starts that r_ may hold
   // Per diagonal j - i, shifted by |a|: a position p of `a` with a[p] != b[p + j - i], or -1.
