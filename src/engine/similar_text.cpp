@@ -184,17 +184,18 @@ class Wystapienia {
   // The longest run from a[i] if it has at least `co_najmniej` characters,
   // else 0; `j` gets its earliest start in `b`.
   std::size_t dluzszy_w_wierszu(std::size_t i, const Zakres& z, std::size_t co_najmniej, std::size_t& j) {
-    // Runs of two or more start where the pair starts.
+    // Runs of two or more start where the pair starts. Once a run is found,
+    // only a longer one at a later start can take its place.
     std::size_t najdluzszy = 0;
-    const std::size_t wymagane = std::max<std::size_t>(co_najmniej, 2);
-    if (i + 1 < z.do_a && para_a_[i] >= 0 && z.do_b - z.od_b >= wymagane) {
-      const std::size_t ostatni_start = z.do_b - wymagane;
-      auto [p, koniec] = pary_->od(para_a_[i], z.od_b);
-      for (; p != koniec && *p <= ostatni_start; ++p) {
+    std::size_t wymagane = std::max<std::size_t>(co_najmniej, 2);
+    if (i + 1 < z.do_a && para_a_[i] >= 0) {
+      for (auto [p, koniec] = pary_->od(para_a_[i], z.od_b); p != koniec; ++p) {
+        if (i + wymagane > z.do_a || *p + wymagane > z.do_b) break;
         const std::size_t dlugosc = run_co_najmniej(i, *p, wymagane, z);
         if (dlugosc > najdluzszy) {
           najdluzszy = dlugosc;
           j = *p;
+          wymagane = dlugosc + 1;
         }
       }
     }
