@@ -74,11 +74,13 @@ void BM_SimilarText(benchmark::State& stan) {
 }
 
 std::size_t szybki(std::u32string_view a, std::u32string_view b) { return wira::similar_text(a, b); }
+std::size_t dp(std::u32string_view a, std::u32string_view b) { return wira::similar_text_dp(a, b); }
 std::size_t doslowny(std::u32string_view a, std::u32string_view b) {
   return wira::test::similar_text_wzorzec(a, b);
 }
 
 BENCHMARK(BM_SimilarText<szybki>)->Name("similar_text/fast")->Arg(20)->Arg(60)->Arg(250);
+BENCHMARK(BM_SimilarText<dp>)->Name("similar_text/dp")->Arg(20)->Arg(60)->Arg(250);
 BENCHMARK(BM_SimilarText<doslowny>)->Name("similar_text/literal")->Arg(20)->Arg(60)->Arg(250);
 
 void BM_Normalizuj(benchmark::State& stan) {

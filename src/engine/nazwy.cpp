@@ -3,6 +3,9 @@
 #include "engine/nazwy.h"
 
 #include <algorithm>
+#include <bitset>
+#include <cstdint>
+#include <vector>
 
 #include "engine/similar_text.h"
 #include "text/utf8.h"
@@ -71,15 +74,72 @@ char32_t bez_diakrytyku(char32_t z) {
   return z;
 }
 
-bool interpunkcja(char32_t z) { return INTERPUNKCJA.find(z) != std::u32string_view::npos; }
+bool interpunkcja(char32_t z) {
+  static const std::bitset<128> tablica = [] {
+    std::bitset<128> t;
+    for (char32_t p : INTERPUNKCJA) t.set(p);
+    return t;
+  }();
+  return z < 128 && tablica[z];
+}
+
+// The words of the legal-form phrases, numbered, and each phrase as the set of
+// its words. A phrase can only be found in a name that holds all its words,
+// so most phrases are skipped without a scan.
+class SlowaForm {
+ public:
+  SlowaForm() {
+    for (std::u32string_view fraza : WZORCE_FORM)
+      kazde_slowo(fraza, [&](std::u32string_view s) { slowa_.push_back(s); });
+    std::sort(slowa_.begin(), slowa_.end());
+    slowa_.erase(std::unique(slowa_.begin(), slowa_.end()), slowa_.end());
+    for (std::size_t n = 0; n < WZORCE_FORM.size(); ++n)
+      kazde_slowo(WZORCE_FORM[n], [&](std::u32string_view s) { zbiory_[n] |= bit(s); });
+  }
+
+  // The set of the phrase words that the text holds.
+  std::uint64_t w_tekscie(std::u32string_view t) const {
+    std::uint64_t zbior = 0;
+    kazde_slowo(t, [&](std::u32string_view s) { zbior |= bit(s); });
+    return zbior;
+  }
+
+  std::uint64_t zbior_frazy(std::size_t n) const { return zbiory_[n]; }
+
+ private:
+  template <typename Funkcja>
+  static void kazde_slowo(std::u32string_view t, Funkcja&& f) {
+    std::size_t od = 0;
+    while (od < t.size()) {
+      std::size_t spacja = t.find(U' ', od);
+      if (spacja == std::u32string_view::npos) spacja = t.size();
+      if (spacja > od) f(t.substr(od, spacja - od));
+      od = spacja + 1;
+    }
+  }
+
+  // With more than 64 distinct words every word would share the last bit, which
+  // only makes the filter weaker, never wrong.
+  std::uint64_t bit(std::u32string_view s) const {
+    const auto it = std::lower_bound(slowa_.begin(), slowa_.end(), s);
+    if (it == slowa_.end() || *it != s) return 0;
+    return std::uint64_t{1} << std::min<std::size_t>(static_cast<std::size_t>(it - slowa_.begin()), 63);
+  }
+
+  std::vector<std::u32string_view> slowa_;
+  std::array<std::uint64_t, WZORCE_FORM.size()> zbiory_{};
+};
+
+bool spacja(char32_t z) { return z == U' '; }
 
 // Every run of whitespace becomes one space; none is left at either end.
+template <bool (*Bialy)(char32_t)>
 std::u32string scisnij_biale(std::u32string_view t) {
   std::u32string wynik;
   wynik.reserve(t.size());
   bool odstep = false;
   for (char32_t z : t) {
-    if (text::bialy(z)) {
+    if (Bialy(z)) {
       odstep = true;
       continue;
     }
@@ -126,7 +186,8 @@ std::u32string usun_fraze(std::u32string_view t, std::u32string_view fraza) {
     od = p + szukany.size();
   }
   wynik.append(wypelniony, od);
-  return scisnij_biale(wynik);
+  // Spaces are the only whitespace left by now.
+  return scisnij_biale<spacja>(wynik);
 }
 
 }  // namespace
@@ -137,10 +198,15 @@ std::u32string normalizuj(std::u32string_view nazwa) {
     z = bez_diakrytyku(z);
     if (interpunkcja(z)) z = U' ';
   }
-  t = scisnij_biale(t);
-  // Most phrases cannot occur in a given name; only those that can are copied through.
-  for (std::u32string_view fraza : WZORCE_FORM)
-    if (wystepuje_jako_slowa(t, fraza)) t = usun_fraze(t, fraza);
+  t = scisnij_biale<text::bialy>(t);
+  // Most phrases cannot occur in a given name; only those that can are copied
+  // through. Removing words only shrinks the set, so the first one stays a filter.
+  static const SlowaForm slowa_form;
+  const std::uint64_t w_nazwie = slowa_form.w_tekscie(t);
+  for (std::size_t n = 0; n < WZORCE_FORM.size(); ++n) {
+    if ((slowa_form.zbior_frazy(n) & ~w_nazwie) != 0) continue;
+    if (wystepuje_jako_slowa(t, WZORCE_FORM[n])) t = usun_fraze(t, WZORCE_FORM[n]);
+  }
   return t;
 }
 

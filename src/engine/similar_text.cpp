@@ -1,11 +1,11 @@
 // similar_text written by hand (no library has this exact tie-break): each longest
-// common substring is found bit-parallel, 64 start positions of `b` per word.
+// common substring is found from the places where pairs of characters agree.
 #include "engine/similar_text.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace wira {
@@ -14,6 +14,9 @@ namespace {
 // Half-open ranges of `a` and `b` still to be compared.
 struct Zakres {
   std::size_t od_a, do_a, od_b, do_b;
+  // No common substring here is longer than this: a piece of a range cannot
+  // hold more than the range's own longest one.
+  std::size_t najwiecej;
 };
 
 // A longest common substring: its length and where it starts in `a` and `b`.
@@ -21,16 +24,16 @@ struct Trafienie {
   std::size_t dlugosc = 0, i = 0, j = 0;
 };
 
-// Masks beyond this many 64-bit words (8 MiB) are not built; the plain
-// dynamic programme takes over.
-constexpr std::size_t LIMIT_SLOW = std::size_t{1} << 20;
+// Below this many pairs of positions the plain dynamic programme is quicker
+// than building the lists.
+constexpr std::size_t MALE_WEJSCIE = 1024;
 
 // Sums the longest common substrings of the pieces left and right of each one.
 // An explicit stack, because the depth can reach the length of the texts.
 template <typename Szukaj>
 std::size_t zlicz(std::size_t na, std::size_t nb, Szukaj&& najdluzszy) {
   std::size_t suma = 0;
-  std::vector<Zakres> stos{{0, na, 0, nb}};
+  std::vector<Zakres> stos{{0, na, 0, nb, std::min(na, nb)}};
   while (!stos.empty()) {
     const Zakres z = stos.back();
     stos.pop_back();
@@ -38,8 +41,8 @@ std::size_t zlicz(std::size_t na, std::size_t nb, Szukaj&& najdluzszy) {
     const Trafienie t = najdluzszy(z);
     if (t.dlugosc == 0) continue;
     suma += t.dlugosc;
-    stos.push_back({z.od_a, t.i, z.od_b, t.j});
-    stos.push_back({t.i + t.dlugosc, z.do_a, t.j + t.dlugosc, z.do_b});
+    stos.push_back({z.od_a, t.i, z.od_b, t.j, t.dlugosc});
+    stos.push_back({t.i + t.dlugosc, z.do_a, t.j + t.dlugosc, z.do_b, t.dlugosc});
   }
   return suma;
 }
@@ -73,156 +76,161 @@ class Klasy {
   std::vector<char32_t> inne_;
 };
 
-// For every character of `b` the set of its positions, one bit each. For a row
-// starting at a[i], R is the set of starts j in `b` where the run from (i, j)
-// is longer than t: R for t+1 is R masked with the positions of a[i+t+1]
-// shifted down by t+1. So a row is searched 64 starts of `b` per word, only
-// over the words where R can still hold a start, and a row that cannot beat
-// the best so far is dropped after a term or two. A mismatch found on a
-// diagonal is remembered, so the rows below it on that diagonal skip it.
-class MaskiZnakow {
+// Numbers the pairs of neighbouring characters of `b`, given as character
+// classes; other pairs get -1. A table for the usual few classes, else a sorted list.
+class NumeryPar {
  public:
-  MaskiZnakow(std::u32string_view a, std::u32string_view b) : odstep_((b.size() + 63) / 64 + 1) {
-    const Klasy klasy(b);
-    if (klasy.liczba() * odstep_ > LIMIT_SLOW) return;
-    klasa_a_.resize(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) klasa_a_[i] = klasy.klasa(a[i]);
-    // One spare zero word per mask lets the shifts read past the end.
-    maski_.assign(klasy.liczba() * odstep_, 0);
-    pierwsza_.assign(klasy.liczba(), -1);
-    ostatnia_.assign(klasy.liczba(), -1);
-    for (std::size_t j = 0; j < b.size(); ++j) {
-      const auto k = static_cast<std::size_t>(klasy.klasa(b[j]));
-      maski_[k * odstep_ + j / 64] |= std::uint64_t{1} << (j % 64);
-      if (pierwsza_[k] < 0) pierwsza_[k] = static_cast<std::ptrdiff_t>(j);
-      ostatnia_[k] = static_cast<std::ptrdiff_t>(j);
+  NumeryPar(const std::vector<int32_t>& klasa_b, std::size_t klas) : klas_(klas) {
+    if (klas <= 256) {
+      tabela_.assign(klas * klas, -1);
+      for (std::size_t j = 0; j + 1 < klasa_b.size(); ++j) {
+        int32_t& numer = tabela_[klucz(klasa_b[j], klasa_b[j + 1])];
+        if (numer < 0) numer = liczba_++;
+      }
+      return;
     }
-    r_.resize(odstep_);
-    nowe_.resize(odstep_);
-    przekatna_zero_ = static_cast<std::ptrdiff_t>(a.size());
-    niezgodnosc_.assign(a.size() + b.size(), -1);
-    gotowe_ = true;
+    for (std::size_t j = 0; j + 1 < klasa_b.size(); ++j)
+      posortowane_.push_back(klucz(klasa_b[j], klasa_b[j + 1]));
+    std::sort(posortowane_.begin(), posortowane_.end());
+    posortowane_.erase(std::unique(posortowane_.begin(), posortowane_.end()), posortowane_.end());
+    liczba_ = static_cast<int32_t>(posortowane_.size());
   }
 
-  bool gotowe() const { return gotowe_; }
+  int32_t numer(int32_t pierwszy, int32_t drugi) const {
+    if (pierwszy < 0 || drugi < 0) return -1;
+    const std::size_t k = klucz(pierwszy, drugi);
+    if (!tabela_.empty()) return tabela_[k];
+    const auto it = std::lower_bound(posortowane_.begin(), posortowane_.end(), k);
+    return it != posortowane_.end() && *it == k ? static_cast<int32_t>(it - posortowane_.begin()) : -1;
+  }
+
+  std::size_t liczba() const { return static_cast<std::size_t>(liczba_); }
+
+ private:
+  std::size_t klucz(int32_t pierwszy, int32_t drugi) const {
+    return static_cast<std::size_t>(pierwszy) * klas_ + static_cast<std::size_t>(drugi);
+  }
+
+  std::size_t klas_;
+  int32_t liczba_ = 0;
+  std::vector<int32_t> tabela_;
+  std::vector<std::size_t> posortowane_;
+};
+
+// The starts in `b` of each class (a character or a pair of neighbours), in
+// ascending order, one list after another.
+struct Listy {
+  std::vector<std::size_t> poczatek;  // class k's positions are pozycje[poczatek[k] .. poczatek[k+1])
+  std::vector<std::size_t> pozycje;
+
+  Listy(const std::vector<int32_t>& klasa, std::size_t klas) : poczatek(klas + 1, 0), pozycje(klasa.size()) {
+    for (int32_t k : klasa)
+      if (k >= 0) ++poczatek[static_cast<std::size_t>(k) + 1];
+    for (std::size_t k = 0; k < klas; ++k) poczatek[k + 1] += poczatek[k];
+    std::vector<std::size_t> wolne(poczatek.begin(), poczatek.end() - 1);
+    for (std::size_t j = 0; j < klasa.size(); ++j)
+      if (klasa[j] >= 0) pozycje[wolne[static_cast<std::size_t>(klasa[j])]++] = j;
+  }
+
+  // The positions of class k from `od` on.
+  std::pair<const std::size_t*, const std::size_t*> od(int32_t k, std::size_t od) const {
+    const std::size_t* poczatek_listy = pozycje.data() + poczatek[static_cast<std::size_t>(k)];
+    const std::size_t* koniec_listy = pozycje.data() + poczatek[static_cast<std::size_t>(k) + 1];
+    // Most lists hold a few positions; a walk beats a binary search there.
+    if (koniec_listy - poczatek_listy > 8)
+      return {std::lower_bound(poczatek_listy, koniec_listy, od), koniec_listy};
+    while (poczatek_listy != koniec_listy && *poczatek_listy < od) ++poczatek_listy;
+    return {poczatek_listy, koniec_listy};
+  }
+};
+
+// Finds longest common substrings row by row: for a row starting at a[i], only
+// the starts j in `b` where the pair a[i], a[i+1] occurs can hold a run longer
+// than the best so far of at least one, and most of those fail at the far end
+// of that length. A mismatch found on a diagonal is remembered, so the rows
+// below it on that diagonal skip it without comparing.
+class Wystapienia {
+ public:
+  Wystapienia(std::u32string_view a, std::u32string_view b) : a_(a), b_(b) {
+    const Klasy klasy(b);
+    std::vector<int32_t> klasa_a(a.size()), klasa_b(b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) klasa_a[i] = klasy.klasa(a[i]);
+    for (std::size_t j = 0; j < b.size(); ++j) klasa_b[j] = klasy.klasa(b[j]);
+    const NumeryPar pary(klasa_b, klasy.liczba());
+    para_a_.assign(a.size(), -1);
+    for (std::size_t i = 0; i + 1 < a.size(); ++i) para_a_[i] = pary.numer(klasa_a[i], klasa_a[i + 1]);
+    std::vector<int32_t> para_b(b.size(), -1);
+    for (std::size_t j = 0; j + 1 < b.size(); ++j) para_b[j] = pary.numer(klasa_b[j], klasa_b[j + 1]);
+    znaki_.emplace(klasa_b, klasy.liczba());
+    pary_.emplace(para_b, pary.liczba());
+    klasa_a_ = std::move(klasa_a);
+    niezgodnosc_.assign(a.size() + b.size(), -1);
+  }
 
   Trafienie najdluzszy(const Zakres& z) {
-    const std::size_t dlugosc_b = z.do_b - z.od_b;
+    const std::size_t najwiecej = std::min(z.najwiecej, z.do_b - z.od_b);
     Trafienie najlepsze;
     for (std::size_t i = z.od_a; i < z.do_a; ++i) {
-      // Rows too short to beat the best, or a best that fills `b`, end the search.
-      if (z.do_a - i <= najlepsze.dlugosc || najlepsze.dlugosc == dlugosc_b) break;
-      const std::size_t dlugosc = dluzszy_w_wierszu(i, z, najlepsze.dlugosc);
-      if (dlugosc > 0) najlepsze = {dlugosc, i, najnizszy_bit()};
+      // Rows too short to beat the best, or a best that nothing can beat, end the search.
+      if (z.do_a - i <= najlepsze.dlugosc || najlepsze.dlugosc == najwiecej) break;
+      std::size_t j = 0;
+      const std::size_t dlugosc = dluzszy_w_wierszu(i, z, najlepsze.dlugosc + 1, j);
+      if (dlugosc > 0) najlepsze = {dlugosc, i, j};
     }
     return najlepsze;
   }
 
  private:
-  // The longest run from a[i] when it is longer than `najlepsza`, else 0; the
-  // starts in `b` of such runs are left in r_. The terms up to the best length
-  // go first, from the far end back, since that is where most rows fail.
-  std::size_t dluzszy_w_wierszu(std::size_t i, const Zakres& z, std::size_t najlepsza) {
-    if (klasa_a_[i] < 0) return 0;
-    const auto k = static_cast<std::size_t>(klasa_a_[i]);
-    od_ = std::max(static_cast<std::ptrdiff_t>(z.od_b), pierwsza_[k]);
-    do_ = std::min(static_cast<std::ptrdiff_t>(z.do_b) - 1, ostatnia_[k]);
-    if (!dolacz(maski_.data() + k * odstep_, i, najlepsza, z)) return 0;
-    if (najlepsza > 1 && !odrzuc_znane(i, najlepsza)) return 0;
-    for (std::size_t t = najlepsza; t-- > 1;)
-      if (!dolacz(r_.data(), i, t, z)) return 0;
-    std::size_t dlugosc = najlepsza + 1;
-    while (dolacz(r_.data(), i, dlugosc, z)) ++dlugosc;
+  // The longest run from a[i] if it has at least `co_najmniej` characters,
+  // else 0; `j` gets its earliest start in `b`.
+  std::size_t dluzszy_w_wierszu(std::size_t i, const Zakres& z, std::size_t co_najmniej, std::size_t& j) {
+    // Runs of two or more start where the pair starts. Once a run is found,
+    // only a longer one at a later start can take its place.
+    std::size_t najdluzszy = 0;
+    std::size_t wymagane = std::max<std::size_t>(co_najmniej, 2);
+    if (i + 1 < z.do_a && para_a_[i] >= 0) {
+      for (auto [p, koniec] = pary_->od(para_a_[i], z.od_b); p != koniec; ++p) {
+        if (i + wymagane > z.do_a || *p + wymagane > z.do_b) break;
+        const std::size_t dlugosc = run_co_najmniej(i, *p, wymagane, z);
+        if (dlugosc > najdluzszy) {
+          najdluzszy = dlugosc;
+          j = *p;
+          wymagane = dlugosc + 1;
+        }
+      }
+    }
+    if (najdluzszy > 0 || co_najmniej > 1 || klasa_a_[i] < 0) return najdluzszy;
+    // Nothing longer than one: the first place of a[i] in the range, if any.
+    auto [p, koniec] = znaki_->od(klasa_a_[i], z.od_b);
+    if (p == koniec || *p >= z.do_b) return 0;
+    j = *p;
+    return 1;
+  }
+
+  // The run from (i, j) if it has at least `wymagane` characters, else 0. The
+  // first two agree already; the far end is tried first, then the rest downwards.
+  std::size_t run_co_najmniej(std::size_t i, std::size_t j, std::size_t wymagane, const Zakres& z) {
+    if (a_[i + wymagane - 1] != b_[j + wymagane - 1]) return 0;
+    std::ptrdiff_t& niezgodnosc = niezgodnosc_[j + a_.size() - i];
+    const auto wiersz = static_cast<std::ptrdiff_t>(i);
+    if (niezgodnosc >= wiersz && niezgodnosc < wiersz + static_cast<std::ptrdiff_t>(wymagane)) return 0;
+    for (std::size_t t = wymagane - 1; t-- > 2;) {
+      if (a_[i + t] != b_[j + t]) {
+        niezgodnosc = static_cast<std::ptrdiff_t>(i + t);
+        return 0;
+      }
+    }
+    std::size_t dlugosc = wymagane;
+    while (i + dlugosc < z.do_a && j + dlugosc < z.do_b && a_[i + dlugosc] == b_[j + dlugosc]) ++dlugosc;
+    if (i + dlugosc < z.do_a && j + dlugosc < z.do_b) niezgodnosc = static_cast<std::ptrdiff_t>(i + dlugosc);
     return dlugosc;
   }
 
-  // Drops the starts whose diagonal has a known mismatch within the next
-  // `najlepsza` characters: their runs cannot be longer than the best.
-  bool odrzuc_znane(std::size_t i, std::size_t najlepsza) {
-    const auto wiersz = static_cast<std::ptrdiff_t>(i);
-    const std::ptrdiff_t granica = wiersz + static_cast<std::ptrdiff_t>(najlepsza);
-    const auto pierwsze = static_cast<std::size_t>(od_) / 64, ostatnie = static_cast<std::size_t>(do_) / 64;
-    std::uint64_t jest = 0;
-    for (std::size_t w = pierwsze; w <= ostatnie; ++w) {
-      for (std::uint64_t bity = r_[w]; bity != 0; bity &= bity - 1) {
-        const std::size_t bit = static_cast<std::size_t>(std::countr_zero(bity));
-        const std::ptrdiff_t p = niezgodnosc_[w * 64 + bit + przekatna_zero_ - wiersz];
-        if (p >= wiersz && p <= granica) r_[w] &= ~(std::uint64_t{1} << bit);
-      }
-      jest |= r_[w];
-    }
-    return jest != 0;
-  }
-
-  // Remembers, for each start that a term removed by its character, where its
-  // diagonal fails: a[i+t] differs from b[j+t].
-  void zapamietaj(const std::uint64_t* przed, const std::uint64_t* po, std::size_t pierwsze,
-                  std::size_t ostatnie, std::uint64_t maska_pierwszego, std::uint64_t maska_ostatniego,
-                  std::size_t i, std::size_t t) {
-    for (std::size_t w = pierwsze; w <= ostatnie; ++w) {
-      std::uint64_t usuniete = przed[w] & ~po[w];
-      if (w == pierwsze) usuniete &= maska_pierwszego;
-      if (w == ostatnie) usuniete &= maska_ostatniego;
-      for (; usuniete != 0; usuniete &= usuniete - 1) {
-        const std::size_t j = w * 64 + static_cast<std::size_t>(std::countr_zero(usuniete));
-        niezgodnosc_[j + static_cast<std::size_t>(przekatna_zero_) - i] = static_cast<std::ptrdiff_t>(i + t);
-      }
-    }
-  }
-
-  // r_ := zrodlo ∩ {j in [od_, do_] : b[j+t] == a[i+t], j+t < do_b}, unless that
-  // is empty; [od_, do_] then shrinks to the words that hold a start. `zrodlo`
-  // is r_ itself or, to start a row, the mask of a[i].
-  bool dolacz(const std::uint64_t* zrodlo, std::size_t i, std::size_t t, const Zakres& z) {
-    if (i + t >= z.do_a || klasa_a_[i + t] < 0) return false;
-    const auto k = static_cast<std::size_t>(klasa_a_[i + t]);
-    const auto przesuniecie = static_cast<std::ptrdiff_t>(t);
-    const std::ptrdiff_t od = std::max(od_, pierwsza_[k] - przesuniecie);
-    const std::ptrdiff_t dokad =
-        std::min({do_, ostatnia_[k] - przesuniecie, static_cast<std::ptrdiff_t>(z.do_b) - 1 - przesuniecie});
-    if (od > dokad) return false;
-    const auto pierwsze = static_cast<std::size_t>(od) / 64, ostatnie = static_cast<std::size_t>(dokad) / 64;
-    const std::uint64_t* m = maski_.data() + k * odstep_ + t / 64;
-    const std::size_t r = t % 64;
-    std::uint64_t* cel = nowe_.data();
-    if (r == 0) {
-      for (std::size_t w = pierwsze; w <= ostatnie; ++w) cel[w] = zrodlo[w] & m[w];
-    } else {
-      for (std::size_t w = pierwsze; w <= ostatnie; ++w)
-        cel[w] = zrodlo[w] & ((m[w] >> r) | (m[w + 1] << (64 - r)));
-    }
-    const std::uint64_t maska_pierwszego = ~std::uint64_t{0} << (od % 64);
-    const std::uint64_t maska_ostatniego = ~std::uint64_t{0} >> (63 - dokad % 64);
-    cel[pierwsze] &= maska_pierwszego;
-    cel[ostatnie] &= maska_ostatniego;
-    if (zrodlo == r_.data())
-      zapamietaj(zrodlo, cel, pierwsze, ostatnie, maska_pierwszego, maska_ostatniego, i, t);
-    std::size_t w = pierwsze;
-    while (w <= ostatnie && cel[w] == 0) ++w;
-    if (w > ostatnie) return false;
-    std::size_t v = ostatnie;
-    while (cel[v] == 0) --v;
-    od_ = std::max(od, static_cast<std::ptrdiff_t>(w * 64));
-    do_ = std::min(dokad, static_cast<std::ptrdiff_t>(v * 64 + 63));
-    std::swap(r_, nowe_);
-    return true;
-  }
-
-  std::size_t najnizszy_bit() const {
-    const std::size_t w = static_cast<std::size_t>(od_) / 64;
-    return w * 64 + static_cast<std::size_t>(std::countr_zero(r_[w]));
-  }
-
-  std::size_t odstep_;  // words per mask
-  bool gotowe_ = false;
-  std::vector<int32_t> klasa_a_;
-  std::vector<std::uint64_t> maski_;
-  std::vector<std::ptrdiff_t> pierwsza_, ostatnia_;  // first and last position of each character in `b`
-  std::vector<std::uint64_t> r_, nowe_;
-  std::ptrdiff_t od_ = 0, do_ = 0;  // the starts that r_ may hold
+  std::u32string_view a_, b_;
+  std::vector<int32_t> klasa_a_, para_a_;  // each character and pair of `a` as a class of `b`, or -1
+  std::optional<Listy> znaki_, pary_;
   // Per diagonal j - i, shifted by |a|: a position p of `a` with a[p] != b[p + j - i], or -1.
   std::vector<std::ptrdiff_t> niezgodnosc_;
-  std::ptrdiff_t przekatna_zero_ = 0;
 };
 // One row of run lengths, filled from the last row of `a` up: run(i, j) is
 // run(i+1, j+1) + 1 where a[i] equals b[j].
@@ -255,9 +263,9 @@ std::size_t similar_text_dp(std::u32string_view a, std::u32string_view b) {
 
 std::size_t similar_text(std::u32string_view a, std::u32string_view b) {
   if (a.empty() || b.empty()) return 0;
-  MaskiZnakow maski(a, b);
-  if (!maski.gotowe()) return similar_text_dp(a, b);
-  return zlicz(a.size(), b.size(), [&](const Zakres& z) { return maski.najdluzszy(z); });
+  if (a.size() * b.size() <= MALE_WEJSCIE) return similar_text_dp(a, b);
+  Wystapienia wystapienia(a, b);
+  return zlicz(a.size(), b.size(), [&](const Zakres& z) { return wystapienia.najdluzszy(z); });
 }
 
 }  // namespace wira

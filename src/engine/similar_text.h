@@ -10,8 +10,8 @@ namespace wira {
 
 std::size_t similar_text(std::u32string_view a, std::u32string_view b);
 
-// The same count by plain dynamic programming in O(|b|) memory. similar_text
-// falls back to it when its per-character bit masks would take too much memory.
+// The same count by plain dynamic programming, O(|a|·|b|) per level in O(|b|)
+// memory; similar_text uses it for short texts, where it is the quickest.
 std::size_t similar_text_dp(std::u32string_view a, std::u32string_view b);
 
 }  // namespace wira

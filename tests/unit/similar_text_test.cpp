@@ -59,13 +59,14 @@ std::u32string losowy(std::mt19937& los, std::u32string_view alfabet, std::size_
 }
 
 // Small alphabets make equally long common substrings common, so a wrong
-// tie-break shows up; lengths crossing 64 exercise runs spanning mask words.
+// tie-break shows up. Most pairs are long enough for the occurrence lists
+// (short ones go to the dynamic programme), some much longer.
 TEST(SimilarTextDifferential, FastEqualsLiteralOnRandomStrings) {
   std::mt19937 los(20240611);
   const std::u32string_view alfabety[] = {U"AB", U"ABC", U"AB C", U"ABCDE\u0104", U"A\U0001F600"};
   for (std::u32string_view alfabet : alfabety) {
     for (int n = 0; n < 1500; ++n) {
-      const std::size_t max_dlugosc = n % 10 == 0 ? 150 : 24;
+      const std::size_t max_dlugosc = n % 10 == 0 ? 150 : 60;
       const std::u32string a = losowy(los, alfabet, max_dlugosc);
       const std::u32string b = losowy(los, alfabet, max_dlugosc);
       ASSERT_EQ(similar_text(a, b), similar_text_wzorzec(a, b)) << pokaz(a, b);
@@ -92,9 +93,9 @@ TEST(SimilarTextDifferential, PeriodicTextsWithLongRuns) {
   EXPECT_EQ(similar_text(okres_b, okres_a), similar_text_wzorzec(okres_b, okres_a));
 }
 
-// With tens of thousands of distinct characters the bit masks would not fit
-// the memory bound; the plain dynamic programme gives the same count.
-TEST(SimilarTextDifferential, ManyDistinctCharactersFallBackToTheSameCount) {
+// With many distinct characters the pairs are numbered through a sorted list
+// instead of a table.
+TEST(SimilarTextDifferential, ManyDistinctCharacters) {
   std::u32string b;
   for (char32_t z = 0x4E00; z < 0x4E00 + 20000; ++z) b.push_back(z);
   const std::u32string a = U"X\u4E05\u4E06\u4E07Y\u4E01\u4E02Z\u9800";
