@@ -8,6 +8,7 @@
 
 namespace wira::readers {
 
-std::vector<Przelew> parsuj_csv(std::u32string_view tekst);
+// Reads UTF-8 text (as dekoduj gives it).
+std::vector<Przelew> parsuj_csv(std::string_view tekst);
 
 }  // namespace wira::readers
