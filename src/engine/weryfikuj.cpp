@@ -60,11 +60,24 @@ struct Ocena {
 };
 
 std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& meta) {
-  readers::Zdekodowany zdekodowany = readers::dekoduj(dane_bajty);
-  meta.kodowanie = zdekodowany.kodowanie;
-  meta.format = readers::rozpoznaj_format(zdekodowany.tekst);
-  if (meta.format == "elixir") return readers::parsuj_elixir(zdekodowany.tekst);
-  return readers::parsuj_csv(zdekodowany.tekst);
+  std::vector<readers::PrzelewZPliku> z_pliku;
+  {
+    const readers::Zdekodowany zdekodowany = readers::dekoduj(dane_bajty);
+    meta.kodowanie = zdekodowany.kodowanie;
+    meta.format = readers::rozpoznaj_format(zdekodowany.tekst);
+    z_pliku = meta.format == "elixir" ? readers::parsuj_elixir(zdekodowany.tekst)
+                                      : readers::parsuj_csv(zdekodowany.tekst);
+  }
+  std::vector<Przelew> przelewy(z_pliku.size());
+  for (std::size_t i = 0; i < z_pliku.size(); ++i) {
+    Przelew& p = przelewy[i];
+    p.lp = z_pliku[i].lp;
+    p.nazwa = std::move(z_pliku[i].nazwa);
+    p.nrb = std::move(z_pliku[i].nrb);
+    p.kwota = std::move(z_pliku[i].kwota);
+    p.nip = std::move(z_pliku[i].nip);
+  }
+  return przelewy;
 }
 
 // Distinct valid accounts in ascending order of character codes.

@@ -26,6 +26,8 @@ struct Kolumna {
   std::size_t domyslna;                    // 1-based
 };
 
+using Pola = std::vector<std::string_view>;
+
 const Kolumna NAZWA{{U"nazwa", U"odbiorca", U"kontrahent"}, 1};
 const Kolumna KONTO{{U"nrb", U"konto", U"rachunek", U"numer konta", U"iban"}, 2};
 const Kolumna KWOTA{{U"kwota"}, 3};
@@ -38,10 +40,10 @@ char32_t wybierz_separator(std::string_view pierwsza) {
 }
 
 // The trimmed, lower-cased cells of the first row when it is a header.
-std::optional<std::vector<std::u32string>> naglowek(const Wiersz& pierwszy) {
+std::optional<std::vector<std::u32string>> naglowek(const Pola& pierwszy) {
   std::vector<std::u32string> komorki;
   bool jest = false;
-  for (const std::string& komorka : pierwszy) {
+  for (std::string_view komorka : pierwszy) {
     komorki.push_back(text::male(text::z_utf8(przytnij_widok(komorka))));
     jest = jest ||
            std::find(SLOWA_NAGLOWKA.begin(), SLOWA_NAGLOWKA.end(), komorki.back()) != SLOWA_NAGLOWKA.end();
@@ -59,7 +61,7 @@ std::size_t kol(const Kolumna& kolumna, const std::optional<std::vector<std::u32
   return kolumna.domyslna;
 }
 
-std::string_view pole(const Wiersz& wiersz, std::size_t pozycja) {
+std::string_view pole(const Pola& wiersz, std::size_t pozycja) {
   if (pozycja > wiersz.size()) return {};
   return przytnij_widok(wiersz[pozycja - 1]);
 }
@@ -109,19 +111,18 @@ struct Pozycje {
   std::size_t nazwa, konto, kwota, nip;
 };
 
-Przelew przelew(int lp, const Wiersz& wiersz, const Pozycje& gdzie) {
-  Przelew p;
+void dodaj_przelew(std::vector<PrzelewZPliku>& przelewy, int lp, const Pola& wiersz, const Pozycje& gdzie) {
+  PrzelewZPliku& p = przelewy.emplace_back();
   p.lp = lp;
   p.nazwa = pole(wiersz, gdzie.nazwa);
   p.nrb = konto(pole(wiersz, gdzie.konto));
   p.kwota = pole(wiersz, gdzie.kwota);
   p.nip = nip(pole(wiersz, gdzie.nip));
-  return p;
 }
 
 }  // namespace
 
-std::vector<Przelew> parsuj_csv(std::string_view tekst) {
+std::vector<PrzelewZPliku> parsuj_csv(std::string_view tekst) {
   std::vector<std::string_view> linie;
   std::size_t pozycja = 0;
   std::string_view linia;
@@ -130,17 +131,17 @@ std::vector<Przelew> parsuj_csv(std::string_view tekst) {
   if (linie.empty()) return {};
 
   DzielnikPol dzielnik(linie, wybierz_separator(linie.front()));
-  Wiersz wiersz;
+  Pola wiersz;
   dzielnik.nastepny(wiersz);
   const auto komorki_naglowka = naglowek(wiersz);
   const Pozycje gdzie{kol(NAZWA, komorki_naglowka), kol(KONTO, komorki_naglowka),
                       kol(KWOTA, komorki_naglowka), kol(NIP, komorki_naglowka)};
 
-  std::vector<Przelew> przelewy;
+  std::vector<PrzelewZPliku> przelewy;
   przelewy.reserve(linie.size());
   int lp = 0;
-  if (!komorki_naglowka) przelewy.push_back(przelew(++lp, wiersz, gdzie));
-  while (dzielnik.nastepny(wiersz)) przelewy.push_back(przelew(++lp, wiersz, gdzie));
+  if (!komorki_naglowka) dodaj_przelew(przelewy, ++lp, wiersz, gdzie);
+  while (dzielnik.nastepny(wiersz)) dodaj_przelew(przelewy, ++lp, wiersz, gdzie);
   return przelewy;
 }
 

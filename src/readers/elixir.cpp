@@ -20,8 +20,10 @@ constexpr std::size_t MIN_POL = 9;
 constexpr std::size_t POLE_KWOTY = 2, POLE_KONTA = 6, POLE_NAZWY = 8;  // 0-based
 constexpr char SEPARATOR_SEGMENTOW = '|';
 
-Przelew uszkodzony(int lp) {
-  Przelew p;
+using Pola = std::vector<std::string_view>;
+
+PrzelewZPliku uszkodzony(int lp) {
+  PrzelewZPliku p;
   p.lp = lp;
   p.nazwa = "(uszkodzony wiersz)";
   return p;
@@ -75,8 +77,8 @@ std::string nazwa(std::string_view pole) {
   return nazwa;
 }
 
-Przelew przelew(int lp, const Wiersz& wiersz) {
-  Przelew p;
+PrzelewZPliku przelew(int lp, const Pola& wiersz) {
+  PrzelewZPliku p;
   p.lp = lp;
   p.nazwa = nazwa(wiersz[POLE_NAZWY]);
   p.nrb = nrb_czysty(wiersz[POLE_KONTA]);
@@ -96,12 +98,12 @@ std::u32string nazwa_z_segmentow(const std::vector<std::u32string>& segmenty) {
   return nazwa;
 }
 
-std::vector<Przelew> parsuj_elixir(std::string_view tekst) {
+std::vector<PrzelewZPliku> parsuj_elixir(std::string_view tekst) {
   const std::vector<std::string_view> linie = podziel_linie(tekst);
   DzielnikPol dzielnik(linie, U',');
-  std::vector<Przelew> przelewy;
+  std::vector<PrzelewZPliku> przelewy;
   przelewy.reserve(linie.size());
-  Wiersz wiersz;
+  Pola wiersz;
   int lp = 0;
   while (dzielnik.nastepny(wiersz)) {
     if (wiersz.empty() || pusty_widok(wiersz[0])) continue;

@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/przelew.h"
+#include "readers/rekord.h"
 
 namespace wira::readers {
 
 // Reads UTF-8 text (as dekoduj gives it).
-std::vector<Przelew> parsuj_elixir(std::string_view tekst);
+std::vector<PrzelewZPliku> parsuj_elixir(std::string_view tekst);
 
 // Payee name from the name-and-address segments of field 9.
 std::u32string nazwa_z_segmentow(const std::vector<std::u32string>& segmenty);

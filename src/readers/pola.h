@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,9 +32,12 @@ class DzielnikPol {
 
   // Fills `wiersz` with the next row, reusing its storage; false when no row is left.
   bool nastepny(Wiersz& wiersz);
+  // The same as views: into the lines for plain fields, into the splitter for
+  // quoted ones; valid until the next call.
+  bool nastepny(std::vector<std::string_view>& pola);
 
  private:
-  void czytaj_pole(std::string& pole, std::string_view& linia, std::size_t& pozycja);
+  std::string_view czytaj_pole(std::size_t numer, std::string_view& linia, std::size_t& pozycja);
   void czytaj_cytat(std::string& pole, std::string_view& linia, std::size_t& pozycja);
   void dopisz(std::string& pole, std::string_view kawalek);
 
@@ -44,6 +48,8 @@ class DzielnikPol {
   std::size_t policzone_ = 0;
   std::size_t znaki_ = 0;
   std::size_t nastepna_ = 0;  // index of the line where the next row starts
+  std::deque<std::string> cytaty_;  // quoted fields by position; a deque keeps them in place
+  std::vector<std::string_view> widoki_;
 };
 
 std::vector<Wiersz> podziel_pola(const std::vector<std::string_view>& linie, char32_t separator);

@@ -58,15 +58,31 @@ std::size_t liczba_znakow(std::string_view t) {
   return n;
 }
 
-std::string_view przytnij_widok(std::string_view t) {
+namespace {
+
+// Position of the first code point that is not whitespace, or the size.
+std::size_t pierwszy_niebialy(std::string_view t) {
   std::size_t poczatek = 0;
   while (poczatek < t.size()) {
+    const auto c = static_cast<unsigned char>(t[poczatek]);
+    if (c > 0x20 && c < 0x80) break;  // the common case: a visible ASCII character
     std::size_t za = poczatek;
     if (!text::bialy(znak_utf8(t, za))) break;
     poczatek = za;
   }
+  return poczatek;
+}
+
+}  // namespace
+
+bool pusty_widok(std::string_view t) { return pierwszy_niebialy(t) == t.size(); }
+
+std::string_view przytnij_widok(std::string_view t) {
+  const std::size_t poczatek = pierwszy_niebialy(t);
   std::size_t koniec = t.size();
   while (koniec > poczatek) {
+    const auto c = static_cast<unsigned char>(t[koniec - 1]);
+    if (c > 0x20 && c < 0x80) break;
     // Back to the start of the last code point: at most three continuation bytes.
     std::size_t start = koniec - 1;
     while (start > poczatek && koniec - start < 4 && ciag(static_cast<unsigned char>(t[start]))) --start;

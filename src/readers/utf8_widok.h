@@ -18,6 +18,6 @@ std::size_t liczba_znakow(std::string_view t);
 std::string_view przytnij_widok(std::string_view t);
 
 // Empty or whitespace only.
-inline bool pusty_widok(std::string_view t) { return przytnij_widok(t).empty(); }
+bool pusty_widok(std::string_view t);
 
 }  // namespace wira::readers
