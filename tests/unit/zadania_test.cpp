@@ -257,6 +257,17 @@ TEST(ZadaniaWynik, DocumentTextIsTheWriterFormOfTheWholeTree) {
   EXPECT_THAT(tekst_wyniku(w), HasSubstr(R"("blad_api": null)"));
 }
 
+TEST(ZadaniaWynik, TransferTextEscapesLikeTheTreeWriter) {
+  WynikWeryfikacji w = maly_wynik("plik");
+  Przelew& p = w.przelewy[0];
+  p.lp = -7;
+  p.nazwa = "a\"b\\c\n\r\t\b\f\x01\x1f\x7f ąż\u2028";
+  p.nrb = std::string("\0x", 2);
+  p.wykaz_nazwa = "\"\"";
+  p.wynik = 100;
+  EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w))) << tekst_wyniku(w);
+}
+
 TEST(ZadaniaPostep, PollsSeeStartThenTheRunsProgressThenTheResult) {
   std::promise<void> start, krok_zgloszony, koniec;
   std::shared_future<void> start_f = start.get_future(), koniec_f = koniec.get_future();
