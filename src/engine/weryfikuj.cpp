@@ -83,13 +83,15 @@ std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& me
 // Distinct valid accounts in ascending order of character codes.
 std::vector<std::string> unikalne_poprawne_konta(const std::vector<Przelew>& przelewy,
                                                  const std::vector<Ocena>& oceny) {
-  std::unordered_set<std::string> widziane;
-  std::vector<std::string> konta;
+  // Views into the records: the set copies no account number.
+  std::unordered_set<std::string_view> widziane;
+  widziane.reserve(przelewy.size());
+  std::vector<std::string_view> unikalne;
   for (std::size_t i = 0; i < przelewy.size(); ++i) {
-    if (oceny[i].poprawny && widziane.insert(przelewy[i].nrb).second) konta.push_back(przelewy[i].nrb);
+    if (oceny[i].poprawny && widziane.insert(przelewy[i].nrb).second) unikalne.push_back(przelewy[i].nrb);
   }
-  std::sort(konta.begin(), konta.end());
-  return konta;
+  std::sort(unikalne.begin(), unikalne.end());
+  return std::vector<std::string>(unikalne.begin(), unikalne.end());
 }
 
 const char* status_z_wyniku(double wynik, double prog) {
