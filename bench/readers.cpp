@@ -117,8 +117,8 @@ int mierz_pamiec(const char* sciezka) {
   std::string bajty = wczytaj(sciezka);
   const std::size_t rozmiar = bajty.size();
   const std::size_t rekordy = czytaj(std::move(bajty));
-  std::printf("{\"rekordy\": %zu, \"bajty\": %zu, \"szczyt_kb\": %ld, \"przed_kb\": %ld}\n", rekordy,
-              rozmiar, status_kb("VmHWM:"), przed);
+  std::printf("{\"rekordy\": %zu, \"bajty\": %zu, \"szczyt_kb\": %ld, \"przed_kb\": %ld}\n", rekordy, rozmiar,
+              status_kb("VmHWM:"), przed);
   return 0;
 }
 

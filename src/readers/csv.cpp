@@ -81,12 +81,13 @@ std::string bez_pl(std::string nrb) {
 // nearly all of them, take a direct path with the same result.
 std::string konto(std::string_view komorka) {
   if (!ascii(komorka)) return bez_pl(text::wielkie_utf8(nrb_czysty(komorka)));
-  std::string nrb;
-  nrb.reserve(komorka.size());
+  std::string nrb(komorka.size(), '\0');
+  std::size_t ile = 0;
   for (char z : komorka) {
     if (z == '-' || (z <= 0x20 && text::bialy(static_cast<char32_t>(z)))) continue;
-    nrb.push_back(z >= 'a' && z <= 'z' ? static_cast<char>(z - 32) : z);
+    nrb[ile++] = z >= 'a' && z <= 'z' ? static_cast<char>(z - 32) : z;
   }
+  nrb.resize(ile);
   return bez_pl(std::move(nrb));
 }
 

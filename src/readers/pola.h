@@ -47,7 +47,7 @@ class DzielnikPol {
   // the field has more bytes than the limit has characters, so each byte once.
   std::size_t policzone_ = 0;
   std::size_t znaki_ = 0;
-  std::size_t nastepna_ = 0;  // index of the line where the next row starts
+  std::size_t nastepna_ = 0;        // index of the line where the next row starts
   std::deque<std::string> cytaty_;  // quoted fields by position; a deque keeps them in place
   std::vector<std::string_view> widoki_;
 };

@@ -214,11 +214,10 @@ Odpowiedz rozpocznij_zadanie(const nlohmann::json& body, Uruchomienie uruchomien
   const std::string id = nowy_id_zadania();
   ZADANIA.dodaj(id);
   try {
-    std::thread(
-        [id, bajty = std::move(*bajty), zadanie = parametry_z_ciala(body), uruchomienie = std::move(uruchomienie)] {
-          praca(id, bajty, zadanie, uruchomienie);
-        })
-        .detach();
+    std::thread([id, bajty = std::move(*bajty), zadanie = parametry_z_ciala(body),
+                 uruchomienie = std::move(uruchomienie)] {
+      praca(id, bajty, zadanie, uruchomienie);
+    }).detach();
   } catch (const std::exception& e) {
     // No thread could be started: the job must not stay "praca" for ever.
     ZADANIA.zakoncz(id, rekord_blad(e.what()));
@@ -235,14 +234,18 @@ std::string id_z_celu(std::string_view cel) {
 }
 
 Uruchomienie uruchomienie_procesu() {
-  return [](std::string_view dane_bajty, const std::string& nazwa_pliku, double prog, const std::string& dzien,
-            bool nip_check, const Postep& postep) {
+  return [](std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
+            const std::string& dzien, bool nip_check, const Postep& postep) {
     return weryfikuj(dane_bajty, nazwa_pliku, prog, dzien, nip_check, postep, operacje_procesu());
   };
 }
 
-Odpowiedz obsluz_verify(const nlohmann::json& body) { return rozpocznij_zadanie(body, uruchomienie_procesu()); }
+Odpowiedz obsluz_verify(const nlohmann::json& body) {
+  return rozpocznij_zadanie(body, uruchomienie_procesu());
+}
 
-Odpowiedz obsluz_job(std::string_view target) { return odpowiedz_json_tekst(ZADANIA.tekst(id_z_celu(target))); }
+Odpowiedz obsluz_job(std::string_view target) {
+  return odpowiedz_json_tekst(ZADANIA.tekst(id_z_celu(target)));
+}
 
 }  // namespace wira::shell

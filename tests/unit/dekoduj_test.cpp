@@ -87,7 +87,8 @@ TEST(Dekoduj, Cp1250TableAgreesWithIcuExceptTheFiveBytes) {
       continue;
     }
     ASSERT_EQ(wynik.kodowanie, "cp1250") << std::hex << b;
-    EXPECT_EQ(text::z_utf8(wynik.tekst).substr(1), icu("windows-1250", static_cast<unsigned char>(b))) << std::hex << b;
+    EXPECT_EQ(text::z_utf8(wynik.tekst).substr(1), icu("windows-1250", static_cast<unsigned char>(b)))
+        << std::hex << b;
   }
 }
 
@@ -95,7 +96,8 @@ TEST(Dekoduj, Iso88592TableAgreesWithIcu) {
   for (int b = 0; b < 256; ++b) {
     const Zdekodowany wynik = dekoduj("\x81" + std::string(1, static_cast<char>(b)));
     ASSERT_EQ(wynik.kodowanie, "iso-8859-2") << std::hex << b;
-    EXPECT_EQ(text::z_utf8(wynik.tekst).substr(1), icu("ISO-8859-2", static_cast<unsigned char>(b))) << std::hex << b;
+    EXPECT_EQ(text::z_utf8(wynik.tekst).substr(1), icu("ISO-8859-2", static_cast<unsigned char>(b)))
+        << std::hex << b;
   }
 }
 
