@@ -61,12 +61,16 @@ def czekaj_na_port(log: str, limit_s: float = 30) -> int:
     raise RuntimeError("the program did not write its start log")
 
 
-def http(url: str, dane: bytes | None = None) -> dict:
+def http_bajty(url: str, dane: bytes | None = None) -> bytes:
     zadanie = urllib.request.Request(url, data=dane, method="POST" if dane is not None else "GET")
     if dane is not None:
         zadanie.add_header("Content-Type", "application/json")
     with urllib.request.urlopen(zadanie, timeout=60) as odp:
-        return json.loads(odp.read())
+        return odp.read()
+
+
+def http(url: str, dane: bytes | None = None) -> dict:
+    return json.loads(http_bajty(url, dane))
 
 
 def main() -> int:
@@ -90,12 +94,15 @@ def main() -> int:
             job = http(baza + "/api/verify", cialo)["job_id"]
             kroki = set()
             while True:
-                rekord = http(f"{baza}/api/job?id={job}")
-                if rekord["stan"] != "praca":
+                odpowiedz = http_bajty(f"{baza}/api/job?id={job}")
+                # The clock stops when the final record has arrived: parsing its 30 MB
+                # here takes Python ~0.4 s, which is the client's time, not the program's.
+                if not odpowiedz.startswith(b'{"stan": "praca"'):
+                    czas = time.perf_counter() - start
+                    rekord = json.loads(odpowiedz)
                     break
-                kroki.add(rekord["krok"])
+                kroki.add(json.loads(odpowiedz)["krok"])
                 time.sleep(0.01)
-            czas = time.perf_counter() - start
             szczyt_kb = vmhwm_kb(proces.pid)
         finally:
             proces.kill()

@@ -9,8 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "readers/csv.h"
@@ -56,14 +57,15 @@ std::string generuj_elixir(int wierszy) {
   return t;
 }
 
-std::size_t czytaj(const std::string& bajty) {
-  const Zdekodowany z = dekoduj(bajty);
+template <typename Bajty>
+std::size_t czytaj(Bajty&& bajty) {
+  const Zdekodowany z = dekoduj(std::forward<Bajty>(bajty));
   return rozpoznaj_format(z.tekst) == "elixir" ? parsuj_elixir(z.tekst).size() : parsuj_csv(z.tekst).size();
 }
 
 void BM_Csv100k(benchmark::State& stan) {
   const std::string bajty = generuj_csv(WIERSZY);
-  for (auto _ : stan) benchmark::DoNotOptimize(czytaj(bajty));
+  for (auto _ : stan) benchmark::DoNotOptimize(czytaj(std::string_view(bajty)));
   stan.SetBytesProcessed(stan.iterations() * static_cast<int64_t>(bajty.size()));
   stan.SetItemsProcessed(stan.iterations() * WIERSZY);
 }
@@ -71,17 +73,19 @@ BENCHMARK(BM_Csv100k)->Unit(benchmark::kMillisecond);
 
 void BM_Elixir100k(benchmark::State& stan) {
   const std::string bajty = generuj_elixir(WIERSZY);
-  for (auto _ : stan) benchmark::DoNotOptimize(czytaj(bajty));
+  for (auto _ : stan) benchmark::DoNotOptimize(czytaj(std::string_view(bajty)));
   stan.SetBytesProcessed(stan.iterations() * static_cast<int64_t>(bajty.size()));
   stan.SetItemsProcessed(stan.iterations() * WIERSZY);
 }
 BENCHMARK(BM_Elixir100k)->Unit(benchmark::kMillisecond);
 
+// The whole file in one read into a string of its size.
 std::string wczytaj(const char* sciezka) {
-  std::ifstream plik(sciezka, std::ios::binary);
-  std::ostringstream zawartosc;
-  zawartosc << plik.rdbuf();
-  return zawartosc.str();
+  std::ifstream plik(sciezka, std::ios::binary | std::ios::ate);
+  std::string zawartosc(static_cast<std::size_t>(plik.tellg()), '\0');
+  plik.seekg(0);
+  plik.read(zawartosc.data(), static_cast<std::streamsize>(zawartosc.size()));
+  return zawartosc;
 }
 
 // VmHWM and VmRSS of /proc/self/status in kB. getrusage's ru_maxrss would carry the
@@ -110,10 +114,11 @@ int mierz_czas(const char* sciezka, int powtorzen) {
 
 int mierz_pamiec(const char* sciezka) {
   const long przed = status_kb("VmRSS:");
-  const std::string bajty = wczytaj(sciezka);
-  const std::size_t rekordy = czytaj(bajty);
-  std::printf("{\"rekordy\": %zu, \"bajty\": %zu, \"szczyt_kb\": %ld, \"przed_kb\": %ld}\n", rekordy,
-              bajty.size(), status_kb("VmHWM:"), przed);
+  std::string bajty = wczytaj(sciezka);
+  const std::size_t rozmiar = bajty.size();
+  const std::size_t rekordy = czytaj(std::move(bajty));
+  std::printf("{\"rekordy\": %zu, \"bajty\": %zu, \"szczyt_kb\": %ld, \"przed_kb\": %ld}\n", rekordy, rozmiar,
+              status_kb("VmHWM:"), przed);
   return 0;
 }
 

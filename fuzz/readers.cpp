@@ -20,7 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dane, size_t rozmiar) {
   std::string_view bez_bom(reinterpret_cast<const char*>(dane), rozmiar);
   if (bez_bom.starts_with("\xEF\xBB\xBF")) bez_bom.remove_prefix(3);
   const auto utf8 = wira::text::z_utf8_scisle(bez_bom);
-  if (utf8.has_value() != (z.kodowanie == "utf-8-sig") || (utf8 && *utf8 != z.tekst)) std::abort();
+  if (utf8.has_value() != (z.kodowanie == "utf-8-sig") || (utf8 && wira::text::do_utf8(*utf8) != z.tekst))
+    std::abort();
+  // Whatever the code page, the text is well-formed UTF-8.
+  if (!wira::text::poprawne_utf8(z.tekst)) std::abort();
   const std::string format = rozpoznaj_format(z.tekst);
   if (format != "elixir" && format != "csv") std::abort();
   try {

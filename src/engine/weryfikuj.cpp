@@ -60,23 +60,38 @@ struct Ocena {
 };
 
 std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& meta) {
-  readers::Zdekodowany zdekodowany = readers::dekoduj(dane_bajty);
-  meta.kodowanie = zdekodowany.kodowanie;
-  meta.format = readers::rozpoznaj_format(zdekodowany.tekst);
-  if (meta.format == "elixir") return readers::parsuj_elixir(zdekodowany.tekst);
-  return readers::parsuj_csv(zdekodowany.tekst);
+  std::vector<readers::PrzelewZPliku> z_pliku;
+  {
+    const readers::Zdekodowany zdekodowany = readers::dekoduj(dane_bajty);
+    meta.kodowanie = zdekodowany.kodowanie;
+    meta.format = readers::rozpoznaj_format(zdekodowany.tekst);
+    z_pliku = meta.format == "elixir" ? readers::parsuj_elixir(zdekodowany.tekst)
+                                      : readers::parsuj_csv(zdekodowany.tekst);
+  }
+  std::vector<Przelew> przelewy(z_pliku.size());
+  for (std::size_t i = 0; i < z_pliku.size(); ++i) {
+    Przelew& p = przelewy[i];
+    p.lp = z_pliku[i].lp;
+    p.nazwa = std::move(z_pliku[i].nazwa);
+    p.nrb = std::move(z_pliku[i].nrb);
+    p.kwota = std::move(z_pliku[i].kwota);
+    p.nip = std::move(z_pliku[i].nip);
+  }
+  return przelewy;
 }
 
 // Distinct valid accounts in ascending order of character codes.
 std::vector<std::string> unikalne_poprawne_konta(const std::vector<Przelew>& przelewy,
                                                  const std::vector<Ocena>& oceny) {
-  std::unordered_set<std::string> widziane;
-  std::vector<std::string> konta;
+  // Views into the records: the set copies no account number.
+  std::unordered_set<std::string_view> widziane;
+  widziane.reserve(przelewy.size());
+  std::vector<std::string_view> unikalne;
   for (std::size_t i = 0; i < przelewy.size(); ++i) {
-    if (oceny[i].poprawny && widziane.insert(przelewy[i].nrb).second) konta.push_back(przelewy[i].nrb);
+    if (oceny[i].poprawny && widziane.insert(przelewy[i].nrb).second) unikalne.push_back(przelewy[i].nrb);
   }
-  std::sort(konta.begin(), konta.end());
-  return konta;
+  std::sort(unikalne.begin(), unikalne.end());
+  return std::vector<std::string>(unikalne.begin(), unikalne.end());
 }
 
 const char* status_z_wyniku(double wynik, double prog) {

@@ -9,6 +9,7 @@
 #include "engine/nrb.h"
 #include "readers/linie.h"
 #include "readers/pola.h"
+#include "readers/utf8_widok.h"
 #include "text/utf8.h"
 #include "text/wielkosc_liter.h"
 #include "text/znaki.h"
@@ -25,23 +26,25 @@ struct Kolumna {
   std::size_t domyslna;                    // 1-based
 };
 
+using Pola = std::vector<std::string_view>;
+
 const Kolumna NAZWA{{U"nazwa", U"odbiorca", U"kontrahent"}, 1};
 const Kolumna KONTO{{U"nrb", U"konto", U"rachunek", U"numer konta", U"iban"}, 2};
 const Kolumna KWOTA{{U"kwota"}, 3};
 const Kolumna NIP{{U"nip"}, 5};
 
-char32_t wybierz_separator(std::u32string_view pierwsza) {
-  const auto sredniki = std::count(pierwsza.begin(), pierwsza.end(), U';');
-  const auto przecinki = std::count(pierwsza.begin(), pierwsza.end(), U',');
+char32_t wybierz_separator(std::string_view pierwsza) {
+  const auto sredniki = std::count(pierwsza.begin(), pierwsza.end(), ';');
+  const auto przecinki = std::count(pierwsza.begin(), pierwsza.end(), ',');
   return sredniki >= przecinki ? U';' : U',';
 }
 
 // The trimmed, lower-cased cells of the first row when it is a header.
-std::optional<std::vector<std::u32string>> naglowek(const Wiersz& pierwszy) {
+std::optional<std::vector<std::u32string>> naglowek(const Pola& pierwszy) {
   std::vector<std::u32string> komorki;
   bool jest = false;
-  for (const std::u32string& komorka : pierwszy) {
-    komorki.push_back(text::male(text::przytnij(std::u32string_view(komorka))));
+  for (std::string_view komorka : pierwszy) {
+    komorki.push_back(text::male(text::z_utf8(przytnij_widok(komorka))));
     jest = jest ||
            std::find(SLOWA_NAGLOWKA.begin(), SLOWA_NAGLOWKA.end(), komorki.back()) != SLOWA_NAGLOWKA.end();
   }
@@ -58,14 +61,14 @@ std::size_t kol(const Kolumna& kolumna, const std::optional<std::vector<std::u32
   return kolumna.domyslna;
 }
 
-std::u32string_view pole(const Wiersz& wiersz, std::size_t pozycja) {
+std::string_view pole(const Pola& wiersz, std::size_t pozycja) {
   if (pozycja > wiersz.size()) return {};
-  return text::przytnij(std::u32string_view(wiersz[pozycja - 1]));
+  return przytnij_widok(wiersz[pozycja - 1]);
 }
 
-bool ascii(std::u32string_view t) {
-  for (char32_t z : t)
-    if (z >= 0x80) return false;
+bool ascii(std::string_view t) {
+  for (char z : t)
+    if (static_cast<unsigned char>(z) >= 0x80) return false;
   return true;
 }
 
@@ -76,26 +79,31 @@ std::string bez_pl(std::string nrb) {
 
 // Cleaned (nrb_czysty's rule), upper-cased, and without one leading PL. ASCII cells,
 // nearly all of them, take a direct path with the same result.
-std::string konto(std::u32string_view komorka) {
-  if (!ascii(komorka)) return bez_pl(text::wielkie_utf8(nrb_czysty(text::do_utf8(komorka))));
-  std::string nrb;
-  nrb.reserve(komorka.size());
-  for (char32_t z : komorka) {
-    if (z == U'-' || (z <= 0x20 && text::bialy(z))) continue;
-    nrb.push_back(static_cast<char>(z >= U'a' && z <= U'z' ? z - 32 : z));
+std::string konto(std::string_view komorka) {
+  if (!ascii(komorka)) return bez_pl(text::wielkie_utf8(nrb_czysty(komorka)));
+  std::string nrb(komorka.size(), '\0');
+  std::size_t ile = 0;
+  for (char z : komorka) {
+    if (z == '-' || (z <= 0x20 && text::bialy(static_cast<char32_t>(z)))) continue;
+    nrb[ile++] = z >= 'a' && z <= 'z' ? static_cast<char>(z - 32) : z;
   }
+  nrb.resize(ile);
   return bez_pl(std::move(nrb));
 }
 
 // Decimal digits of any script, kept as they are written.
-std::string nip(std::u32string_view komorka) {
+std::string nip(std::string_view komorka) {
   std::string cyfry;
-  for (char32_t z : komorka) {
-    if (z < 0x80) {
-      if (z >= U'0' && z <= U'9') cyfry.push_back(static_cast<char>(z));
-    } else if (text::cyfra_dziesietna(z)) {
-      text::dopisz_utf8(cyfry, z);
+  std::size_t i = 0;
+  while (i < komorka.size()) {
+    const char c = komorka[i];
+    if (static_cast<unsigned char>(c) < 0x80) {
+      if (c >= '0' && c <= '9') cyfry.push_back(c);
+      ++i;
+      continue;
     }
+    const std::size_t od = i;
+    if (text::cyfra_dziesietna(znak_utf8(komorka, i))) cyfry.append(komorka.substr(od, i - od));
   }
   return cyfry;
 }
@@ -104,38 +112,37 @@ struct Pozycje {
   std::size_t nazwa, konto, kwota, nip;
 };
 
-Przelew przelew(int lp, const Wiersz& wiersz, const Pozycje& gdzie) {
-  Przelew p;
+void dodaj_przelew(std::vector<PrzelewZPliku>& przelewy, int lp, const Pola& wiersz, const Pozycje& gdzie) {
+  PrzelewZPliku& p = przelewy.emplace_back();
   p.lp = lp;
-  p.nazwa = text::do_utf8(pole(wiersz, gdzie.nazwa));
+  p.nazwa = pole(wiersz, gdzie.nazwa);
   p.nrb = konto(pole(wiersz, gdzie.konto));
-  p.kwota = text::do_utf8(pole(wiersz, gdzie.kwota));
+  p.kwota = pole(wiersz, gdzie.kwota);
   p.nip = nip(pole(wiersz, gdzie.nip));
-  return p;
 }
 
 }  // namespace
 
-std::vector<Przelew> parsuj_csv(std::u32string_view tekst) {
-  std::vector<std::u32string_view> linie;
+std::vector<PrzelewZPliku> parsuj_csv(std::string_view tekst) {
+  std::vector<std::string_view> linie;
   std::size_t pozycja = 0;
-  std::u32string_view linia;
+  std::string_view linia;
   while (nastepna_linia(tekst, pozycja, linia))
-    if (!text::pusty(linia)) linie.push_back(linia);
+    if (!pusty_widok(linia)) linie.push_back(linia);
   if (linie.empty()) return {};
 
   DzielnikPol dzielnik(linie, wybierz_separator(linie.front()));
-  Wiersz wiersz;
+  Pola wiersz;
   dzielnik.nastepny(wiersz);
   const auto komorki_naglowka = naglowek(wiersz);
   const Pozycje gdzie{kol(NAZWA, komorki_naglowka), kol(KONTO, komorki_naglowka),
                       kol(KWOTA, komorki_naglowka), kol(NIP, komorki_naglowka)};
 
-  std::vector<Przelew> przelewy;
+  std::vector<PrzelewZPliku> przelewy;
   przelewy.reserve(linie.size());
   int lp = 0;
-  if (!komorki_naglowka) przelewy.push_back(przelew(++lp, wiersz, gdzie));
-  while (dzielnik.nastepny(wiersz)) przelewy.push_back(przelew(++lp, wiersz, gdzie));
+  if (!komorki_naglowka) dodaj_przelew(przelewy, ++lp, wiersz, gdzie);
+  while (dzielnik.nastepny(wiersz)) dodaj_przelew(przelewy, ++lp, wiersz, gdzie);
   return przelewy;
 }
 

@@ -4,10 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/przelew.h"
+#include "readers/rekord.h"
 
 namespace wira::readers {
 
-std::vector<Przelew> parsuj_csv(std::u32string_view tekst);
+// Reads UTF-8 text (as dekoduj gives it).
+std::vector<PrzelewZPliku> parsuj_csv(std::string_view tekst);
 
 }  // namespace wira::readers

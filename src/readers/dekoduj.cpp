@@ -1,5 +1,5 @@
-// Decoding of uploaded bytes: strict UTF-8 (one leading byte-order mark dropped),
-// then Windows-1250, then ISO-8859-2. The two single-byte code pages are tables
+// Decoding of uploaded bytes into UTF-8 text: strict UTF-8 (one leading
+// byte-order mark dropped), then Windows-1250, then ISO-8859-2. The two single-byte code pages are tables
 // written from their standard mappings: ICU's windows-1250 converter maps the five
 // unassigned bytes to C1 controls, which must make the attempt fail instead.
 #include "readers/dekoduj.h"
@@ -80,41 +80,42 @@ bool sekwencja(const unsigned char* b, std::size_t n, std::size_t& i, char32_t& 
   return true;
 }
 
-// Strict UTF-8 like text::z_utf8_scisle, with a fast path for runs of ASCII: the
-// whole upload goes through here. Decodes through a small buffer so the result is
-// written once, never zero-filled first.
-bool z_utf8_szybko(std::string_view bajty, std::u32string& wynik) {
+// Strict UTF-8 like text::z_utf8_scisle, only checked: valid text is kept as it
+// is. Runs of ASCII are skipped eight bytes at a time.
+bool poprawne_utf8_szybko(std::string_view bajty) {
   const auto* b = reinterpret_cast<const unsigned char*>(bajty.data());
   const std::size_t n = bajty.size();
-  wynik.reserve(n);
-  constexpr std::size_t BUFOR = 4096;
-  char32_t bufor[BUFOR + 8];
-  std::size_t w_buforze = 0;
   std::size_t i = 0;
+  char32_t kod;
   while (i < n) {
-    if (w_buforze >= BUFOR) {
-      wynik.append(bufor, w_buforze);
-      w_buforze = 0;
+    while (n - i >= 16) {
+      std::uint64_t a, c;
+      std::memcpy(&a, b + i, 8);
+      std::memcpy(&c, b + i + 8, 8);
+      if (((a | c) & 0x8080808080808080ULL) != 0) break;
+      i += 16;
     }
-    if (n - i >= 8) {
-      std::uint64_t osiem;
-      std::memcpy(&osiem, b + i, 8);
-      if ((osiem & 0x8080808080808080ULL) == 0) {
-        for (int k = 0; k < 8; ++k) bufor[w_buforze + k] = b[i + k];
-        w_buforze += 8;
-        i += 8;
-        continue;
-      }
-    }
+    if (i >= n) break;
     if (b[i] < 0x80) {
-      bufor[w_buforze++] = b[i++];
+      ++i;
       continue;
     }
-    if (!sekwencja(b, n, i, bufor[w_buforze])) return false;
-    ++w_buforze;
+    if (!sekwencja(b, n, i, kod)) return false;
   }
-  wynik.append(bufor, w_buforze);
   return true;
+}
+
+void dopisz_utf8_16(std::string& cel, char16_t z) {
+  if (z < 0x80) {
+    cel.push_back(static_cast<char>(z));
+  } else if (z < 0x800) {
+    cel.push_back(static_cast<char>(0xC0 | (z >> 6)));
+    cel.push_back(static_cast<char>(0x80 | (z & 0x3F)));
+  } else {
+    cel.push_back(static_cast<char>(0xE0 | (z >> 12)));
+    cel.push_back(static_cast<char>(0x80 | ((z >> 6) & 0x3F)));
+    cel.push_back(static_cast<char>(0x80 | (z & 0x3F)));
+  }
 }
 
 bool nieprzypisany_w_cp1250(unsigned char b) {
@@ -127,20 +128,14 @@ bool ma_nieprzypisany_w_cp1250(std::string_view bajty) {
   return false;
 }
 
-std::u32string z_cp1250(std::string_view bajty) {
-  std::u32string wynik(bajty.size(), U'\0');
-  for (size_t i = 0; i < bajty.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bajty[i]);
-    wynik[i] = b < 0x80 ? b : CP1250[b - 0x80];
-  }
-  return wynik;
-}
-
-std::u32string z_iso_8859_2(std::string_view bajty) {
-  std::u32string wynik(bajty.size(), U'\0');
-  for (size_t i = 0; i < bajty.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bajty[i]);
-    wynik[i] = b < 0xA0 ? b : ISO_8859_2[b - 0xA0];
+// A single-byte code page to UTF-8; `od` is the first byte that the table maps.
+template <std::size_t N>
+std::string ze_strony_kodowej(std::string_view bajty, const std::array<char16_t, N>& tablica, unsigned od) {
+  std::string wynik;
+  wynik.reserve(bajty.size() + bajty.size() / 4);
+  for (char c : bajty) {
+    const auto b = static_cast<unsigned char>(c);
+    dopisz_utf8_16(wynik, b < od ? static_cast<char16_t>(b) : tablica[b - od]);
   }
   return wynik;
 }
@@ -150,15 +145,18 @@ std::u32string z_iso_8859_2(std::string_view bajty) {
 Zdekodowany dekoduj(std::string_view bajty) {
   std::string_view bez_bom = bajty;
   if (bez_bom.substr(0, ZNAK_BOM.size()) == ZNAK_BOM) bez_bom.remove_prefix(ZNAK_BOM.size());
-  Zdekodowany wynik;
-  if (z_utf8_szybko(bez_bom, wynik.tekst)) {
-    wynik.kodowanie = "utf-8-sig";
-    return wynik;
-  }
-  std::u32string().swap(wynik.tekst);  // free the failed attempt before the next one
+  if (poprawne_utf8_szybko(bez_bom)) return {std::string(bez_bom), "utf-8-sig"};
   // The single-byte code pages read every byte, a leading mark included.
-  if (!ma_nieprzypisany_w_cp1250(bajty)) return {z_cp1250(bajty), "cp1250"};
-  return {z_iso_8859_2(bajty), "iso-8859-2"};
+  if (!ma_nieprzypisany_w_cp1250(bajty)) return {ze_strony_kodowej(bajty, CP1250, 0x80), "cp1250"};
+  return {ze_strony_kodowej(bajty, ISO_8859_2, 0xA0), "iso-8859-2"};
+}
+
+Zdekodowany dekoduj(std::string&& bajty) {
+  const bool bom = std::string_view(bajty).substr(0, ZNAK_BOM.size()) == ZNAK_BOM;
+  if (!poprawne_utf8_szybko(std::string_view(bajty).substr(bom ? ZNAK_BOM.size() : 0)))
+    return dekoduj(std::string_view(bajty));
+  if (bom) bajty.erase(0, ZNAK_BOM.size());
+  return {std::move(bajty), "utf-8-sig"};
 }
 
 }  // namespace wira::readers

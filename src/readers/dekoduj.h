@@ -8,10 +8,12 @@
 namespace wira::readers {
 
 struct Zdekodowany {
-  std::u32string tekst;
+  std::string tekst;      // always well-formed UTF-8
   std::string kodowanie;  // "utf-8-sig", "cp1250" or "iso-8859-2"
 };
 
 Zdekodowany dekoduj(std::string_view bajty);
+// The same; valid UTF-8 input becomes the text without being copied.
+Zdekodowany dekoduj(std::string&& bajty);
 
 }  // namespace wira::readers

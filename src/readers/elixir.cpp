@@ -9,6 +9,7 @@
 #include "engine/nrb.h"
 #include "readers/linie.h"
 #include "readers/pola.h"
+#include "readers/utf8_widok.h"
 #include "text/utf8.h"
 #include "text/znaki.h"
 
@@ -19,8 +20,10 @@ constexpr std::size_t MIN_POL = 9;
 constexpr std::size_t POLE_KWOTY = 2, POLE_KONTA = 6, POLE_NAZWY = 8;  // 0-based
 constexpr char SEPARATOR_SEGMENTOW = '|';
 
-Przelew uszkodzony(int lp) {
-  Przelew p;
+using Pola = std::vector<std::string_view>;
+
+PrzelewZPliku uszkodzony(int lp) {
+  PrzelewZPliku p;
   p.lp = lp;
   p.nazwa = "(uszkodzony wiersz)";
   return p;
@@ -28,42 +31,57 @@ Przelew uszkodzony(int lp) {
 
 // Grosze as decimal digits of any script → złoty with two decimals. Anything
 // else, and a number too large for a double, stays the trimmed text.
-std::string kwota(std::u32string_view pole) {
-  const std::u32string_view tekst = text::przytnij(pole);
+std::string kwota(std::string_view pole) {
+  const std::string_view tekst = przytnij_widok(pole);
   std::string cyfry;
   cyfry.reserve(tekst.size());
-  for (char32_t z : tekst) {
-    const int wartosc = text::wartosc_cyfry(z);
-    if (wartosc < 0) return text::do_utf8(tekst);
+  std::size_t i = 0;
+  while (i < tekst.size()) {
+    const int wartosc = text::wartosc_cyfry(znak_utf8(tekst, i));
+    if (wartosc < 0) return std::string(tekst);
     cyfry.push_back(static_cast<char>('0' + wartosc));
   }
   if (cyfry.empty()) return {};
   double grosze = 0;
   const auto [koniec, blad] = std::from_chars(cyfry.data(), cyfry.data() + cyfry.size(), grosze);
-  if (blad != std::errc() || koniec != cyfry.data() + cyfry.size()) return text::do_utf8(tekst);
+  if (blad != std::errc() || koniec != cyfry.data() + cyfry.size()) return std::string(tekst);
   // Up to 1.8e308 / 100 written out in full: 307 digits, a point and two decimals.
   char bufor[400];
   const auto wynik = std::to_chars(bufor, bufor + sizeof bufor, grosze / 100.0, std::chars_format::fixed, 2);
   return std::string(bufor, wynik.ptr);
 }
 
-std::vector<std::u32string> segmenty(std::u32string_view pole) {
-  std::vector<std::u32string> wynik;
+// The first two non-blank trimmed segments; only they can make the name.
+std::vector<std::string_view> dwa_segmenty(std::string_view pole) {
+  std::vector<std::string_view> wynik;
   std::size_t poczatek = 0;
-  for (;;) {
+  while (wynik.size() < 2) {
     const std::size_t koniec = pole.find(SEPARATOR_SEGMENTOW, poczatek);
-    const std::u32string_view kawalek = text::przytnij(pole.substr(poczatek, koniec - poczatek));
-    if (!kawalek.empty()) wynik.emplace_back(kawalek);
-    if (koniec == std::u32string_view::npos) return wynik;
+    const std::string_view kawalek = przytnij_widok(pole.substr(poczatek, koniec - poczatek));
+    if (!kawalek.empty()) wynik.push_back(kawalek);
+    if (koniec == std::string_view::npos) break;
     poczatek = koniec + 1;
   }
+  return wynik;
 }
 
-Przelew przelew(int lp, const Wiersz& wiersz) {
-  Przelew p;
+// nazwa_z_segmentow on UTF-8 segments.
+std::string nazwa(std::string_view pole) {
+  const std::vector<std::string_view> segmenty = dwa_segmenty(pole);
+  if (segmenty.empty()) return {};
+  std::string nazwa(segmenty[0]);
+  if (segmenty.size() > 1 && !wyglada_na_adres(text::z_utf8(segmenty[1]))) {
+    nazwa += ' ';
+    nazwa += segmenty[1];
+  }
+  return nazwa;
+}
+
+PrzelewZPliku przelew(int lp, const Pola& wiersz) {
+  PrzelewZPliku p;
   p.lp = lp;
-  p.nazwa = text::do_utf8(nazwa_z_segmentow(segmenty(wiersz[POLE_NAZWY])));
-  p.nrb = nrb_czysty(text::do_utf8(wiersz[POLE_KONTA]));
+  p.nazwa = nazwa(wiersz[POLE_NAZWY]);
+  p.nrb = nrb_czysty(wiersz[POLE_KONTA]);
   p.kwota = kwota(wiersz[POLE_KWOTY]);
   return p;
 }
@@ -80,15 +98,15 @@ std::u32string nazwa_z_segmentow(const std::vector<std::u32string>& segmenty) {
   return nazwa;
 }
 
-std::vector<Przelew> parsuj_elixir(std::u32string_view tekst) {
-  const std::vector<std::u32string_view> linie = podziel_linie(tekst);
+std::vector<PrzelewZPliku> parsuj_elixir(std::string_view tekst) {
+  const std::vector<std::string_view> linie = podziel_linie(tekst);
   DzielnikPol dzielnik(linie, U',');
-  std::vector<Przelew> przelewy;
+  std::vector<PrzelewZPliku> przelewy;
   przelewy.reserve(linie.size());
-  Wiersz wiersz;
+  Pola wiersz;
   int lp = 0;
   while (dzielnik.nastepny(wiersz)) {
-    if (wiersz.empty() || text::pusty(wiersz[0])) continue;
+    if (wiersz.empty() || pusty_widok(wiersz[0])) continue;
     ++lp;
     przelewy.push_back(wiersz.size() < MIN_POL ? uszkodzony(lp) : przelew(lp, wiersz));
   }

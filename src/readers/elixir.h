@@ -1,14 +1,16 @@
 // The Elixir-0 reader: amount, payee account and payee name of each order.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/przelew.h"
+#include "readers/rekord.h"
 
 namespace wira::readers {
 
-std::vector<Przelew> parsuj_elixir(std::u32string_view tekst);
+// Reads UTF-8 text (as dekoduj gives it).
+std::vector<PrzelewZPliku> parsuj_elixir(std::string_view tekst);
 
 // Payee name from the name-and-address segments of field 9.
 std::u32string nazwa_z_segmentow(const std::vector<std::u32string>& segmenty);

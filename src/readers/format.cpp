@@ -3,36 +3,41 @@
 #include "readers/format.h"
 
 #include "readers/linie.h"
+#include "readers/utf8_widok.h"
 #include "text/znaki.h"
 
 namespace wira::readers {
 namespace {
 
 // Whitespace, at most one quote, 110, at most one quote, whitespace, a comma.
-bool zaczyna_przelew(std::u32string_view linia) {
+bool zaczyna_przelew(std::string_view linia) {
   std::size_t i = 0;
   const auto pomin_biale = [&] {
-    while (i < linia.size() && text::bialy(linia[i])) ++i;
+    while (i < linia.size()) {
+      std::size_t za = i;
+      if (!text::bialy(znak_utf8(linia, za))) return;
+      i = za;
+    }
   };
   const auto pomin_cudzyslow = [&] {
-    if (i < linia.size() && linia[i] == U'"') ++i;
+    if (i < linia.size() && linia[i] == '"') ++i;
   };
   pomin_biale();
   pomin_cudzyslow();
-  if (linia.substr(i, 3) != U"110") return false;
+  if (linia.substr(i, 3) != "110") return false;
   i += 3;
   pomin_cudzyslow();
   pomin_biale();
-  return i < linia.size() && linia[i] == U',';
+  return i < linia.size() && linia[i] == ',';
 }
 
 }  // namespace
 
-std::string rozpoznaj_format(std::u32string_view tekst) {
+std::string rozpoznaj_format(std::string_view tekst) {
   std::size_t pozycja = 0;
-  std::u32string_view linia;
+  std::string_view linia;
   while (nastepna_linia(tekst, pozycja, linia)) {
-    if (text::pusty(linia)) continue;
+    if (pusty_widok(linia)) continue;
     return zaczyna_przelew(linia) ? "elixir" : "csv";
   }
   return "csv";

@@ -6,7 +6,7 @@
 
 namespace wira::readers {
 
-// "elixir" or "csv". Never fails.
-std::string rozpoznaj_format(std::u32string_view tekst);
+// "elixir" or "csv" for UTF-8 text. Never fails.
+std::string rozpoznaj_format(std::string_view tekst);
 
 }  // namespace wira::readers

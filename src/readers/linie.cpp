@@ -1,48 +1,72 @@
 // Line splitting, written by hand: the set of line ends is fixed and differs from
-// every library's notion of a line.
+// every library's notion of a line. Works on UTF-8 bytes: the ASCII line ends are
+// single bytes, NEL is C2 85, LS and PS are E2 80 A8 and E2 80 A9.
 #include "readers/linie.h"
+
+#include <cstdint>
+#include <cstring>
 
 namespace wira::readers {
 
 namespace {
 
-// Ordered so that ordinary text costs one comparison per character.
-inline bool jest_koncem(char32_t z) {
-  if (z > 0x1E) return z == 0x85 || z == 0x2028 || z == 0x2029;
-  return (z >= 0x0A && z <= 0x0D) || z >= 0x1C;
+constexpr std::uint64_t JEDYNKI = 0x0101010101010101ULL;
+constexpr std::uint64_t WYSOKIE = 0x8080808080808080ULL;
+
+// Whether any byte of the word is below 0x1F or equals `bajt` (exact, no false negatives).
+inline bool ma_mniejszy_niz_1f(std::uint64_t x) { return ((x - JEDYNKI * 0x1F) & ~x & WYSOKIE) != 0; }
+inline bool ma_bajt(std::uint64_t x, unsigned char bajt) {
+  const std::uint64_t y = x ^ (JEDYNKI * bajt);
+  return ((y - JEDYNKI) & ~y & WYSOKIE) != 0;
+}
+
+// Length of the line end at `i`, or 0 when none starts there.
+inline std::size_t dlugosc_konca(const unsigned char* b, std::size_t n, std::size_t i) {
+  const unsigned char c = b[i];
+  if (c <= 0x1E) {
+    if (c == '\r') return i + 1 < n && b[i + 1] == '\n' ? 2 : 1;
+    return (c >= 0x0A && c <= 0x0D) || c >= 0x1C ? 1 : 0;
+  }
+  if (c == 0xC2) return i + 1 < n && b[i + 1] == 0x85 ? 2 : 0;
+  if (c == 0xE2) return i + 2 < n && b[i + 1] == 0x80 && (b[i + 2] == 0xA8 || b[i + 2] == 0xA9) ? 3 : 0;
+  return 0;
 }
 
 }  // namespace
 
-bool koniec_linii(char32_t z) { return jest_koncem(z); }
+bool koniec_linii(char32_t z) {
+  if (z > 0x1E) return z == 0x85 || z == 0x2028 || z == 0x2029;
+  return (z >= 0x0A && z <= 0x0D) || z >= 0x1C;
+}
 
-bool nastepna_linia(std::u32string_view tekst, std::size_t& pozycja, std::u32string_view& linia) {
-  if (pozycja >= tekst.size()) return false;
-  const char32_t* const poczatek = tekst.data();
-  const char32_t* p = poczatek + pozycja;
-  const char32_t* const kres = poczatek + tekst.size();
-  // Blocks of eight with no line end are skipped without branching per character.
-  while (kres - p >= 8) {
-    bool zwykle = true;
-    for (int k = 0; k < 8; ++k) zwykle &= p[k] > 0x1E && p[k] != 0x85 && (p[k] - 0x2028u) > 1u;
-    if (!zwykle) break;
-    p += 8;
+bool nastepna_linia(std::string_view tekst, std::size_t& pozycja, std::string_view& linia) {
+  const std::size_t n = tekst.size();
+  if (pozycja >= n) return false;
+  const auto* b = reinterpret_cast<const unsigned char*>(tekst.data());
+  std::size_t i = pozycja;
+  std::size_t koniec = 0;
+  for (;;) {
+    // Words of eight bytes with no byte that can start a line end are skipped whole.
+    while (n - i >= 8) {
+      std::uint64_t x;
+      std::memcpy(&x, b + i, 8);
+      if (ma_mniejszy_niz_1f(x) || ma_bajt(x, 0xC2) || ma_bajt(x, 0xE2)) break;
+      i += 8;
+    }
+    const std::size_t kres = n - i >= 8 ? i + 8 : n;
+    for (; i < kres; ++i)
+      if ((koniec = dlugosc_konca(b, n, i)) != 0) break;
+    if (koniec != 0 || i >= n) break;
   }
-  while (p != kres && !jest_koncem(*p)) ++p;
-  const std::size_t koniec = static_cast<std::size_t>(p - poczatek);
-  linia = tekst.substr(pozycja, koniec - pozycja);
-  pozycja = koniec;
-  if (pozycja < tekst.size()) {
-    const bool cr_lf = tekst[pozycja] == U'\r' && pozycja + 1 < tekst.size() && tekst[pozycja + 1] == U'\n';
-    pozycja += cr_lf ? 2 : 1;
-  }
+  linia = tekst.substr(pozycja, i - pozycja);
+  pozycja = i + koniec;
   return true;
 }
 
-std::vector<std::u32string_view> podziel_linie(std::u32string_view tekst) {
-  std::vector<std::u32string_view> linie;
+std::vector<std::string_view> podziel_linie(std::string_view tekst) {
+  std::vector<std::string_view> linie;
   std::size_t pozycja = 0;
-  std::u32string_view linia;
+  std::string_view linia;
   while (nastepna_linia(tekst, pozycja, linia)) linie.push_back(linia);
   return linie;
 }

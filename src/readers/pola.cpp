@@ -2,43 +2,40 @@
 // with nothing between them, which the readers need.
 #include "readers/pola.h"
 
-#include <cwchar>
+#include <cstring>
+
+#include "readers/utf8_widok.h"
 
 namespace wira::readers {
 namespace {
 
-constexpr char32_t CUDZYSLOW = U'"';
+constexpr char CUDZYSLOW = '"';
+constexpr const char* TEKST_LIMITU =
+    "Pole w pliku jest dłuższe niż 131072 znaki - plik jest uszkodzony lub ma niedomknięty cudzysłów.";
 
-void dopisz(std::u32string& pole, std::u32string_view kawalek) {
-  if (pole.size() + kawalek.size() > LIMIT_POLA) {
-    throw ZaDlugiePole(
-        "Pole w pliku jest dłuższe niż 131072 znaki - plik jest uszkodzony "
-        "lub ma niedomknięty cudzysłów.");
-  }
-  pole.append(kawalek);
-}
-
-// Position of `znak` in `linia` from `od`, or npos. Where wchar_t is 32 bits wide,
-// libc's vectorised wmemchr does the scan.
-std::size_t znajdz(std::u32string_view linia, char32_t znak, std::size_t od) {
-  if (od >= linia.size()) return std::u32string_view::npos;
-  if constexpr (sizeof(wchar_t) == sizeof(char32_t)) {
-    const auto* poczatek = reinterpret_cast<const wchar_t*>(linia.data());
-    const wchar_t* p = std::wmemchr(poczatek + od, static_cast<wchar_t>(znak), linia.size() - od);
-    return p ? static_cast<std::size_t>(p - poczatek) : std::u32string_view::npos;
-  } else {
-    return linia.find(znak, od);
-  }
+// Position of `znak` in `linia` from `od`, or npos.
+std::size_t znajdz(std::string_view linia, char znak, std::size_t od) {
+  if (od >= linia.size()) return std::string_view::npos;
+  const void* p = std::memchr(linia.data() + od, znak, linia.size() - od);
+  return p ? static_cast<std::size_t>(static_cast<const char*>(p) - linia.data()) : std::string_view::npos;
 }
 
 }  // namespace
 
+void DzielnikPol::dopisz(std::string& pole, std::string_view kawalek) {
+  pole.append(kawalek);
+  if (pole.size() <= LIMIT_POLA) return;  // never more code points than bytes
+  znaki_ += liczba_znakow(std::string_view(pole).substr(policzone_));
+  policzone_ = pole.size();
+  if (znaki_ > LIMIT_POLA) throw ZaDlugiePole(TEKST_LIMITU);
+}
+
 // Reads the quoted part that starts just after an opening quote; crosses line
 // ends, leaving `linia` and `pozycja` on the line where the quote closes.
-void DzielnikPol::czytaj_cytat(std::u32string& pole, std::u32string_view& linia, std::size_t& pozycja) {
+void DzielnikPol::czytaj_cytat(std::string& pole, std::string_view& linia, std::size_t& pozycja) {
   for (;;) {
     const std::size_t cudzyslow = znajdz(linia, CUDZYSLOW, pozycja);
-    if (cudzyslow == std::u32string_view::npos) {
+    if (cudzyslow == std::string_view::npos) {
       dopisz(pole, linia.substr(pozycja));
       if (nastepna_ >= linie_.size()) {  // the input ends inside the quotes
         pozycja = linia.size();
@@ -51,7 +48,7 @@ void DzielnikPol::czytaj_cytat(std::u32string& pole, std::u32string_view& linia,
     dopisz(pole, linia.substr(pozycja, cudzyslow - pozycja));
     pozycja = cudzyslow + 1;
     if (pozycja < linia.size() && linia[pozycja] == CUDZYSLOW) {
-      dopisz(pole, U"\"");
+      dopisz(pole, "\"");
       ++pozycja;
       continue;
     }
@@ -60,38 +57,52 @@ void DzielnikPol::czytaj_cytat(std::u32string& pole, std::u32string_view& linia,
 }
 
 // Reads one field from `pozycja` up to the next delimiter or the end of its row.
-void DzielnikPol::czytaj_pole(std::u32string& pole, std::u32string_view& linia, std::size_t& pozycja) {
+std::string_view DzielnikPol::czytaj_pole(std::size_t numer, std::string_view& linia, std::size_t& pozycja) {
+  policzone_ = 0;
+  znaki_ = 0;
   if (pozycja < linia.size() && linia[pozycja] == CUDZYSLOW) {
+    while (cytaty_.size() <= numer) cytaty_.emplace_back();
+    std::string& pole = cytaty_[numer];
+    pole.clear();
     ++pozycja;
     czytaj_cytat(pole, linia, pozycja);
+    // The tail after the closing quote: quotes are ordinary here.
+    std::size_t koniec = znajdz(linia, separator_, pozycja);
+    if (koniec == std::string_view::npos) koniec = linia.size();
+    dopisz(pole, linia.substr(pozycja, koniec - pozycja));
+    pozycja = koniec;
+    return pole;
   }
-  // Unquoted text, or the tail after a closing quote: quotes are ordinary here.
+  // Unquoted text, a view into the line.
   std::size_t koniec = znajdz(linia, separator_, pozycja);
-  if (koniec == std::u32string_view::npos) koniec = linia.size();
-  dopisz(pole, linia.substr(pozycja, koniec - pozycja));
+  if (koniec == std::string_view::npos) koniec = linia.size();
+  const std::string_view pole = linia.substr(pozycja, koniec - pozycja);
+  if (pole.size() > LIMIT_POLA && liczba_znakow(pole) > LIMIT_POLA) throw ZaDlugiePole(TEKST_LIMITU);
   pozycja = koniec;
+  return pole;
+}
+
+bool DzielnikPol::nastepny(std::vector<std::string_view>& pola) {
+  if (nastepna_ >= linie_.size()) return false;
+  std::string_view linia = linie_[nastepna_++];
+  pola.clear();
+  if (linia.empty()) return true;
+  std::size_t pozycja = 0;
+  for (;;) {
+    pola.push_back(czytaj_pole(pola.size(), linia, pozycja));
+    if (pozycja >= linia.size()) return true;
+    ++pozycja;  // past the delimiter; one at the end gives an empty last field
+  }
 }
 
 bool DzielnikPol::nastepny(Wiersz& wiersz) {
-  if (nastepna_ >= linie_.size()) return false;
-  std::u32string_view linia = linie_[nastepna_++];
-  std::size_t ile = 0;
-  if (!linia.empty()) {
-    std::size_t pozycja = 0;
-    for (;;) {
-      if (ile == wiersz.size()) wiersz.emplace_back();
-      std::u32string& pole = wiersz[ile++];
-      pole.clear();
-      czytaj_pole(pole, linia, pozycja);
-      if (pozycja >= linia.size()) break;
-      ++pozycja;  // past the delimiter; one at the end gives an empty last field
-    }
-  }
-  wiersz.resize(ile);
+  if (!nastepny(widoki_)) return false;
+  wiersz.resize(widoki_.size());
+  for (std::size_t i = 0; i < widoki_.size(); ++i) wiersz[i].assign(widoki_[i]);
   return true;
 }
 
-std::vector<Wiersz> podziel_pola(const std::vector<std::u32string_view>& linie, char32_t separator) {
+std::vector<Wiersz> podziel_pola(const std::vector<std::string_view>& linie, char32_t separator) {
   std::vector<Wiersz> wiersze;
   DzielnikPol dzielnik(linie, separator);
   Wiersz wiersz;

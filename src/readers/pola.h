@@ -1,8 +1,10 @@
 // Field splitting shared by both readers: double-quote quoting, fields that
 // continue over line ends inside quotes, and a limit on the size of one field.
+// Lines and fields are UTF-8; the limit counts code points.
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,7 +14,7 @@ namespace wira::readers {
 
 inline constexpr std::size_t LIMIT_POLA = 131072;
 
-using Wiersz = std::vector<std::u32string>;
+using Wiersz = std::vector<std::string>;
 
 // Thrown when one field would grow beyond LIMIT_POLA characters; what() is Polish.
 class ZaDlugiePole : public std::runtime_error {
@@ -24,21 +26,32 @@ class ZaDlugiePole : public std::runtime_error {
 // The lines must outlive the splitter.
 class DzielnikPol {
  public:
-  DzielnikPol(const std::vector<std::u32string_view>& linie, char32_t separator)
-      : linie_(linie), separator_(separator) {}
+  // The separator is an ASCII character.
+  DzielnikPol(const std::vector<std::string_view>& linie, char32_t separator)
+      : linie_(linie), separator_(static_cast<char>(separator)) {}
 
   // Fills `wiersz` with the next row, reusing its storage; false when no row is left.
   bool nastepny(Wiersz& wiersz);
+  // The same as views: into the lines for plain fields, into the splitter for
+  // quoted ones; valid until the next call.
+  bool nastepny(std::vector<std::string_view>& pola);
 
  private:
-  void czytaj_pole(std::u32string& pole, std::u32string_view& linia, std::size_t& pozycja);
-  void czytaj_cytat(std::u32string& pole, std::u32string_view& linia, std::size_t& pozycja);
+  std::string_view czytaj_pole(std::size_t numer, std::string_view& linia, std::size_t& pozycja);
+  void czytaj_cytat(std::string& pole, std::string_view& linia, std::size_t& pozycja);
+  void dopisz(std::string& pole, std::string_view kawalek);
 
-  const std::vector<std::u32string_view>& linie_;
-  char32_t separator_;
-  std::size_t nastepna_ = 0;  // index of the line where the next row starts
+  const std::vector<std::string_view>& linie_;
+  char separator_;
+  // Code points of the current field's first `policzone_` bytes; counted only once
+  // the field has more bytes than the limit has characters, so each byte once.
+  std::size_t policzone_ = 0;
+  std::size_t znaki_ = 0;
+  std::size_t nastepna_ = 0;        // index of the line where the next row starts
+  std::deque<std::string> cytaty_;  // quoted fields by position; a deque keeps them in place
+  std::vector<std::string_view> widoki_;
 };
 
-std::vector<Wiersz> podziel_pola(const std::vector<std::u32string_view>& linie, char32_t separator);
+std::vector<Wiersz> podziel_pola(const std::vector<std::string_view>& linie, char32_t separator);
 
 }  // namespace wira::readers

@@ -32,6 +32,7 @@ WynikWyszukiwania pobierz_wlascicieli_demo(const std::vector<std::string>& nrby,
   else
     spij(DEMO_CZEKANIE_S);
   WynikWyszukiwania wynik;
+  wynik.odpowiedz.reserve(nrby.size());
   for (const std::string& nrb : nrby) {
     const auto it = MOCK_DB.find(nrb);
     wynik.odpowiedz.insert_or_assign(

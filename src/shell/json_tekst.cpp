@@ -10,9 +10,20 @@
 namespace wira::shell {
 namespace {
 
+// Whether the byte can be copied into a JSON string as it is.
+constexpr bool zwykly(unsigned char c) { return c >= 0x20 && c != '"' && c != '\\'; }
+
 void dopisz_tekst(std::string& cel, std::string_view tekst) {
   cel += '"';
-  for (unsigned char c : tekst) {
+  std::size_t i = 0;
+  while (i < tekst.size()) {
+    // Runs of ordinary bytes, nearly all of every text, go in whole.
+    std::size_t koniec = i;
+    while (koniec < tekst.size() && zwykly(static_cast<unsigned char>(tekst[koniec]))) ++koniec;
+    cel.append(tekst, i, koniec - i);
+    if (koniec == tekst.size()) break;
+    const auto c = static_cast<unsigned char>(tekst[koniec]);
+    i = koniec + 1;
     switch (c) {
       case '"':
         cel += "\\\"";
@@ -35,14 +46,11 @@ void dopisz_tekst(std::string& cel, std::string_view tekst) {
       case '\f':
         cel += "\\f";
         break;
-      default:
-        if (c < 0x20) {
-          char bufor[8];
-          std::snprintf(bufor, sizeof bufor, "\\u%04x", c);
-          cel += bufor;
-        } else {
-          cel += static_cast<char>(c);
-        }
+      default: {
+        char bufor[8];
+        std::snprintf(bufor, sizeof bufor, "\\u%04x", c);
+        cel += bufor;
+      }
     }
   }
   cel += '"';
@@ -148,6 +156,8 @@ void dopisz(std::string& cel, const Json& j) {
 }
 
 }  // namespace
+
+void dopisz_tekst_json(std::string& cel, std::string_view tekst) { dopisz_tekst(cel, tekst); }
 
 std::string json_tekst(const nlohmann::ordered_json& wartosc) {
   std::string cel;

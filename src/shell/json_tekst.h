@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace wira::shell {
 
@@ -15,5 +16,8 @@ std::string json_tekst(const nlohmann::ordered_json& wartosc);
 
 // The same for the unordered type (members then come in key order).
 std::string json_tekst(const nlohmann::json& wartosc);
+
+// Appends `tekst` as a JSON string in that form, quotes included.
+void dopisz_tekst_json(std::string& cel, std::string_view tekst);
 
 }  // namespace wira::shell

@@ -1,6 +1,7 @@
 // The job table, the worker and the two job routes of the request handler.
 #include "shell/zadania.h"
 
+#include <charconv>
 #include <exception>
 #include <thread>
 #include <utility>
@@ -96,11 +97,55 @@ std::string TabelaZadan::tekst(const std::string& id) const {
   return rekord_praca(kopia.krok, kopia.procent);
 }
 
-std::string tekst_wyniku(const WynikWeryfikacji& wynik) {
-  std::string tekst = R"({"przelewy": [)";
+namespace {
+
+void dopisz_czlon(std::string& cel, const char* nazwa, const std::string& wartosc) {
+  cel += nazwa;
+  dopisz_tekst_json(cel, wartosc);
+}
+
+void dopisz_czlon(std::string& cel, const char* nazwa, int wartosc) {
+  cel += nazwa;
+  char bufor[16];
+  cel.append(bufor, std::to_chars(bufor, bufor + sizeof bufor, wartosc).ptr);
+}
+
+// The same text as json_tekst(do_json(p)), written without building the tree:
+// the document has one such object per transfer.
+void dopisz_przelew(std::string& cel, const Przelew& p) {
+  dopisz_czlon(cel, R"({"lp": )", p.lp);
+  dopisz_czlon(cel, R"(, "nazwa": )", p.nazwa);
+  dopisz_czlon(cel, R"(, "nrb": )", p.nrb);
+  dopisz_czlon(cel, R"(, "kwota": )", p.kwota);
+  dopisz_czlon(cel, R"(, "nip": )", p.nip);
+  dopisz_czlon(cel, R"(, "wykaz_nazwa": )", p.wykaz_nazwa);
+  dopisz_czlon(cel, R"(, "wykaz_nip": )", p.wykaz_nip);
+  dopisz_czlon(cel, R"(, "status_vat": )", p.status_vat);
+  dopisz_czlon(cel, R"(, "wynik": )", p.wynik);
+  dopisz_czlon(cel, R"(, "request_id": )", p.request_id);
+  dopisz_czlon(cel, R"(, "nip_check": )", p.nip_check);
+  dopisz_czlon(cel, R"(, "zrodlo_statusu": )", p.zrodlo_statusu);
+  dopisz_czlon(cel, R"(, "status": )", p.status);
+  cel += '}';
+}
+
+// Room for the whole document, so the text is not copied as it grows.
+std::size_t szacowany_rozmiar(const WynikWeryfikacji& wynik) {
+  constexpr std::size_t STALA_CZESC = 256;  // member names, separators, numbers
+  std::size_t rozmiar = 4096;
+  for (const Przelew& p : wynik.przelewy) {
+    rozmiar += STALA_CZESC + p.nazwa.size() + p.nrb.size() + p.kwota.size() + p.nip.size() +
+               p.wykaz_nazwa.size() + p.wykaz_nip.size() + p.status_vat.size() + p.request_id.size() +
+               p.nip_check.size() + p.zrodlo_statusu.size() + p.status.size();
+  }
+  return rozmiar;
+}
+
+void dopisz_wynik(std::string& tekst, const WynikWeryfikacji& wynik) {
+  tekst += R"({"przelewy": [)";
   for (std::size_t i = 0; i < wynik.przelewy.size(); ++i) {
     if (i > 0) tekst += ", ";
-    tekst += json_tekst(do_json(wynik.przelewy[i]));
+    dopisz_przelew(tekst, wynik.przelewy[i]);
   }
   WynikWeryfikacji bez_przelewow;
   bez_przelewow.podsumowanie = wynik.podsumowanie;
@@ -111,11 +156,24 @@ std::string tekst_wyniku(const WynikWeryfikacji& wynik) {
   tekst += R"(, "meta": )";
   tekst += json_tekst(reszta["meta"]);
   tekst += '}';
+}
+
+}  // namespace
+
+std::string tekst_wyniku(const WynikWeryfikacji& wynik) {
+  std::string tekst;
+  tekst.reserve(szacowany_rozmiar(wynik));
+  dopisz_wynik(tekst, wynik);
   return tekst;
 }
 
 std::string rekord_gotowe(const WynikWeryfikacji& wynik) {
-  return R"({"stan": "gotowe", "procent": 100, "wynik": )" + tekst_wyniku(wynik) + "}";
+  std::string tekst;
+  tekst.reserve(szacowany_rozmiar(wynik));
+  tekst += R"({"stan": "gotowe", "procent": 100, "wynik": )";
+  dopisz_wynik(tekst, wynik);
+  tekst += '}';
+  return tekst;
 }
 
 std::string rekord_blad(const std::string& blad) {
@@ -156,11 +214,10 @@ Odpowiedz rozpocznij_zadanie(const nlohmann::json& body, Uruchomienie uruchomien
   const std::string id = nowy_id_zadania();
   ZADANIA.dodaj(id);
   try {
-    std::thread(
-        [id, bajty = std::move(*bajty), zadanie = parametry_z_ciala(body), uruchomienie = std::move(uruchomienie)] {
-          praca(id, bajty, zadanie, uruchomienie);
-        })
-        .detach();
+    std::thread([id, bajty = std::move(*bajty), zadanie = parametry_z_ciala(body),
+                 uruchomienie = std::move(uruchomienie)] {
+      praca(id, bajty, zadanie, uruchomienie);
+    }).detach();
   } catch (const std::exception& e) {
     // No thread could be started: the job must not stay "praca" for ever.
     ZADANIA.zakoncz(id, rekord_blad(e.what()));
@@ -177,14 +234,18 @@ std::string id_z_celu(std::string_view cel) {
 }
 
 Uruchomienie uruchomienie_procesu() {
-  return [](std::string_view dane_bajty, const std::string& nazwa_pliku, double prog, const std::string& dzien,
-            bool nip_check, const Postep& postep) {
+  return [](std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
+            const std::string& dzien, bool nip_check, const Postep& postep) {
     return weryfikuj(dane_bajty, nazwa_pliku, prog, dzien, nip_check, postep, operacje_procesu());
   };
 }
 
-Odpowiedz obsluz_verify(const nlohmann::json& body) { return rozpocznij_zadanie(body, uruchomienie_procesu()); }
+Odpowiedz obsluz_verify(const nlohmann::json& body) {
+  return rozpocznij_zadanie(body, uruchomienie_procesu());
+}
 
-Odpowiedz obsluz_job(std::string_view target) { return odpowiedz_json_tekst(ZADANIA.tekst(id_z_celu(target))); }
+Odpowiedz obsluz_job(std::string_view target) {
+  return odpowiedz_json_tekst(ZADANIA.tekst(id_z_celu(target)));
+}
 
 }  // namespace wira::shell

@@ -24,7 +24,7 @@ std::ostream& operator<<(std::ostream& os, const Rekord& r) {
 
 std::vector<Rekord> czytaj(const std::string& tekst_utf8) {
   std::vector<Rekord> wynik;
-  for (const Przelew& p : parsuj_csv(text::z_utf8(tekst_utf8)))
+  for (const PrzelewZPliku& p : parsuj_csv(tekst_utf8))
     wynik.push_back({p.lp, p.nazwa, p.nrb, p.kwota, p.nip});
   return wynik;
 }

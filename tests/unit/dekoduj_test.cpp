@@ -49,7 +49,7 @@ TEST(Dekoduj, LabelAndTextByInput) {
   for (const auto& p : przypadki) {
     const Zdekodowany wynik = dekoduj(p.bajty);
     EXPECT_EQ(wynik.kodowanie, p.kodowanie) << testing::PrintToString(p.bajty);
-    EXPECT_EQ(text::do_utf8(wynik.tekst), p.tekst_utf8) << testing::PrintToString(p.bajty);
+    EXPECT_EQ(wynik.tekst, p.tekst_utf8) << testing::PrintToString(p.bajty);
   }
 }
 
@@ -57,9 +57,9 @@ TEST(Dekoduj, PolishLettersInBothSingleByteCodePages) {
   const std::string litery = "ĄĆĘŁŃÓŚŹŻąćęłńóśźż";
   const std::string cp1250 = "\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF";
   const std::string iso = "\xA1\xC6\xCA\xA3\xD1\xD3\xA6\xAC\xAF\xB1\xE6\xEA\xB3\xF1\xF3\xB6\xBC\xBF";
-  EXPECT_EQ(text::do_utf8(dekoduj(cp1250).tekst), litery);
+  EXPECT_EQ(dekoduj(cp1250).tekst, litery);
   EXPECT_EQ(dekoduj(cp1250).kodowanie, "cp1250");
-  EXPECT_EQ(text::do_utf8(dekoduj(iso + "\x90").tekst), litery + "\u0090");
+  EXPECT_EQ(dekoduj(iso + "\x90").tekst, litery + "\u0090");
 }
 
 // ICU's converter for one byte value, as code points.
@@ -87,7 +87,8 @@ TEST(Dekoduj, Cp1250TableAgreesWithIcuExceptTheFiveBytes) {
       continue;
     }
     ASSERT_EQ(wynik.kodowanie, "cp1250") << std::hex << b;
-    EXPECT_EQ(wynik.tekst.substr(1), icu("windows-1250", static_cast<unsigned char>(b))) << std::hex << b;
+    EXPECT_EQ(text::z_utf8(wynik.tekst).substr(1), icu("windows-1250", static_cast<unsigned char>(b)))
+        << std::hex << b;
   }
 }
 
@@ -95,7 +96,8 @@ TEST(Dekoduj, Iso88592TableAgreesWithIcu) {
   for (int b = 0; b < 256; ++b) {
     const Zdekodowany wynik = dekoduj("\x81" + std::string(1, static_cast<char>(b)));
     ASSERT_EQ(wynik.kodowanie, "iso-8859-2") << std::hex << b;
-    EXPECT_EQ(wynik.tekst.substr(1), icu("ISO-8859-2", static_cast<unsigned char>(b))) << std::hex << b;
+    EXPECT_EQ(text::z_utf8(wynik.tekst).substr(1), icu("ISO-8859-2", static_cast<unsigned char>(b)))
+        << std::hex << b;
   }
 }
 
@@ -116,7 +118,7 @@ TEST(Dekoduj, AgreesWithStrictUtf8AcrossBlockBoundaries) {
     const Zdekodowany wynik = dekoduj(bajty);
     ASSERT_EQ(wynik.kodowanie == "utf-8-sig", oczekiwany.has_value()) << testing::PrintToString(bajty);
     if (oczekiwany) {
-      ASSERT_EQ(wynik.tekst, *oczekiwany) << testing::PrintToString(bajty);
+      ASSERT_EQ(text::z_utf8(wynik.tekst), *oczekiwany) << testing::PrintToString(bajty);
     }
   }
 }
@@ -124,7 +126,7 @@ TEST(Dekoduj, AgreesWithStrictUtf8AcrossBlockBoundaries) {
 TEST(DekodujFixture, EllipsisInCp1250DoesNotEndTheLine) {
   const Zdekodowany wynik = dekoduj(test::wczytaj_plik(test::fixture("readers/elixir-cp1250.txt")));
   EXPECT_EQ(wynik.kodowanie, "cp1250");
-  EXPECT_NE(text::do_utf8(wynik.tekst).find("ŻÓŁTA ŁĄKA… SP. Z O.O."), std::string::npos);
+  EXPECT_NE(wynik.tekst.find("ŻÓŁTA ŁĄKA… SP. Z O.O."), std::string::npos);
   EXPECT_EQ(podziel_linie(wynik.tekst).size(), 1u);
 }
 
@@ -132,19 +134,19 @@ TEST(DekodujFixture, ByteX85EndsTheLineInIso88592) {
   const Zdekodowany wynik = dekoduj(test::wczytaj_plik(test::fixture("readers/elixir-iso-8859-2.txt")));
   EXPECT_EQ(wynik.kodowanie, "iso-8859-2");
   EXPECT_EQ(podziel_linie(wynik.tekst).size(), 2u);
-  EXPECT_NE(text::do_utf8(wynik.tekst).find("ŻÓŁTA ŁĄKA\u0085 SP."), std::string::npos);
+  EXPECT_NE(wynik.tekst.find("ŻÓŁTA ŁĄKA\u0085 SP."), std::string::npos);
 }
 
 TEST(DekodujFixture, MarkBeforeInvalidUtf8BecomesLetters) {
   const Zdekodowany wynik = dekoduj(test::wczytaj_plik(test::fixture("readers/elixir-bom-cp1250.txt")));
   EXPECT_EQ(wynik.kodowanie, "cp1250");
-  EXPECT_EQ(text::do_utf8(wynik.tekst.substr(0, 6)), "ď»ż110");
+  EXPECT_EQ(text::do_utf8(text::z_utf8(wynik.tekst).substr(0, 6)), "ď»ż110");
 }
 
 TEST(DekodujFixture, SecondMarkStaysInTheText) {
   const Zdekodowany wynik = dekoduj(test::wczytaj_plik(test::fixture("readers/elixir-dwa-bom.txt")));
   EXPECT_EQ(wynik.kodowanie, "utf-8-sig");
-  EXPECT_EQ(wynik.tekst.substr(0, 4), U"\uFEFF110");
+  EXPECT_EQ(text::z_utf8(wynik.tekst).substr(0, 4), U"\uFEFF110");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ std::string zlecenie(const std::string& kwota, const std::string& konto, const s
          ",0,10101010,\"FAKTURA FV 12/2026\",\"\",\"\",\"51\"";
 }
 
-std::vector<Przelew> czytaj(const std::string& tekst_utf8) { return parsuj_elixir(z_utf8(tekst_utf8)); }
+std::vector<PrzelewZPliku> czytaj(const std::string& tekst_utf8) { return parsuj_elixir(tekst_utf8); }
 
 TEST(ParsujElixir, RealisticOrder) {
   const auto przelewy = czytaj(

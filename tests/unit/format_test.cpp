@@ -42,7 +42,7 @@ TEST(RozpoznajFormat, FirstNonBlankLineDecides) {
       {U"nazwa;nrb;kwota\n110,x", "csv"},
   };
   for (const auto& p : przypadki) {
-    EXPECT_EQ(rozpoznaj_format(p.tekst), p.format) << text::do_utf8(p.tekst);
+    EXPECT_EQ(rozpoznaj_format(text::do_utf8(p.tekst)), p.format) << text::do_utf8(p.tekst);
   }
 }
 

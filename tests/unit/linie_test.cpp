@@ -8,16 +8,24 @@
 namespace wira::readers {
 namespace {
 
-std::string pokaz(const std::vector<std::u32string_view>& linie) {
+std::string pokaz(const std::vector<std::u32string>& linie) {
   std::string wynik = "[";
-  for (auto l : linie) wynik += "<" + text::do_utf8(l) + ">";
+  for (const auto& l : linie) wynik += "<" + text::do_utf8(l) + ">";
   return wynik + "]";
+}
+
+// The splitter works on UTF-8; the cases are written as code points.
+std::vector<std::u32string> podziel_linie(const std::u32string& tekst) {
+  const std::string utf8 = text::do_utf8(tekst);
+  std::vector<std::u32string> linie;
+  for (std::string_view l : readers::podziel_linie(utf8)) linie.push_back(text::z_utf8(l));
+  return linie;
 }
 
 TEST(PodzielLinie, ExactLineEnds) {
   const struct {
     std::u32string tekst;
-    std::vector<std::u32string_view> linie;
+    std::vector<std::u32string> linie;
   } przypadki[] = {
       {U"", {}},
       {U"\n", {U""}},
@@ -53,8 +61,8 @@ TEST(PodzielLinie, ExactLineEnds) {
 }
 
 TEST(PodzielLinie, LinesAreViewsIntoTheText) {
-  const std::u32string tekst = U"ab\r\ncd";
-  const auto linie = podziel_linie(tekst);
+  const std::string tekst = "ab\r\ncd";
+  const auto linie = readers::podziel_linie(tekst);
   ASSERT_EQ(linie.size(), 2u);
   EXPECT_EQ(linie[1].data(), tekst.data() + 4);
 }

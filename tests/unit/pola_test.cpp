@@ -8,12 +8,30 @@
 namespace wira::readers {
 namespace {
 
-std::vector<Wiersz> podziel(const std::vector<std::u32string>& linie, char32_t separator) {
-  const std::vector<std::u32string_view> widoki(linie.begin(), linie.end());
-  return podziel_pola(widoki, separator);
+// The splitter works on UTF-8; the cases are written as code points.
+using WierszZnakow = std::vector<std::u32string>;
+
+std::vector<std::string> w_utf8(const std::vector<std::u32string>& linie) {
+  std::vector<std::string> wynik;
+  for (const auto& l : linie) wynik.push_back(text::do_utf8(l));
+  return wynik;
 }
 
-std::string pokaz(const std::vector<Wiersz>& wiersze) {
+WierszZnakow znaki(const Wiersz& wiersz) {
+  WierszZnakow wynik;
+  for (const auto& pole : wiersz) wynik.push_back(text::z_utf8(pole));
+  return wynik;
+}
+
+std::vector<WierszZnakow> podziel(const std::vector<std::u32string>& linie, char32_t separator) {
+  const std::vector<std::string> utf8 = w_utf8(linie);
+  const std::vector<std::string_view> widoki(utf8.begin(), utf8.end());
+  std::vector<WierszZnakow> wynik;
+  for (const Wiersz& w : podziel_pola(widoki, separator)) wynik.push_back(znaki(w));
+  return wynik;
+}
+
+std::string pokaz(const std::vector<WierszZnakow>& wiersze) {
   std::string wynik;
   for (const auto& w : wiersze) {
     wynik += "[";
@@ -33,7 +51,7 @@ TEST(PodzielPola, QuotingRules) {
   const struct {
     std::vector<std::u32string> linie;
     char32_t separator;
-    std::vector<Wiersz> wiersze;
+    std::vector<WierszZnakow> wiersze;
   } przypadki[] = {
       {{}, U',', {}},
       {{U""}, U',', {{}}},
@@ -70,12 +88,13 @@ TEST(PodzielPola, QuotingRules) {
 
 TEST(PodzielPola, StreamingSplitterReusesTheRowAndMatches) {
   const std::vector<std::u32string> linie = {U"a,b,c", U"", U"\"d", U"e\",f", U"g"};
-  const std::vector<std::u32string_view> widoki(linie.begin(), linie.end());
+  const std::vector<std::string> utf8 = w_utf8(linie);
+  const std::vector<std::string_view> widoki(utf8.begin(), utf8.end());
   DzielnikPol dzielnik(widoki, U',');
   Wiersz wiersz;
-  std::vector<Wiersz> wiersze;
-  while (dzielnik.nastepny(wiersz)) wiersze.push_back(wiersz);
-  EXPECT_EQ(wiersze, (std::vector<Wiersz>{{U"a", U"b", U"c"}, {}, {U"de", U"f"}, {U"g"}}));
+  std::vector<WierszZnakow> wiersze;
+  while (dzielnik.nastepny(wiersz)) wiersze.push_back(znaki(wiersz));
+  EXPECT_EQ(wiersze, (std::vector<WierszZnakow>{{U"a", U"b", U"c"}, {}, {U"de", U"f"}, {U"g"}}));
   EXPECT_FALSE(dzielnik.nastepny(wiersz));
 }
 

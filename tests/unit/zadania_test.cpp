@@ -33,7 +33,8 @@ std::string koduj_base64(std::string_view bajty) {
   for (std::size_t i = 0; i < bajty.size(); i += 3) {
     const std::size_t n = std::min<std::size_t>(3, bajty.size() - i);
     unsigned v = 0;
-    for (std::size_t k = 0; k < 3; ++k) v = (v << 8) | (k < n ? static_cast<unsigned char>(bajty[i + k]) : 0u);
+    for (std::size_t k = 0; k < 3; ++k)
+      v = (v << 8) | (k < n ? static_cast<unsigned char>(bajty[i + k]) : 0u);
     for (std::size_t k = 0; k < 4; ++k) t += k <= n ? A[(v >> (18 - 6 * k)) & 63] : '=';
   }
   return t;
@@ -51,9 +52,9 @@ TEST(Base64, DecodesStandardTextAndSkipsForeignCharacters) {
       {"QQ==", "A"},
       {"QU JD\n", "ABC"},
       {" \t\r\n", ""},
-      {"=QUJD", "ABC"},       // a pad before the second character of a group is skipped
-      {"QQ==QUJD", "A"},      // a completed pad ends the data
-      {"QU-JD*!", "ABC"},     // "-", "*" and "!" are not in the standard alphabet
+      {"=QUJD", "ABC"},    // a pad before the second character of a group is skipped
+      {"QQ==QUJD", "A"},   // a completed pad ends the data
+      {"QU-JD*!", "ABC"},  // "-", "*" and "!" are not in the standard alphabet
       {koduj_base64("zażółć"), "zażółć"},
       {w_liniach, dlugie},
   };
@@ -89,7 +90,8 @@ TEST(ParametryZadania, ThresholdConversions) {
     SCOPED_TRACE(wartosc);
     EXPECT_DOUBLE_EQ(czytaj_parametry({{"prog", nlohmann::json::parse(wartosc)}}).prog, prog);
   }
-  for (const std::string wartosc : {R"("abc")", "null", R"("0,7")", R"("")", "[]", "{}", R"("0.7x")", R"("+-1")"}) {
+  for (const std::string wartosc :
+       {R"("abc")", "null", R"("0,7")", R"("")", "[]", "{}", R"("0.7x")", R"("+-1")"}) {
     SCOPED_TRACE(wartosc);
     try {
       czytaj_parametry({{"prog", nlohmann::json::parse(wartosc)}});
@@ -115,7 +117,8 @@ TEST(ParametryZadania, FalsyValuesGiveTodayAndNoCheck) {
 }
 
 TEST(ParametryZadania, TextPassesUnchangedAndOtherValuesBecomeTheirJsonText) {
-  const ParametryZadania p = czytaj_parametry({{"filename", " Przelewy grudzień.csv"}, {"data", "2026-13-45"}});
+  const ParametryZadania p =
+      czytaj_parametry({{"filename", " Przelewy grudzień.csv"}, {"data", "2026-13-45"}});
   EXPECT_EQ(p.filename, " Przelewy grudzień.csv");
   EXPECT_EQ(p.data, "2026-13-45");
   const ParametryZadania q =
@@ -138,14 +141,10 @@ TEST(IdZadania, TwelveLowerCaseHexDigitsEachTimeNew) {
 
 TEST(IdZadania, TakenAfterTheLastIdEqualsExactlyAsItArrives) {
   const std::vector<std::pair<std::string, std::string>> przypadki = {
-      {"/api/job?id=abc", "abc"},
-      {"/api/job?id=abc&t=1", "abc&t=1"},
-      {"/api/job?id=x&id=y", "y"},
-      {"/api/jobs?id=abc", "abc"},
-      {"/api/job?id=%61bc", "%61bc"},
-      {"/api/job?id=", ""},
-      {"/api/job", "/api/job"},
-      {"/api/jobid=q", "q"},
+      {"/api/job?id=abc", "abc"},     {"/api/job?id=abc&t=1", "abc&t=1"},
+      {"/api/job?id=x&id=y", "y"},    {"/api/jobs?id=abc", "abc"},
+      {"/api/job?id=%61bc", "%61bc"}, {"/api/job?id=", ""},
+      {"/api/job", "/api/job"},       {"/api/jobid=q", "q"},
   };
   for (const auto& [cel, id] : przypadki) EXPECT_EQ(id_z_celu(cel), id) << cel;
 }
@@ -202,9 +201,9 @@ TEST(ZadaniaStart, BadBodiesAnswer400AndStartNothing) {
     return WynikWeryfikacji{};
   };
   for (const std::string body :
-       {"[]", R"("x")", "1", "true", "null", R"({"data_b64": null})", R"({"data_b64": 5})", R"({"data_b64": []})",
-        R"({"data_b64": {}})", R"({"data_b64": true})", R"({"data_b64": "QUJDé"})", R"({"data_b64": "QUI"})",
-        R"({"data_b64": "QUJDR"})"}) {
+       {"[]", R"("x")", "1", "true", "null", R"({"data_b64": null})", R"({"data_b64": 5})",
+        R"({"data_b64": []})", R"({"data_b64": {}})", R"({"data_b64": true})", R"({"data_b64": "QUJDé"})",
+        R"({"data_b64": "QUI"})", R"({"data_b64": "QUJDR"})"}) {
     SCOPED_TRACE(body);
     const Odpowiedz o = rozpocznij_zadanie(nlohmann::json::parse(body), run);
     EXPECT_EQ(o.status, 400);
@@ -218,8 +217,8 @@ TEST(ZadaniaStart, BadBodiesAnswer400AndStartNothing) {
 
 TEST(ZadaniaStart, WorkerPassesDecodedBytesAndDefaultParameters) {
   WywolanieRun wywolanie;
-  const Uruchomienie run = [&](std::string_view b, const std::string& n, double p, const std::string& d, bool nip,
-                               const Postep&) {
+  const Uruchomienie run = [&](std::string_view b, const std::string& n, double p, const std::string& d,
+                               bool nip, const Postep&) {
     wywolanie = {std::string(b), n, d, p, nip};
     return maly_wynik(n);
   };
@@ -257,6 +256,17 @@ TEST(ZadaniaWynik, DocumentTextIsTheWriterFormOfTheWholeTree) {
   EXPECT_THAT(tekst_wyniku(w), HasSubstr(R"("blad_api": null)"));
 }
 
+TEST(ZadaniaWynik, TransferTextEscapesLikeTheTreeWriter) {
+  WynikWeryfikacji w = maly_wynik("plik");
+  Przelew& p = w.przelewy[0];
+  p.lp = -7;
+  p.nazwa = "a\"b\\c\n\r\t\b\f\x01\x1f\x7f ąż\u2028";
+  p.nrb = std::string("\0x", 2);
+  p.wykaz_nazwa = "\"\"";
+  p.wynik = 100;
+  EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w))) << tekst_wyniku(w);
+}
+
 TEST(ZadaniaPostep, PollsSeeStartThenTheRunsProgressThenTheResult) {
   std::promise<void> start, krok_zgloszony, koniec;
   std::shared_future<void> start_f = start.get_future(), koniec_f = koniec.get_future();
@@ -272,7 +282,8 @@ TEST(ZadaniaPostep, PollsSeeStartThenTheRunsProgressThenTheResult) {
   EXPECT_EQ(obsluz_job("/api/job?id=" + id).cialo, R"({"stan": "praca", "krok": "Start", "procent": 0})");
   start.set_value();
   krok_zgloszony.get_future().wait();
-  EXPECT_EQ(obsluz_job("/api/job?id=" + id).cialo, R"({"stan": "praca", "krok": "Czytam plik", "procent": 5})");
+  EXPECT_EQ(obsluz_job("/api/job?id=" + id).cialo,
+            R"({"stan": "praca", "krok": "Czytam plik", "procent": 5})");
   koniec.set_value();
   EXPECT_EQ(czekaj_na_koniec(id), rekord_gotowe(maly_wynik("x")));
 }
@@ -318,8 +329,9 @@ TEST(ZadaniaStan, UnknownIdsGiveBrakAndTheRouteMatchesByPrefix) {
   const std::string id = job_id(rozpocznij_zadanie(nlohmann::json::object(), run));
   const std::string rekord = czekaj_na_koniec(id);
   const std::string BRAK = R"({"stan": "brak"})";
-  for (const std::string& cel : std::vector<std::string>{"/api/job?id=" + id + "&t=1", "/api/job", "/api/job?id=", "/api/job?id=nieznany",
-                                "/api/job?id=" + id.substr(0, 11)}) {
+  for (const std::string& cel :
+       std::vector<std::string>{"/api/job?id=" + id + "&t=1", "/api/job",
+                                "/api/job?id=", "/api/job?id=nieznany", "/api/job?id=" + id.substr(0, 11)}) {
     SCOPED_TRACE(cel);
     const Odpowiedz o = obsluz_job(cel);
     EXPECT_EQ(o.status, 200);
@@ -334,8 +346,8 @@ TEST(ZadaniaConcurrent, TwoJobsRunSideBySideEachWithItsOwnProgress) {
   std::promise<void> gotowe_a, gotowe_b, koniec;
   std::shared_future<void> koniec_f = koniec.get_future();
   auto run_z = [&, koniec_f](std::promise<void>& gotowe, int procent) -> Uruchomienie {
-    return [&gotowe, procent, koniec_f](std::string_view b, const std::string&, double, const std::string&, bool,
-                                        const Postep& postep) {
+    return [&gotowe, procent, koniec_f](std::string_view b, const std::string&, double, const std::string&,
+                                        bool, const Postep& postep) {
       postep("Krok " + std::string(b), procent);
       gotowe.set_value();
       koniec_f.wait();
