@@ -21,7 +21,8 @@ std::string base64(std::string_view bajty) {
   for (std::size_t i = 0; i < bajty.size(); i += 3) {
     const std::size_t n = std::min<std::size_t>(3, bajty.size() - i);
     unsigned v = 0;
-    for (std::size_t k = 0; k < 3; ++k) v = (v << 8) | (k < n ? static_cast<unsigned char>(bajty[i + k]) : 0u);
+    for (std::size_t k = 0; k < 3; ++k)
+      v = (v << 8) | (k < n ? static_cast<unsigned char>(bajty[i + k]) : 0u);
     for (std::size_t k = 0; k < 4; ++k) t += k <= n ? A[(v >> (18 - 6 * k)) & 63] : '=';
   }
   return t;
@@ -32,7 +33,7 @@ std::string przyklad(const std::string& nazwa) {
 }
 
 struct Przebieg {
-  std::string koncowy;                        // the final record's exact text
+  std::string koncowy;                             // the final record's exact text
   std::vector<std::pair<std::string, int>> kroki;  // distinct progress states seen, in order
 };
 
@@ -104,8 +105,8 @@ const std::string META_KONIEC =
     R"("licznik": {"zapytania": 0, "checki": 0, "konta": 0, "z_cache": 0, "limit_wyczerpany": false}, )";
 
 TEST_F(JobsDemo, CsvExampleGivesItsStatusesWithProgressSeenWhilePolling) {
-  const std::string id = start({{"data_b64", base64(przyklad("przelewy.csv"))},
-                                {"filename", "przelewy.csv"},
+  const std::string id = start({{"data_b64", base64(przyklad("przelewy-z-naglowkiem.csv"))},
+                                {"filename", "przelewy-z-naglowkiem.csv"},
                                 {"data", "2026-12-20"}});
   const Przebieg p = czekaj(id);
   ASSERT_FALSE(p.kroki.empty());
@@ -113,64 +114,88 @@ TEST_F(JobsDemo, CsvExampleGivesItsStatusesWithProgressSeenWhilePolling) {
                         std::pair<std::string, int>("Tryb demo - bez zapytań do API", 80)) != p.kroki.end());
   for (std::size_t i = 1; i < p.kroki.size(); ++i) EXPECT_LE(p.kroki[i - 1].second, p.kroki[i].second);
 
-  ASSERT_EQ(p.koncowy.rfind(R"({"stan": "gotowe", "procent": 100, "wynik": {"przelewy": [{"lp": 4, )", 0), 0u)
+  ASSERT_EQ(p.koncowy.rfind(R"({"stan": "gotowe", "procent": 100, "wynik": {"przelewy": [{"lp": 3, )", 0), 0u)
       << p.koncowy;
   const auto j = nlohmann::ordered_json::parse(p.koncowy);
   EXPECT_EQ(klucze(j), (std::vector<std::string>{"stan", "procent", "wynik"}));
+  // The "without NIP check" column of examples/README.md, worst first.
   EXPECT_EQ(skrot(j["wynik"]), (std::vector<std::string>{
-                                   "4 NIEZGODNY 12 DEMO-223344  nazwa",
-                                   "6 BLEDNY_NRB 0   nazwa",
-                                   "3 DO_SPRAWDZENIA 50 DEMO-543210  nazwa",
+                                   "3 NIEZGODNY 12 DEMO-223344  nazwa",
+                                   "7 BLEDNY_NRB 0   nazwa",
+                                   "2 DO_SPRAWDZENIA 50 DEMO-543210  nazwa",
                                    "5 BRAK_W_WYKAZIE 0 DEMO-667788  nazwa",
+                                   "8 BRAK_W_WYKAZIE 0 DEMO-667788  nazwa",
                                    "1 ZGODNY 100 DEMO-567890  nazwa",
-                                   "2 ZGODNY 100 DEMO-543210  nazwa",
+                                   "4 ZGODNY 100 DEMO-543210  nazwa",
+                                   "6 ZGODNY 100 DEMO-223344  nazwa",
                                }));
-  // The fixed parts, byte for byte.
-  EXPECT_NE(p.koncowy.find(
-                R"({"lp": 1, "nazwa": "ABC Sp. z o.o.", "nrb": "38101010100000001234567890", "kwota": "12 500,00", )"
-                R"("nip": "5250001121", "wykaz_nazwa": "ABC SPÓŁKA Z OGRANICZONĄ ODPOWIEDZIALNOŚCIĄ", )"
-                R"("wykaz_nip": "5250001121", "status_vat": "Czynny", "wynik": 100, "request_id": "DEMO-567890", )"
-                R"("nip_check": "", "zrodlo_statusu": "nazwa", "status": "ZGODNY"})"),
-            std::string::npos);
+  // The fixed parts, byte for byte: a record with a register match, one whose
+  // name holds quotes (escaped) and a non-ASCII letter, and the tail.
+  EXPECT_NE(
+      p.koncowy.find(
+          R"({"lp": 1, "nazwa": "ABC Sp. z o.o.", "nrb": "38101010100000001234567890", "kwota": "1 250,00", )"
+          R"("nip": "5250001121", "wykaz_nazwa": "ABC SPÓŁKA Z OGRANICZONĄ ODPOWIEDZIALNOŚCIĄ", )"
+          R"("wykaz_nip": "5250001121", "status_vat": "Czynny", "wynik": 100, "request_id": "DEMO-567890", )"
+          R"("nip_check": "", "zrodlo_statusu": "nazwa", "status": "ZGODNY"})"),
+      std::string::npos)
+      << p.koncowy;
+  EXPECT_NE(
+      p.koncowy.find(
+          R"({"lp": 5, "nazwa": "Hurtownia \"Pod Lipą\" s.c.", "nrb": "74116022020000000155667788", )"
+          R"("kwota": "640,00", "nip": "", "wykaz_nazwa": "", "wykaz_nip": "", "status_vat": "", "wynik": 0, )"
+          R"("request_id": "DEMO-667788", "nip_check": "", "zrodlo_statusu": "nazwa", "status": "BRAK_W_WYKAZIE"})"),
+      std::string::npos)
+      << p.koncowy;
   const std::string ogon =
-      R"(], "podsumowanie": {"ZGODNY": 2, "DO_SPRAWDZENIA": 1, "NIEZGODNY": 1, "BRAK_W_WYKAZIE": 1, "BLEDNY_NRB": 1}, )"
-      R"("meta": {"plik": "przelewy.csv", "format": "csv", "kodowanie": "utf-8-sig", "data": "2026-12-20", )"
-      R"("liczba": 6, "unikalne_konta": 4, "blad_api": null, )" +
+      R"(], "podsumowanie": {"ZGODNY": 3, "DO_SPRAWDZENIA": 1, "NIEZGODNY": 1, "BRAK_W_WYKAZIE": 2, "BLEDNY_NRB": 1}, )"
+      R"("meta": {"plik": "przelewy-z-naglowkiem.csv", "format": "csv", "kodowanie": "utf-8-sig", "data": "2026-12-20", )"
+      R"("liczba": 8, "unikalne_konta": 4, "blad_api": null, )" +
       META_KONIEC;
   EXPECT_NE(p.koncowy.find(ogon), std::string::npos) << p.koncowy;
-  EXPECT_TRUE(std::regex_search(p.koncowy, std::regex(R"("czas": "\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d", "demo": true\}\}\}$)")));
+  EXPECT_TRUE(std::regex_search(
+      p.koncowy, std::regex(R"("czas": "\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d", "demo": true\}\}\}$)")));
   // Fetched again, the same bytes.
   EXPECT_EQ(zapytaj(zadanie_get("/api/job?id=" + id)).cialo, p.koncowy);
 }
 
 TEST_F(JobsDemo, NipChecksOverrideNameStatusesWithoutPausing) {
   const auto t0 = std::chrono::steady_clock::now();
-  const std::string id = start({{"data_b64", base64(przyklad("przelewy.csv"))}, {"nip_check", true}});
+  const std::string id =
+      start({{"data_b64", base64(przyklad("przelewy-z-naglowkiem.csv"))}, {"nip_check", true}});
   const auto j = nlohmann::ordered_json::parse(czekaj(id).koncowy);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));  // no 0.5 s per check
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));  // no 0.5 s for each of 6 checks
+  // The "with NIP check" column of examples/README.md: lp 5 has no NIP, lp 7 a wrong account.
   EXPECT_EQ(skrot(j["wynik"]), (std::vector<std::string>{
-                                   "5 NIEZGODNY 0 DEMO-667788 NIE nip_check",
-                                   "6 BLEDNY_NRB 0   nazwa",
-                                   "3 DO_SPRAWDZENIA 50 DEMO-543210  nazwa",
-                                   "4 DO_SPRAWDZENIA 12 DEMO-223344 TAK nip_check",
+                                   "4 NIEZGODNY 100 DEMO-543210 NIE nip_check",
+                                   "8 NIEZGODNY 0 DEMO-667788 NIE nip_check",
+                                   "7 BLEDNY_NRB 0   nazwa",
+                                   "3 DO_SPRAWDZENIA 12 DEMO-223344 TAK nip_check",
+                                   "5 BRAK_W_WYKAZIE 0 DEMO-667788  nazwa",
                                    "1 ZGODNY 100 DEMO-567890 TAK nip_check",
-                                   "2 ZGODNY 100 DEMO-543210 TAK nip_check",
+                                   "2 ZGODNY 50 DEMO-543210 TAK nip_check",
+                                   "6 ZGODNY 100 DEMO-223344 TAK nip_check",
                                }));
+  EXPECT_EQ(j["wynik"]["podsumowanie"].dump(),
+            R"({"ZGODNY":3,"DO_SPRAWDZENIA":1,"NIEZGODNY":2,"BRAK_W_WYKAZIE":1,"BLEDNY_NRB":1})");
 }
 
 TEST_F(JobsDemo, ElixirExampleIsReadAsCp1250) {
   const auto j = nlohmann::ordered_json::parse(
-      czekaj(start({{"data_b64", base64(przyklad("przelewy_elixir.txt"))}, {"nip_check", true}})).koncowy);
+      czekaj(start({{"data_b64", base64(przyklad("przelewy-elixir-cp1250.txt"))}, {"nip_check", true}}))
+          .koncowy);
+  // The same with the NIP check on: Elixir-0 orders carry no NIP.
   EXPECT_EQ(skrot(j["wynik"]), (std::vector<std::string>{
                                    "3 NIEZGODNY 12 DEMO-223344  nazwa",
                                    "5 BLEDNY_NRB 0   nazwa",
+                                   "2 DO_SPRAWDZENIA 58 DEMO-223344  nazwa",
                                    "4 BRAK_W_WYKAZIE 0 DEMO-667788  nazwa",
                                    "1 ZGODNY 100 DEMO-567890  nazwa",
-                                   "2 ZGODNY 100 DEMO-543210  nazwa",
+                                   "6 ZGODNY 100 DEMO-543210  nazwa",
                                }));
   EXPECT_EQ(j["wynik"]["meta"]["format"], "elixir");
   EXPECT_EQ(j["wynik"]["meta"]["kodowanie"], "cp1250");
-  EXPECT_EQ(j["wynik"]["przelewy"][2]["nazwa"], "STOLARNIA BOREK");
+  EXPECT_EQ(j["wynik"]["przelewy"][1]["nazwa"], "PIEKARNIA POD LIPĄ");  // two name segments
+  EXPECT_EQ(j["wynik"]["przelewy"][2]["kwota"], "18450.00");
 }
 
 TEST_F(JobsDemo, OnlyTheFileGivenRunsWithDefaults) {
@@ -181,15 +206,22 @@ TEST_F(JobsDemo, OnlyTheFileGivenRunsWithDefaults) {
   EXPECT_EQ(j["wynik"]["przelewy"][0]["status"], "ZGODNY");
 
   const std::string w_liniach = [] {
-    std::string t = base64(przyklad("przelewy.csv"));
+    std::string t = base64(przyklad("przelewy-z-naglowkiem.csv"));
     for (std::size_t i = 76; i < t.size(); i += 78) t.insert(i, "\r\n");
     return t;
   }();
   const auto k = nlohmann::ordered_json::parse(
-      czekaj(start({{"data_b64", w_liniach}, {"prog", "0.45"}, {"data", ""}, {"nip_check", "false"}})).koncowy);
+      czekaj(start({{"data_b64", w_liniach}, {"data", ""}, {"nip_check", "false"}})).koncowy);
   EXPECT_EQ(k["wynik"]["meta"]["data"], dzisiaj_lokalnie());
+  EXPECT_EQ(k["wynik"]["meta"]["liczba"], 8);
   EXPECT_EQ(k["wynik"]["przelewy"][0]["nip_check"], "NIE");  // "false" turns the check on
-  EXPECT_EQ(k["wynik"]["podsumowanie"]["ZGODNY"], 3);       // 0.5 passes a 0.45 threshold
+
+  // The Elixir example's 58 % transfer passes a threshold given as the text "0.45".
+  const auto e = nlohmann::ordered_json::parse(
+      czekaj(start({{"data_b64", base64(przyklad("przelewy-elixir-cp1250.txt"))}, {"prog", "0.45"}}))
+          .koncowy);
+  EXPECT_EQ(e["wynik"]["podsumowanie"]["ZGODNY"], 3);
+  EXPECT_FALSE(e["wynik"]["podsumowanie"].contains("DO_SPRAWDZENIA"));
 }
 
 TEST_F(JobsDemo, FailuresEndTheJobInBlad) {
@@ -202,8 +234,9 @@ TEST_F(JobsDemo, FailuresEndTheJobInBlad) {
 
 TEST_F(JobsDemo, UndecodableFilesAnswer400AndNonJson400Too) {
   const std::string BLAD = R"({"blad": "nie udalo sie odczytac pliku"})";
-  for (const std::string body : {"[]", "\"x\"", "null", R"({"data_b64": 1})", R"({"data_b64": null})",
-                                 R"({"data_b64": "QUI"})", R"({"data_b64": "QUJDR"})", R"({"data_b64": "QUJDżó"})"}) {
+  for (const std::string body :
+       {"[]", "\"x\"", "null", R"({"data_b64": 1})", R"({"data_b64": null})", R"({"data_b64": "QUI"})",
+        R"({"data_b64": "QUJDR"})", R"({"data_b64": "QUJDżó"})"}) {
     const OdpowiedzHttp o = zapytaj(zadanie_post("/api/verify", body));
     EXPECT_EQ(o.status, 400) << body;
     EXPECT_EQ(o.cialo, BLAD) << body;
@@ -217,7 +250,8 @@ TEST_F(JobsDemo, StatusRouteTakesTheIdAfterTheLastIdEqualsAndMatchesByPrefix) {
   const std::string id = start({{"data_b64", base64("x;1\n")}});
   const std::string rekord = czekaj(id).koncowy;
   const std::string BRAK = R"({"stan": "brak"})";
-  for (const std::string& cel : std::vector<std::string>{"/api/job?id=" + id + "&t=1", "/api/job", "/api/job?id=" + id.substr(1)}) {
+  for (const std::string& cel :
+       std::vector<std::string>{"/api/job?id=" + id + "&t=1", "/api/job", "/api/job?id=" + id.substr(1)}) {
     const OdpowiedzHttp o = zapytaj(zadanie_get(cel));
     EXPECT_EQ(o.status, 200) << cel;
     EXPECT_EQ(o.cialo, BRAK) << cel;
@@ -227,8 +261,10 @@ TEST_F(JobsDemo, StatusRouteTakesTheIdAfterTheLastIdEqualsAndMatchesByPrefix) {
 }
 
 TEST_F(JobsDemo, ConcurrentJobsEachShowTheirOwnProgressAndResult) {
-  const std::string a = start({{"data_b64", base64(przyklad("przelewy.csv"))}, {"filename", "a.csv"}});
-  const std::string b = start({{"data_b64", base64(przyklad("przelewy_elixir.txt"))}, {"filename", "b.txt"}});
+  const std::string a =
+      start({{"data_b64", base64(przyklad("przelewy-z-naglowkiem.csv"))}, {"filename", "a.csv"}});
+  const std::string b =
+      start({{"data_b64", base64(przyklad("przelewy-elixir-cp1250.txt"))}, {"filename", "b.txt"}});
   std::thread ping([this] {
     for (int i = 0; i < 20; ++i) EXPECT_EQ(zapytaj(zadanie_get("/api/ping")).status, 200);
   });
@@ -239,7 +275,8 @@ TEST_F(JobsDemo, ConcurrentJobsEachShowTheirOwnProgressAndResult) {
   ping.join();
   EXPECT_EQ(nlohmann::ordered_json::parse(pa.koncowy)["wynik"]["meta"]["plik"], "a.csv");
   EXPECT_EQ(nlohmann::ordered_json::parse(pb.koncowy)["wynik"]["meta"]["plik"], "b.txt");
-  EXPECT_EQ(nlohmann::ordered_json::parse(pb.koncowy)["wynik"]["meta"]["liczba"], 5);
+  EXPECT_EQ(nlohmann::ordered_json::parse(pa.koncowy)["wynik"]["meta"]["liczba"], 8);
+  EXPECT_EQ(nlohmann::ordered_json::parse(pb.koncowy)["wynik"]["meta"]["liczba"], 6);
   EXPECT_FALSE(pa.kroki.empty());
   EXPECT_FALSE(pb.kroki.empty());
 }

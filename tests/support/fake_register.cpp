@@ -156,7 +156,10 @@ struct FalszywyRejestr::Stan {
     asio::write(tls_strumien, asio::buffer(o.body.data(), przerwa), ec);
     if (ec) return;
     if (o.przerwa_po_bajtach) {
-      if (o.zerwij) return;  // closed without TLS close_notify: the body stays short
+      if (o.zerwij) {  // closed without TLS close_notify: the body stays short
+        if (o.resetuj) gniazdo.set_option(asio::socket_base::linger(true, 0), ec);
+        return;
+      }
       if (!czekaj(o.przestoj)) return;
       asio::write(tls_strumien, asio::buffer(o.body.data() + przerwa, o.body.size() - przerwa), ec);
       if (ec) return;

@@ -35,6 +35,8 @@ struct OdpowiedzRejestru {
   // connection (zerwij) or goes silent for `przestoj` and then sends the rest.
   std::optional<std::size_t> przerwa_po_bajtach;
   bool zerwij = false;
+  // With zerwij: abort with a TCP reset (SO_LINGER 0) instead of a plain close.
+  bool resetuj = false;
   std::chrono::milliseconds przestoj{0};
 
   static OdpowiedzRejestru json(std::string body, int status = 200);
