@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/utf8.h"
+
 namespace wira::readers {
 namespace {
 
@@ -49,62 +51,6 @@ constexpr std::array<char16_t, 96> ISO_8859_2 = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,  // 0xF8
 };
 
-// One multi-byte sequence at `i` by the standard's table of well-formed forms;
-// false when it is ill-formed.
-bool sekwencja(const unsigned char* b, std::size_t n, std::size_t& i, char32_t& wynik) {
-  const unsigned char c = b[i];
-  std::size_t dlugosc;
-  unsigned char min2 = 0x80, max2 = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    dlugosc = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    dlugosc = 3;
-    if (c == 0xE0) min2 = 0xA0;
-    if (c == 0xED) max2 = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    dlugosc = 4;
-    if (c == 0xF0) min2 = 0x90;
-    if (c == 0xF4) max2 = 0x8F;
-  } else {
-    return false;
-  }
-  if (n - i < dlugosc) return false;
-  char32_t kod = c & (0xFF >> (dlugosc + 1));
-  for (std::size_t k = 1; k < dlugosc; ++k) {
-    const unsigned char d = b[i + k];
-    if (d < (k == 1 ? min2 : 0x80) || d > (k == 1 ? max2 : 0xBF)) return false;
-    kod = (kod << 6) | (d & 0x3F);
-  }
-  i += dlugosc;
-  wynik = kod;
-  return true;
-}
-
-// Strict UTF-8 like text::z_utf8_scisle, only checked: valid text is kept as it
-// is. Runs of ASCII are skipped eight bytes at a time.
-bool poprawne_utf8_szybko(std::string_view bajty) {
-  const auto* b = reinterpret_cast<const unsigned char*>(bajty.data());
-  const std::size_t n = bajty.size();
-  std::size_t i = 0;
-  char32_t kod;
-  while (i < n) {
-    while (n - i >= 16) {
-      std::uint64_t a, c;
-      std::memcpy(&a, b + i, 8);
-      std::memcpy(&c, b + i + 8, 8);
-      if (((a | c) & 0x8080808080808080ULL) != 0) break;
-      i += 16;
-    }
-    if (i >= n) break;
-    if (b[i] < 0x80) {
-      ++i;
-      continue;
-    }
-    if (!sekwencja(b, n, i, kod)) return false;
-  }
-  return true;
-}
-
 void dopisz_utf8_16(std::string& cel, char16_t z) {
   if (z < 0x80) {
     cel.push_back(static_cast<char>(z));
@@ -145,7 +91,7 @@ std::string ze_strony_kodowej(std::string_view bajty, const std::array<char16_t,
 Zdekodowany dekoduj(std::string_view bajty) {
   std::string_view bez_bom = bajty;
   if (bez_bom.substr(0, ZNAK_BOM.size()) == ZNAK_BOM) bez_bom.remove_prefix(ZNAK_BOM.size());
-  if (poprawne_utf8_szybko(bez_bom)) return {std::string(bez_bom), "utf-8-sig"};
+  if (text::poprawne_utf8(bez_bom)) return {std::string(bez_bom), "utf-8-sig"};
   // The single-byte code pages read every byte, a leading mark included.
   if (!ma_nieprzypisany_w_cp1250(bajty)) return {ze_strony_kodowej(bajty, CP1250, 0x80), "cp1250"};
   return {ze_strony_kodowej(bajty, ISO_8859_2, 0xA0), "iso-8859-2"};
@@ -153,7 +99,7 @@ Zdekodowany dekoduj(std::string_view bajty) {
 
 Zdekodowany dekoduj(std::string&& bajty) {
   const bool bom = std::string_view(bajty).substr(0, ZNAK_BOM.size()) == ZNAK_BOM;
-  if (!poprawne_utf8_szybko(std::string_view(bajty).substr(bom ? ZNAK_BOM.size() : 0)))
+  if (!text::poprawne_utf8(std::string_view(bajty).substr(bom ? ZNAK_BOM.size() : 0)))
     return dekoduj(std::string_view(bajty));
   if (bom) bajty.erase(0, ZNAK_BOM.size());
   return {std::move(bajty), "utf-8-sig"};

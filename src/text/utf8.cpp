@@ -2,6 +2,9 @@
 // Unicode standard's table of well-formed sequences exactly, byte for byte.
 #include "text/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace wira::text {
 namespace {
 
@@ -75,10 +78,25 @@ std::u32string z_utf8(std::string_view tekst) {
   return wynik;
 }
 
+// Hot for uploads and request bodies, which are mostly ASCII: runs of ASCII are
+// skipped sixteen bytes at a time.
 bool poprawne_utf8(std::string_view bajty) {
+  const size_t n = bajty.size();
   size_t i = 0;
   char32_t znak;
-  while (i < bajty.size()) {
+  while (i < n) {
+    while (n - i >= 16) {
+      std::uint64_t a, c;
+      std::memcpy(&a, bajty.data() + i, 8);
+      std::memcpy(&c, bajty.data() + i + 8, 8);
+      if (((a | c) & 0x8080808080808080ULL) != 0) break;
+      i += 16;
+    }
+    if (i >= n) break;
+    if (static_cast<unsigned char>(bajty[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     if (!jeden_znak(bajty, i, znak)) return false;
   }
   return true;
