@@ -42,6 +42,7 @@ std::string konto(int i) {
          reszta;
 }
 
+// (Lists are built with json::array: a one-element braced list is not an array under every compiler.)
 json podmiot(const std::string& nazwa, const std::string& nip) {
   // Members the program does not read are there to be ignored.
   return {{"name", nazwa},
@@ -192,9 +193,11 @@ double sekundy(Zegar::duration d) { return std::chrono::duration<double>(d).coun
 class JobsLive : public ::testing::Test {
  protected:
   void SetUp() override {
-    wykaz_.podmioty(KONTO_ABC, {podmiot("ABC SPÓŁKA Z OGRANICZONĄ ODPOWIEDZIALNOŚCIĄ", "5250001121")});
-    wykaz_.podmioty(KONTO_MODRE,
-                    {podmiot("  PRZEDSIĘBIORSTWO HANDLOWO-USŁUGOWE MODRE WRZOSY ", "7777777777")});
+    wykaz_.podmioty(KONTO_ABC,
+                    json::array({podmiot("ABC SPÓŁKA Z OGRANICZONĄ ODPOWIEDZIALNOŚCIĄ", "5250001121")}));
+    wykaz_.podmioty(
+        KONTO_MODRE,
+        json::array({podmiot("  PRZEDSIĘBIORSTWO HANDLOWO-USŁUGOWE MODRE WRZOSY ", "7777777777")}));
     wykaz_.podlacz(rejestr_);
     UstawieniaProgramu u;
     u.demo = false;
@@ -287,7 +290,7 @@ TEST_F(JobsLive, QuotaErrorInTheMiddleOfASearchLeavesTheRestUnverified) {
   for (int i = 1; i <= 65; ++i) {
     const std::string k = konto(i), nazwa = "HURTOWNIA NUMER " + std::to_string(i);
     ASSERT_TRUE(nrb_poprawny(k)) << k;
-    wykaz_.podmioty(k, {podmiot(nazwa, "")});
+    wykaz_.podmioty(k, json::array({podmiot(nazwa, "")}));
     wiersze.push_back({nazwa, k, ""});
     posortowane.push_back(k);
   }
