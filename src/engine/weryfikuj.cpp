@@ -15,12 +15,10 @@
 #include "readers/dekoduj.h"
 #include "readers/elixir.h"
 #include "readers/format.h"
+#include "register/wlasciciele.h"
 
 namespace wira {
 namespace {
-
-// Pause after every NIP check in live mode, so the register's pacing is kept.
-constexpr double PAUZA_PO_SPRAWDZENIU = 0.5;
 
 const char* const NIEZGODNY = "NIEZGODNY";
 const char* const BLEDNY_NRB = "BLEDNY_NRB";
@@ -134,7 +132,7 @@ void sprawdz_nip(Przelew& p, const Ocena& ocena, const std::string& dzien, const
     p.status = ocena.wynik >= PROG_SPRAWDZENIA ? ZGODNY : DO_SPRAWDZENIA;
     p.zrodlo_statusu = "nip_check";
   }
-  if (!rejestr.demo && rejestr.pauza) rejestr.pauza(PAUZA_PO_SPRAWDZENIU);
+  if (!rejestr.demo && rejestr.pauza) rejestr.pauza(PAUZA_S);  // the register's pacing, also after cache hits
 }
 
 void ocen_przelew(Przelew& p, Ocena& ocena, const WynikWyszukiwania& wyszukanie, double prog,
