@@ -57,7 +57,7 @@ TEST(FuzzRegressionRequest, KeptPostBodiesAreRefusedOrRead) {
 TEST(FuzzRegressionRequest, DeeplyNestedBodyIsRefusedNotCopied) {
   // Ten thousand levels in `filename` overflowed the stack while the job's
   // members were copied.
-  const std::string gleboki = test::wczytaj_plik(test::fixture("fuzz/post_body/crash-deep-filename"));
+  const std::string gleboki = test::wczytaj_plik(test::fixture("fuzz/post_body/failed-deep-filename"));
   EXPECT_FALSE(cialo_json(gleboki).has_value());
   EXPECT_EQ(Handler{}.odpowiedz({"POST", "/api/verify", {}, gleboki}).status, 400);
   EXPECT_EQ(Handler{}.odpowiedz({"POST", "/api/quit", {}, gleboki}).po_wyslaniu, nullptr);
