@@ -202,21 +202,28 @@ void praca(const std::string& id, const std::string& dane_bajty, const nlohmann:
   }
 }
 
-Odpowiedz rozpocznij_zadanie(const nlohmann::json& body, Uruchomienie uruchomienie) {
-  if (!body.is_object()) return odpowiedz_blad(400, BLAD_PLIKU);
-  std::optional<std::string> bajty = std::string();
+std::optional<PrzygotowaneZadanie> przygotuj_zadanie(const nlohmann::json& body) {
+  if (!body.is_object()) return std::nullopt;
+  PrzygotowaneZadanie p;
   const auto b64 = body.find("data_b64");
   if (b64 != body.end()) {
-    if (!b64->is_string()) return odpowiedz_blad(400, BLAD_PLIKU);
-    bajty = z_base64(b64->get_ref<const std::string&>());
-    if (!bajty) return odpowiedz_blad(400, BLAD_PLIKU);
+    if (!b64->is_string()) return std::nullopt;
+    auto bajty = z_base64(b64->get_ref<const std::string&>());
+    if (!bajty) return std::nullopt;
+    p.bajty = std::move(*bajty);
   }
+  p.zadanie = parametry_z_ciala(body);
+  return p;
+}
+
+Odpowiedz rozpocznij_zadanie(const nlohmann::json& body, Uruchomienie uruchomienie) {
+  auto przygotowane = przygotuj_zadanie(body);
+  if (!przygotowane) return odpowiedz_blad(400, BLAD_PLIKU);
   const std::string id = nowy_id_zadania();
   ZADANIA.dodaj(id);
   try {
-    std::thread([id, bajty = std::move(*bajty), zadanie = parametry_z_ciala(body),
-                 uruchomienie = std::move(uruchomienie)] {
-      praca(id, bajty, zadanie, uruchomienie);
+    std::thread([id, p = std::move(*przygotowane), uruchomienie = std::move(uruchomienie)] {
+      praca(id, p.bajty, p.zadanie, uruchomienie);
     }).detach();
   } catch (const std::exception& e) {
     // No thread could be started: the job must not stay "praca" for ever.

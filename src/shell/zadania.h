@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,17 @@ std::string tekst_wyniku(const WynikWeryfikacji& wynik);
 
 // The job id of a GET target: everything after the last "id=", else the whole target.
 std::string id_z_celu(std::string_view cel);
+
+// What a job is started with: the decoded file bytes and the request members
+// the worker reads.
+struct PrzygotowaneZadanie {
+  std::string bajty;
+  nlohmann::json zadanie;
+};
+
+// The part of POST "/api/verify" before any job exists, with no effect:
+// nullopt for a body that is not an object or a `data_b64` that cannot be decoded.
+std::optional<PrzygotowaneZadanie> przygotuj_zadanie(const nlohmann::json& body);
 
 // POST "/api/verify" with the given run: 400 for a body that is not an object
 // or a `data_b64` that cannot be decoded; otherwise a new job and its id.
