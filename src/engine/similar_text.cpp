@@ -1,6 +1,6 @@
-// similar_text written by hand (no library has this exact tie-break): the common
-// runs of two or more characters are found once, then each range keeps the ones
-// that still reach into it.
+// similar_text written by hand (no library has this exact tie-break): the longer
+// common runs are found once, then each range keeps the ones that still reach
+// into it; ranges left with short runs only are searched directly.
 #include "engine/similar_text.h"
 
 #include <algorithm>
@@ -66,48 +66,56 @@ Trafienie najdluzszy_dp(std::u32string_view a, std::u32string_view b, const Zakr
   return najlepsze;
 }
 
-// A common run a[i, i+dlugosc) == b[j, j+dlugosc), or the part of one that lies
-// inside a range.
+// A common run a[od, do_) == b[od + przekatna, do_ + przekatna], or the part
+// of one that lies inside a range.
 struct Odcinek {
-  uint32_t i = 0, j = 0, dlugosc = 0;
+  int32_t od = 0, do_ = 0, przekatna = 0;
 };
 
 // Longer first, then earlier in `a`, then earlier in `b`.
 bool lepszy(const Odcinek& o, const Odcinek& od) {
-  if (o.dlugosc != od.dlugosc) return o.dlugosc > od.dlugosc;
-  return o.i != od.i ? o.i < od.i : o.j < od.j;
+  const int32_t dlugosc = o.do_ - o.od, inna = od.do_ - od.od;
+  if (dlugosc != inna) return dlugosc > inna;
+  return o.od != od.od ? o.od < od.od : o.przekatna < od.przekatna;
 }
 
-uint32_t roznica(uint32_t x, uint32_t y) { return x > y ? x - y : 0; }
-
-// A range still to be compared with the runs that reach into it by two or more
-// characters, already cut to it, and the best of them.
+// A range still to be compared with the runs that reach into it by DLUGI or
+// more characters, already cut to it, and the best of them.
 struct Wezel {
-  uint32_t od_a, do_a, od_b, do_b;
+  int32_t od_a, do_a, od_b, do_b;
   uint32_t od, do_;  // its runs are odcinki[od, do_)
   Odcinek najlepszy;
 };
 
+// Runs at least this long are collected; shorter ones, most of them chance
+// agreements, are looked up only in the ranges that have nothing longer.
+constexpr int32_t DLUGI = 3;
+
+constexpr uint32_t BRAK = std::numeric_limits<uint32_t>::max();
+constexpr uint32_t BRAK_W_B = BRAK - 1;  // never equal to BRAK, nor to a slot
+
 // Buffers kept per thread between calls, since names are compared by the
 // thousand and the work per pair is small.
 struct Pamiec {
-  std::vector<uint64_t> klucze;   // open addressing: a pair of characters of `b`
-  std::vector<uint32_t> numery;   // its number + 1, or 0 for an empty slot
-  std::vector<uint32_t> poczatek; // pair k starts in b at pozycje[poczatek[k] .. poczatek[k+1])
-  std::vector<uint32_t> pozycje, para_b;
-  std::vector<Odcinek> odcinki;
+  std::vector<uint64_t> klucze;      // open addressing: a pair of characters of `b`
+  std::vector<uint32_t> glowa;       // its first start in `b`, or BRAK for an empty slot
+  std::vector<uint32_t> nastepna;    // the next start in `b` of the same pair
+  std::vector<uint32_t> poprzednia;  // [j] is the slot of the pair at j - 1 of `b`
+  std::vector<uint32_t> slot_a;      // the slot of the pair at i of `a`, or BRAK
+  std::vector<Odcinek> odcinki;  // only grows; the runs of this call are the first `liczba_odcinkow`
+  std::size_t liczba_odcinkow = 0;
   std::vector<Wezel> stos;
 
   void zwolnij_duze() {
     constexpr std::size_t DUZO = 1 << 16;
-    if (klucze.capacity() > DUZO || odcinki.capacity() > DUZO || pozycje.capacity() > DUZO) *this = Pamiec{};
+    if (klucze.capacity() > DUZO || odcinki.capacity() > DUZO) *this = Pamiec{};
   }
 };
 
 uint64_t para(std::u32string_view t, std::size_t p) { return (uint64_t{t[p]} << 32) | t[p + 1]; }
 
-// Numbers the distinct pairs of neighbouring characters of `b` and lists where
-// each starts, in ascending order.
+// The pairs of neighbouring characters of `b` in a hash table, each slot with
+// the chain of the pair's starts in ascending order.
 class Pary {
  public:
   Pary(std::u32string_view b, Pamiec& p) : p_(p) {
@@ -117,34 +125,26 @@ class Pary {
     maska_ = rozmiar - 1;
     przesuniecie_ = 64 - static_cast<unsigned>(__builtin_ctzll(rozmiar));
     p.klucze.resize(rozmiar);
-    p.numery.assign(rozmiar, 0);
-    p.para_b.resize(par);
-    p.poczatek.assign(par + 2, 0);
-    uint32_t liczba = 0;
-    for (std::size_t j = 0; j < par; ++j) {
+    p.glowa.assign(rozmiar, BRAK);
+    p.nastepna.resize(par);
+    p.poprzednia.resize(par + 1);
+    p.poprzednia[0] = BRAK_W_B;
+    for (std::size_t j = par; j-- > 0;) {
       const uint64_t klucz = para(b, j);
       std::size_t s = kubel(klucz);
-      while (p.numery[s] != 0 && p.klucze[s] != klucz) s = (s + 1) & maska_;
-      if (p.numery[s] == 0) {
-        p.klucze[s] = klucz;
-        p.numery[s] = ++liczba;
-      }
-      p.para_b[j] = p.numery[s] - 1;
-      ++p.poczatek[p.numery[s] + 1];
+      while (p.glowa[s] != BRAK && p.klucze[s] != klucz) s = (s + 1) & maska_;
+      p.klucze[s] = klucz;
+      p.nastepna[j] = p.glowa[s];
+      p.glowa[s] = static_cast<uint32_t>(j);
+      p.poprzednia[j + 1] = static_cast<uint32_t>(s);
     }
-    for (uint32_t k = 1; k <= liczba; ++k) p.poczatek[k + 1] += p.poczatek[k];
-    p.pozycje.resize(par);
-    for (std::size_t j = 0; j < par; ++j) p.pozycje[p.poczatek[p.para_b[j] + 1]++] = static_cast<uint32_t>(j);
   }
 
-  // Where the pair starting at t[p] starts in `b`, as [first, last).
-  std::pair<const uint32_t*, const uint32_t*> w_b(uint64_t klucz) const {
-    for (std::size_t s = kubel(klucz); p_.numery[s] != 0; s = (s + 1) & maska_) {
-      if (p_.klucze[s] != klucz) continue;
-      const uint32_t k = p_.numery[s] - 1;
-      return {p_.pozycje.data() + p_.poczatek[k], p_.pozycje.data() + p_.poczatek[k + 1]};
-    }
-    return {nullptr, nullptr};
+  // The slot of a pair, or BRAK if `b` does not have it.
+  uint32_t slot(uint64_t klucz) const {
+    for (std::size_t s = kubel(klucz); p_.glowa[s] != BRAK; s = (s + 1) & maska_)
+      if (p_.klucze[s] == klucz) return static_cast<uint32_t>(s);
+    return BRAK;
   }
 
  private:
@@ -155,35 +155,62 @@ class Pary {
   unsigned przesuniecie_ = 0;
 };
 
-// Every maximal run of two or more characters: it starts where a pair agrees
-// and the characters before it do not. Runs come in order of i, then j, so the
-// first strictly longer one is the best.
+// Every maximal run of DLUGI or more characters: it starts where a pair agrees
+// and the pairs one step before do not. Runs come in order of start in `a`,
+// then in `b`, so the first strictly longer one is the best.
 Odcinek dlugie_odcinki(std::u32string_view a, std::u32string_view b, Pamiec& p) {
   const Pary pary(b, p);
-  p.odcinki.clear();
+  const uint32_t* glowa = p.glowa.data();
+  const uint32_t* nastepna = p.nastepna.data();
+  const uint32_t* poprzednia = p.poprzednia.data();
+  const char32_t* znaki_a = a.data();
+  const char32_t* znaki_b = b.data();
+  std::size_t liczba = 0;
+  if (p.odcinki.size() < 64) p.odcinki.resize(64);
+  Odcinek* odcinki = p.odcinki.data();
   Odcinek najlepszy;
+  int32_t najdluzszy = 0;
+  uint32_t poprzedni = BRAK;  // the slot of the pair of `a` one step before
+  p.slot_a.resize(a.size());
+  p.slot_a[a.size() - 1] = BRAK;
   for (std::size_t i = 0; i + 1 < a.size(); ++i) {
-    auto [j, koniec] = pary.w_b(para(a, i));
-    const char32_t poprzedni = i > 0 ? a[i - 1] : 0;
-    for (; j != koniec; ++j) {
-      if (i > 0 && *j > 0 && b[*j - 1] == poprzedni) continue;  // inside a run already found
-      const std::size_t granica = std::min(a.size() - i, b.size() - *j);
-      std::size_t dlugosc = 2;
-      while (dlugosc < granica && a[i + dlugosc] == b[*j + dlugosc]) ++dlugosc;
-      const Odcinek o{static_cast<uint32_t>(i), *j, static_cast<uint32_t>(dlugosc)};
-      if (o.dlugosc > najlepszy.dlugosc) najlepszy = o;
-      p.odcinki.push_back(o);
+    const uint32_t s = pary.slot(para(a, i));
+    p.slot_a[i] = s;
+    if (s == BRAK) {
+      poprzedni = BRAK;
+      continue;
     }
+    for (uint32_t j = glowa[s]; j != BRAK; j = nastepna[j]) {
+      if (poprzednia[j] == poprzedni) continue;  // inside a run already found
+      const std::size_t granica = std::min(a.size() - i, b.size() - j);
+      std::size_t dlugosc = 2;
+      while (dlugosc < granica && znaki_a[i + dlugosc] == znaki_b[j + dlugosc]) ++dlugosc;
+      if (dlugosc < DLUGI) continue;
+      const Odcinek o{static_cast<int32_t>(i), static_cast<int32_t>(i + dlugosc),
+                      static_cast<int32_t>(j) - static_cast<int32_t>(i)};
+      if (o.do_ - o.od > najdluzszy) {
+        najdluzszy = o.do_ - o.od;
+        najlepszy = o;
+      }
+      if (liczba == p.odcinki.size()) {
+        p.odcinki.resize(2 * liczba);
+        odcinki = p.odcinki.data();
+      }
+      odcinki[liczba++] = o;
+    }
+    poprzedni = s;
   }
+  p.liczba_odcinkow = liczba;
   return najlepszy;
 }
 
 // Where no two neighbouring characters agree, each row takes the first
 // agreeing character after the last one taken.
-std::size_t pojedyncze(std::u32string_view a, std::u32string_view b, const Wezel& w) {
-  std::size_t suma = 0, od_b = w.od_b;
-  for (std::size_t i = w.od_a; i < w.do_a && od_b < w.do_b; ++i) {
-    for (std::size_t j = od_b; j < w.do_b; ++j) {
+std::size_t pojedyncze(std::u32string_view a, std::u32string_view b, std::size_t od_a, std::size_t do_a,
+                       std::size_t od_b, std::size_t do_b) {
+  std::size_t suma = 0;
+  for (std::size_t i = od_a; i < do_a && od_b < do_b; ++i) {
+    for (std::size_t j = od_b; j < do_b; ++j) {
       if (b[j] == a[i]) {
         ++suma;
         od_b = j + 1;
@@ -194,31 +221,55 @@ std::size_t pojedyncze(std::u32string_view a, std::u32string_view b, const Wezel
   return suma;
 }
 
+// A range without a common substring of DLUGI characters: the first pair that
+// agrees in reading order is its longest, the rows above it have single
+// agreeing characters at most, and the same holds again after it.
+std::size_t krotkie(std::u32string_view a, std::u32string_view b, const Wezel& w, const Pamiec& p) {
+  static_assert(DLUGI == 3, "only pairs and single characters are left to look up");
+  std::size_t suma = 0;
+  auto i = static_cast<std::size_t>(w.od_a), od_b = static_cast<std::size_t>(w.od_b);
+  const auto do_a = static_cast<std::size_t>(w.do_a), do_b = static_cast<std::size_t>(w.do_b);
+  while (i < do_a && od_b < do_b) {
+    std::size_t wiersz = i, j = BRAK;
+    for (; wiersz + 1 < do_a; ++wiersz) {
+      const uint32_t s = p.slot_a[wiersz];
+      if (s == BRAK) continue;
+      for (j = p.glowa[s]; j < od_b; j = p.nastepna[j]) {
+      }
+      if (j != BRAK && j + 1 < do_b) break;
+      j = BRAK;
+    }
+    if (j == BRAK) return suma + pojedyncze(a, b, i, do_a, od_b, do_b);
+    suma += pojedyncze(a, b, i, wiersz, od_b, j) + 2;
+    i = wiersz + 2;
+    od_b = j + 2;
+  }
+  return suma;
+}
+
 // Cuts the node's runs to the ranges before and after its best one: those
 // before go to the front of its slice, those after to the back. No run reaches
 // into both, or it would be longer than the best one in this range.
-void podziel(const Wezel& w, std::vector<Odcinek>& odcinki, std::vector<Wezel>& stos) {
+void podziel(const Wezel& w, Odcinek* odcinki, std::vector<Wezel>& stos) {
   const Odcinek& t = w.najlepszy;
-  Wezel przed{w.od_a, t.i, w.od_b, t.j, w.od, w.od, {}};
-  Wezel po{t.i + t.dlugosc, w.do_a, t.j + t.dlugosc, w.do_b, w.do_, w.do_, {}};
+  Wezel przed{w.od_a, t.od, w.od_b, t.od + t.przekatna, w.od, w.od, {}};
+  Wezel po{t.do_, w.do_a, t.do_ + t.przekatna, w.do_b, w.do_, w.do_, {}};
   for (uint32_t k = w.od; k < po.od;) {
     const Odcinek o = odcinki[k];
-    if (o.i < t.i && o.j < t.j) {
-      const uint32_t dlugosc = std::min({o.dlugosc, t.i - o.i, t.j - o.j});
-      if (dlugosc >= 2) {
-        const Odcinek uciety{o.i, o.j, dlugosc};
-        if (lepszy(uciety, przed.najlepszy)) przed.najlepszy = uciety;
-        odcinki[przed.do_++] = uciety;
-      }
+    const int32_t koniec = std::min({o.do_, przed.do_a, przed.do_b - o.przekatna});
+    if (koniec - o.od >= DLUGI) {
+      const Odcinek uciety{o.od, koniec, o.przekatna};
+      if (lepszy(uciety, przed.najlepszy)) przed.najlepszy = uciety;
+      odcinki[przed.do_++] = uciety;
       ++k;
       continue;
     }
-    const uint32_t przesuniecie = std::max(roznica(po.od_a, o.i), roznica(po.od_b, o.j));
-    if (o.dlugosc < przesuniecie + 2) {
+    const int32_t poczatek = std::max({o.od, po.od_a, po.od_b - o.przekatna});
+    if (o.do_ - poczatek < DLUGI) {
       ++k;
       continue;
     }
-    const Odcinek uciety{o.i + przesuniecie, o.j + przesuniecie, o.dlugosc - przesuniecie};
+    const Odcinek uciety{poczatek, o.do_, o.przekatna};
     if (lepszy(uciety, po.najlepszy)) po.najlepszy = uciety;
     odcinki[k] = odcinki[--po.od];
     odcinki[po.od] = uciety;
@@ -228,23 +279,23 @@ void podziel(const Wezel& w, std::vector<Odcinek>& odcinki, std::vector<Wezel>& 
 }
 
 // The recursion over ranges, on an explicit stack. Each range's longest common
-// substring is its best run; a range without runs has single characters only.
+// substring is its best run; a range without runs has shorter ones only.
 std::size_t zlicz_odcinkami(std::u32string_view a, std::u32string_view b, Pamiec& p) {
   const Odcinek najlepszy = dlugie_odcinki(a, b, p);
   p.stos.clear();
-  p.stos.push_back({0, static_cast<uint32_t>(a.size()), 0, static_cast<uint32_t>(b.size()), 0,
-                    static_cast<uint32_t>(p.odcinki.size()), najlepszy});
+  p.stos.push_back({0, static_cast<int32_t>(a.size()), 0, static_cast<int32_t>(b.size()), 0,
+                    static_cast<uint32_t>(p.liczba_odcinkow), najlepszy});
   std::size_t suma = 0;
   while (!p.stos.empty()) {
     const Wezel w = p.stos.back();
     p.stos.pop_back();
     if (w.od_a == w.do_a || w.od_b == w.do_b) continue;
     if (w.od == w.do_) {
-      suma += pojedyncze(a, b, w);
+      suma += krotkie(a, b, w, p);
       continue;
     }
-    suma += w.najlepszy.dlugosc;
-    podziel(w, p.odcinki, p.stos);
+    suma += static_cast<std::size_t>(w.najlepszy.do_ - w.najlepszy.od);
+    podziel(w, p.odcinki.data(), p.stos);
   }
   return suma;
 }
@@ -258,7 +309,7 @@ std::size_t similar_text_dp(std::u32string_view a, std::u32string_view b) {
 
 std::size_t similar_text(std::u32string_view a, std::u32string_view b) {
   if (a.empty() || b.empty()) return 0;
-  constexpr std::size_t NAJWIECEJ = std::numeric_limits<uint32_t>::max() / 2;
+  constexpr std::size_t NAJWIECEJ = std::numeric_limits<int32_t>::max() / 4;
   if (a.size() * b.size() <= MALE_WEJSCIE || a.size() > NAJWIECEJ || b.size() > NAJWIECEJ)
     return similar_text_dp(a, b);
   thread_local Pamiec pamiec;
