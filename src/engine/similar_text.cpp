@@ -21,10 +21,6 @@ struct Trafienie {
   std::size_t dlugosc = 0, i = 0, j = 0;
 };
 
-// Below this many pairs of positions the plain dynamic programme is quicker
-// than collecting runs.
-constexpr std::size_t MALE_WEJSCIE = 1024;
-
 // Sums the longest common substrings of the pieces left and right of each one.
 // An explicit stack, because the depth can reach the length of the texts.
 template <typename Szukaj>
@@ -310,8 +306,8 @@ std::size_t similar_text_dp(std::u32string_view a, std::u32string_view b) {
 std::size_t similar_text(std::u32string_view a, std::u32string_view b) {
   if (a.empty() || b.empty()) return 0;
   constexpr std::size_t NAJWIECEJ = std::numeric_limits<int32_t>::max() / 4;
-  if (a.size() * b.size() <= MALE_WEJSCIE || a.size() > NAJWIECEJ || b.size() > NAJWIECEJ)
-    return similar_text_dp(a, b);
+  // Positions are kept in 32 bits; texts beyond that take the slow way.
+  if (a.size() > NAJWIECEJ || b.size() > NAJWIECEJ) return similar_text_dp(a, b);
   thread_local Pamiec pamiec;
   const std::size_t wynik = zlicz_odcinkami(a, b, pamiec);
   pamiec.zwolnij_duze();

@@ -61,8 +61,7 @@ std::u32string losowy(std::mt19937& los, std::u32string_view alfabet, std::size_
 }
 
 // Small alphabets make equally long common substrings common, so a wrong
-// tie-break shows up. Most pairs are long enough for the occurrence lists
-// (short ones go to the dynamic programme), some much longer.
+// tie-break shows up. Lengths from empty to a few dozen, some much longer.
 TEST(SimilarTextDifferential, FastEqualsLiteralOnRandomStrings) {
   std::mt19937 los(20240611);
   const std::u32string_view alfabety[] = {U"AB", U"ABC", U"AB C", U"ABCDE\u0104", U"A\U0001F600",
