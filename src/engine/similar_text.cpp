@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace wira {
@@ -104,7 +105,7 @@ struct Pamiec {
 
   void zwolnij_duze() {
     constexpr std::size_t DUZO = 1 << 16;
-    if (klucze.capacity() > DUZO || odcinki.capacity() > DUZO) *this = Pamiec{};
+    if (klucze.capacity() > DUZO || slot_a.capacity() > DUZO || odcinki.capacity() > DUZO) *this = Pamiec{};
   }
 };
 
@@ -151,10 +152,16 @@ class Pary {
   unsigned przesuniecie_ = 0;
 };
 
+// Names hold a few runs per character. Texts built to agree everywhere (a
+// small alphabet, long repeats) can hold up to |a|·|b| of them; past this many
+// the dynamic programme, whose memory is O(|b|), takes over.
+std::size_t najwiecej_odcinkow(std::size_t na, std::size_t nb) { return 16 * (na + nb) + 4096; }
+
 // Every maximal run of DLUGI or more characters: it starts where a pair agrees
 // and the pairs one step before do not. Runs come in order of start in `a`,
-// then in `b`, so the first strictly longer one is the best.
-Odcinek dlugie_odcinki(std::u32string_view a, std::u32string_view b, Pamiec& p) {
+// then in `b`, so the first strictly longer one is the best. Nothing when
+// there are too many.
+std::optional<Odcinek> dlugie_odcinki(std::u32string_view a, std::u32string_view b, Pamiec& p) {
   const Pary pary(b, p);
   const uint32_t* glowa = p.glowa.data();
   const uint32_t* nastepna = p.nastepna.data();
@@ -162,6 +169,7 @@ Odcinek dlugie_odcinki(std::u32string_view a, std::u32string_view b, Pamiec& p) 
   const char32_t* znaki_a = a.data();
   const char32_t* znaki_b = b.data();
   std::size_t liczba = 0;
+  const std::size_t najwiecej = najwiecej_odcinkow(a.size(), b.size());
   if (p.odcinki.size() < 64) p.odcinki.resize(64);
   Odcinek* odcinki = p.odcinki.data();
   Odcinek najlepszy;
@@ -179,15 +187,17 @@ Odcinek dlugie_odcinki(std::u32string_view a, std::u32string_view b, Pamiec& p) 
     for (uint32_t j = glowa[s]; j != BRAK; j = nastepna[j]) {
       if (poprzednia[j] == poprzedni) continue;  // inside a run already found
       const std::size_t granica = std::min(a.size() - i, b.size() - j);
-      std::size_t dlugosc = 2;
+      static_assert(DLUGI == 3);
+      if (granica < DLUGI || znaki_a[i + 2] != znaki_b[j + 2]) continue;  // most chance pairs end here
+      std::size_t dlugosc = DLUGI;
       while (dlugosc < granica && znaki_a[i + dlugosc] == znaki_b[j + dlugosc]) ++dlugosc;
-      if (dlugosc < DLUGI) continue;
       const Odcinek o{static_cast<int32_t>(i), static_cast<int32_t>(i + dlugosc),
                       static_cast<int32_t>(j) - static_cast<int32_t>(i)};
       if (o.do_ - o.od > najdluzszy) {
         najdluzszy = o.do_ - o.od;
         najlepszy = o;
       }
+      if (liczba == najwiecej) return std::nullopt;
       if (liczba == p.odcinki.size()) {
         p.odcinki.resize(2 * liczba);
         odcinki = p.odcinki.data();
@@ -276,11 +286,12 @@ void podziel(const Wezel& w, Odcinek* odcinki, std::vector<Wezel>& stos) {
 
 // The recursion over ranges, on an explicit stack. Each range's longest common
 // substring is its best run; a range without runs has shorter ones only.
-std::size_t zlicz_odcinkami(std::u32string_view a, std::u32string_view b, Pamiec& p) {
-  const Odcinek najlepszy = dlugie_odcinki(a, b, p);
+std::optional<std::size_t> zlicz_odcinkami(std::u32string_view a, std::u32string_view b, Pamiec& p) {
+  const std::optional<Odcinek> najlepszy = dlugie_odcinki(a, b, p);
+  if (!najlepszy) return std::nullopt;
   p.stos.clear();
   p.stos.push_back({0, static_cast<int32_t>(a.size()), 0, static_cast<int32_t>(b.size()), 0,
-                    static_cast<uint32_t>(p.liczba_odcinkow), najlepszy});
+                    static_cast<uint32_t>(p.liczba_odcinkow), *najlepszy});
   std::size_t suma = 0;
   while (!p.stos.empty()) {
     const Wezel w = p.stos.back();
@@ -309,9 +320,9 @@ std::size_t similar_text(std::u32string_view a, std::u32string_view b) {
   // Positions are kept in 32 bits; texts beyond that take the slow way.
   if (a.size() > NAJWIECEJ || b.size() > NAJWIECEJ) return similar_text_dp(a, b);
   thread_local Pamiec pamiec;
-  const std::size_t wynik = zlicz_odcinkami(a, b, pamiec);
+  const std::optional<std::size_t> wynik = zlicz_odcinkami(a, b, pamiec);
   pamiec.zwolnij_duze();
-  return wynik;
+  return wynik ? *wynik : similar_text_dp(a, b);
 }
 
 }  // namespace wira

@@ -151,6 +151,17 @@ TEST(SimilarTextDifferential, LongTextsAndShortOnesAfter) {
   EXPECT_EQ(similar_text(c, d), similar_text_wzorzec(c, d)) << pokaz(c, d);
 }
 
+// Two random texts over two letters agree almost everywhere: too many runs to
+// keep, so the count comes the slow way, and must still be the literal one.
+TEST(SimilarTextDifferential, TextsThatAgreeAlmostEverywhere) {
+  std::mt19937 los(5);
+  std::u32string a(700, U'A'), b(700, U'A');
+  for (auto& z : a) z = los() % 2 ? U'A' : U'B';
+  for (auto& z : b) z = los() % 2 ? U'A' : U'B';
+  EXPECT_EQ(similar_text(a, b), similar_text_wzorzec(a, b));
+  EXPECT_EQ(similar_text(b, a), similar_text_wzorzec(b, a));
+}
+
 // Each thread keeps its own buffers; counts must not depend on what other
 // threads compare at the same time.
 TEST(SimilarTextConcurrent, ThreadsCountIndependently) {
