@@ -1,10 +1,11 @@
-// similar_text written by hand (no library has this exact tie-break): each longest
-// common substring is found from the places where pairs of characters agree.
+// similar_text written by hand (no library has this exact tie-break): the longer
+// common runs are found once, then each range keeps the ones that still reach
+// into it; ranges left with short runs only are searched directly.
 #include "engine/similar_text.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -14,9 +15,6 @@ namespace {
 // Half-open ranges of `a` and `b` still to be compared.
 struct Zakres {
   std::size_t od_a, do_a, od_b, do_b;
-  // No common substring here is longer than this: a piece of a range cannot
-  // hold more than the range's own longest one.
-  std::size_t najwiecej;
 };
 
 // A longest common substring: its length and where it starts in `a` and `b`.
@@ -24,16 +22,12 @@ struct Trafienie {
   std::size_t dlugosc = 0, i = 0, j = 0;
 };
 
-// Below this many pairs of positions the plain dynamic programme is quicker
-// than building the lists.
-constexpr std::size_t MALE_WEJSCIE = 1024;
-
 // Sums the longest common substrings of the pieces left and right of each one.
 // An explicit stack, because the depth can reach the length of the texts.
 template <typename Szukaj>
 std::size_t zlicz(std::size_t na, std::size_t nb, Szukaj&& najdluzszy) {
   std::size_t suma = 0;
-  std::vector<Zakres> stos{{0, na, 0, nb, std::min(na, nb)}};
+  std::vector<Zakres> stos{{0, na, 0, nb}};
   while (!stos.empty()) {
     const Zakres z = stos.back();
     stos.pop_back();
@@ -41,197 +35,12 @@ std::size_t zlicz(std::size_t na, std::size_t nb, Szukaj&& najdluzszy) {
     const Trafienie t = najdluzszy(z);
     if (t.dlugosc == 0) continue;
     suma += t.dlugosc;
-    stos.push_back({z.od_a, t.i, z.od_b, t.j, t.dlugosc});
-    stos.push_back({t.i + t.dlugosc, z.do_a, t.j + t.dlugosc, z.do_b, t.dlugosc});
+    stos.push_back({z.od_a, t.i, z.od_b, t.j});
+    stos.push_back({t.i + t.dlugosc, z.do_a, t.j + t.dlugosc, z.do_b});
   }
   return suma;
 }
 
-// Numbers the distinct characters of `b` 0, 1, 2...; other characters get -1.
-class Klasy {
- public:
-  explicit Klasy(std::u32string_view b) {
-    male_.fill(-1);
-    for (char32_t z : b) {
-      if (z < MALE && male_[z] < 0) male_[z] = liczba_malych_++;
-      if (z >= MALE) inne_.push_back(z);
-    }
-    std::sort(inne_.begin(), inne_.end());
-    inne_.erase(std::unique(inne_.begin(), inne_.end()), inne_.end());
-  }
-
-  int32_t klasa(char32_t z) const {
-    if (z < MALE) return male_[z];
-    const auto it = std::lower_bound(inne_.begin(), inne_.end(), z);
-    if (it == inne_.end() || *it != z) return -1;
-    return liczba_malych_ + static_cast<int32_t>(it - inne_.begin());
-  }
-
-  std::size_t liczba() const { return static_cast<std::size_t>(liczba_malych_) + inne_.size(); }
-
- private:
-  static constexpr char32_t MALE = 0x180;  // ASCII, Latin-1 and Latin Extended-A by table
-  std::array<int32_t, MALE> male_;
-  int32_t liczba_malych_ = 0;
-  std::vector<char32_t> inne_;
-};
-
-// Numbers the pairs of neighbouring characters of `b`, given as character
-// classes; other pairs get -1. A table for the usual few classes, else a sorted list.
-class NumeryPar {
- public:
-  NumeryPar(const std::vector<int32_t>& klasa_b, std::size_t klas) : klas_(klas) {
-    if (klas <= 256) {
-      tabela_.assign(klas * klas, -1);
-      for (std::size_t j = 0; j + 1 < klasa_b.size(); ++j) {
-        int32_t& numer = tabela_[klucz(klasa_b[j], klasa_b[j + 1])];
-        if (numer < 0) numer = liczba_++;
-      }
-      return;
-    }
-    for (std::size_t j = 0; j + 1 < klasa_b.size(); ++j)
-      posortowane_.push_back(klucz(klasa_b[j], klasa_b[j + 1]));
-    std::sort(posortowane_.begin(), posortowane_.end());
-    posortowane_.erase(std::unique(posortowane_.begin(), posortowane_.end()), posortowane_.end());
-    liczba_ = static_cast<int32_t>(posortowane_.size());
-  }
-
-  int32_t numer(int32_t pierwszy, int32_t drugi) const {
-    if (pierwszy < 0 || drugi < 0) return -1;
-    const std::size_t k = klucz(pierwszy, drugi);
-    if (!tabela_.empty()) return tabela_[k];
-    const auto it = std::lower_bound(posortowane_.begin(), posortowane_.end(), k);
-    return it != posortowane_.end() && *it == k ? static_cast<int32_t>(it - posortowane_.begin()) : -1;
-  }
-
-  std::size_t liczba() const { return static_cast<std::size_t>(liczba_); }
-
- private:
-  std::size_t klucz(int32_t pierwszy, int32_t drugi) const {
-    return static_cast<std::size_t>(pierwszy) * klas_ + static_cast<std::size_t>(drugi);
-  }
-
-  std::size_t klas_;
-  int32_t liczba_ = 0;
-  std::vector<int32_t> tabela_;
-  std::vector<std::size_t> posortowane_;
-};
-
-// The starts in `b` of each class (a character or a pair of neighbours), in
-// ascending order, one list after another.
-struct Listy {
-  std::vector<std::size_t> poczatek;  // class k's positions are pozycje[poczatek[k] .. poczatek[k+1])
-  std::vector<std::size_t> pozycje;
-
-  Listy(const std::vector<int32_t>& klasa, std::size_t klas) : poczatek(klas + 1, 0), pozycje(klasa.size()) {
-    for (int32_t k : klasa)
-      if (k >= 0) ++poczatek[static_cast<std::size_t>(k) + 1];
-    for (std::size_t k = 0; k < klas; ++k) poczatek[k + 1] += poczatek[k];
-    std::vector<std::size_t> wolne(poczatek.begin(), poczatek.end() - 1);
-    for (std::size_t j = 0; j < klasa.size(); ++j)
-      if (klasa[j] >= 0) pozycje[wolne[static_cast<std::size_t>(klasa[j])]++] = j;
-  }
-
-  // The positions of class k from `od` on.
-  std::pair<const std::size_t*, const std::size_t*> od(int32_t k, std::size_t od) const {
-    const std::size_t* poczatek_listy = pozycje.data() + poczatek[static_cast<std::size_t>(k)];
-    const std::size_t* koniec_listy = pozycje.data() + poczatek[static_cast<std::size_t>(k) + 1];
-    // Most lists hold a few positions; a walk beats a binary search there.
-    if (koniec_listy - poczatek_listy > 8)
-      return {std::lower_bound(poczatek_listy, koniec_listy, od), koniec_listy};
-    while (poczatek_listy != koniec_listy && *poczatek_listy < od) ++poczatek_listy;
-    return {poczatek_listy, koniec_listy};
-  }
-};
-
-// Finds longest common substrings row by row: for a row starting at a[i], only
-// the starts j in `b` where the pair a[i], a[i+1] occurs can hold a run longer
-// than the best so far of at least one, and most of those fail at the far end
-// of that length. A mismatch found on a diagonal is remembered, so the rows
-// below it on that diagonal skip it without comparing.
-class Wystapienia {
- public:
-  Wystapienia(std::u32string_view a, std::u32string_view b) : a_(a), b_(b) {
-    const Klasy klasy(b);
-    std::vector<int32_t> klasa_a(a.size()), klasa_b(b.size());
-    for (std::size_t i = 0; i < a.size(); ++i) klasa_a[i] = klasy.klasa(a[i]);
-    for (std::size_t j = 0; j < b.size(); ++j) klasa_b[j] = klasy.klasa(b[j]);
-    const NumeryPar pary(klasa_b, klasy.liczba());
-    para_a_.assign(a.size(), -1);
-    for (std::size_t i = 0; i + 1 < a.size(); ++i) para_a_[i] = pary.numer(klasa_a[i], klasa_a[i + 1]);
-    std::vector<int32_t> para_b(b.size(), -1);
-    for (std::size_t j = 0; j + 1 < b.size(); ++j) para_b[j] = pary.numer(klasa_b[j], klasa_b[j + 1]);
-    znaki_.emplace(klasa_b, klasy.liczba());
-    pary_.emplace(para_b, pary.liczba());
-    klasa_a_ = std::move(klasa_a);
-    niezgodnosc_.assign(a.size() + b.size(), -1);
-  }
-
-  Trafienie najdluzszy(const Zakres& z) {
-    const std::size_t najwiecej = std::min(z.najwiecej, z.do_b - z.od_b);
-    Trafienie najlepsze;
-    for (std::size_t i = z.od_a; i < z.do_a; ++i) {
-      // Rows too short to beat the best, or a best that nothing can beat, end the search.
-      if (z.do_a - i <= najlepsze.dlugosc || najlepsze.dlugosc == najwiecej) break;
-      std::size_t j = 0;
-      const std::size_t dlugosc = dluzszy_w_wierszu(i, z, najlepsze.dlugosc + 1, j);
-      if (dlugosc > 0) najlepsze = {dlugosc, i, j};
-    }
-    return najlepsze;
-  }
-
- private:
-  // The longest run from a[i] if it has at least `co_najmniej` characters,
-  // else 0; `j` gets its earliest start in `b`.
-  std::size_t dluzszy_w_wierszu(std::size_t i, const Zakres& z, std::size_t co_najmniej, std::size_t& j) {
-    // Runs of two or more start where the pair starts. Once a run is found,
-    // only a longer one at a later start can take its place.
-    std::size_t najdluzszy = 0;
-    std::size_t wymagane = std::max<std::size_t>(co_najmniej, 2);
-    if (i + 1 < z.do_a && para_a_[i] >= 0) {
-      for (auto [p, koniec] = pary_->od(para_a_[i], z.od_b); p != koniec; ++p) {
-        if (i + wymagane > z.do_a || *p + wymagane > z.do_b) break;
-        const std::size_t dlugosc = run_co_najmniej(i, *p, wymagane, z);
-        if (dlugosc > najdluzszy) {
-          najdluzszy = dlugosc;
-          j = *p;
-          wymagane = dlugosc + 1;
-        }
-      }
-    }
-    if (najdluzszy > 0 || co_najmniej > 1 || klasa_a_[i] < 0) return najdluzszy;
-    // Nothing longer than one: the first place of a[i] in the range, if any.
-    auto [p, koniec] = znaki_->od(klasa_a_[i], z.od_b);
-    if (p == koniec || *p >= z.do_b) return 0;
-    j = *p;
-    return 1;
-  }
-
-  // The run from (i, j) if it has at least `wymagane` characters, else 0. The
-  // first two agree already; the far end is tried first, then the rest downwards.
-  std::size_t run_co_najmniej(std::size_t i, std::size_t j, std::size_t wymagane, const Zakres& z) {
-    if (a_[i + wymagane - 1] != b_[j + wymagane - 1]) return 0;
-    std::ptrdiff_t& niezgodnosc = niezgodnosc_[j + a_.size() - i];
-    const auto wiersz = static_cast<std::ptrdiff_t>(i);
-    if (niezgodnosc >= wiersz && niezgodnosc < wiersz + static_cast<std::ptrdiff_t>(wymagane)) return 0;
-    for (std::size_t t = wymagane - 1; t-- > 2;) {
-      if (a_[i + t] != b_[j + t]) {
-        niezgodnosc = static_cast<std::ptrdiff_t>(i + t);
-        return 0;
-      }
-    }
-    std::size_t dlugosc = wymagane;
-    while (i + dlugosc < z.do_a && j + dlugosc < z.do_b && a_[i + dlugosc] == b_[j + dlugosc]) ++dlugosc;
-    if (i + dlugosc < z.do_a && j + dlugosc < z.do_b) niezgodnosc = static_cast<std::ptrdiff_t>(i + dlugosc);
-    return dlugosc;
-  }
-
-  std::u32string_view a_, b_;
-  std::vector<int32_t> klasa_a_, para_a_;  // each character and pair of `a` as a class of `b`, or -1
-  std::optional<Listy> znaki_, pary_;
-  // Per diagonal j - i, shifted by |a|: a position p of `a` with a[p] != b[p + j - i], or -1.
-  std::vector<std::ptrdiff_t> niezgodnosc_;
-};
 // One row of run lengths, filled from the last row of `a` up: run(i, j) is
 // run(i+1, j+1) + 1 where a[i] equals b[j].
 Trafienie najdluzszy_dp(std::u32string_view a, std::u32string_view b, const Zakres& z,
@@ -254,6 +63,250 @@ Trafienie najdluzszy_dp(std::u32string_view a, std::u32string_view b, const Zakr
   return najlepsze;
 }
 
+// A common run a[od, do_) == b[od + przekatna, do_ + przekatna], or the part
+// of one that lies inside a range.
+struct Odcinek {
+  int32_t od = 0, do_ = 0, przekatna = 0;
+};
+
+// Longer first, then earlier in `a`, then earlier in `b`.
+bool lepszy(const Odcinek& o, const Odcinek& od) {
+  const int32_t dlugosc = o.do_ - o.od, inna = od.do_ - od.od;
+  if (dlugosc != inna) return dlugosc > inna;
+  return o.od != od.od ? o.od < od.od : o.przekatna < od.przekatna;
+}
+
+// A range still to be compared with the runs that reach into it by DLUGI or
+// more characters, already cut to it, and the best of them.
+struct Wezel {
+  int32_t od_a, do_a, od_b, do_b;
+  uint32_t od, do_;  // its runs are odcinki[od, do_)
+  Odcinek najlepszy;
+};
+
+// Runs at least this long are collected; shorter ones, most of them chance
+// agreements, are looked up only in the ranges that have nothing longer.
+constexpr int32_t DLUGI = 3;
+
+constexpr uint32_t BRAK = std::numeric_limits<uint32_t>::max();
+constexpr uint32_t BRAK_W_B = BRAK - 1;  // never equal to BRAK, nor to a slot
+
+// Buffers kept per thread between calls, since names are compared by the
+// thousand and the work per pair is small.
+struct Pamiec {
+  std::vector<uint64_t> klucze;      // open addressing: a pair of characters of `b`
+  std::vector<uint32_t> glowa;       // its first start in `b`, or BRAK for an empty slot
+  std::vector<uint32_t> nastepna;    // the next start in `b` of the same pair
+  std::vector<uint32_t> poprzednia;  // [j] is the slot of the pair at j - 1 of `b`
+  std::vector<uint32_t> slot_a;      // the slot of the pair at i of `a`, or BRAK
+  std::vector<Odcinek> odcinki;  // only grows; the runs of this call are the first `liczba_odcinkow`
+  std::size_t liczba_odcinkow = 0;
+  std::vector<Wezel> stos;
+
+  void zwolnij_duze() {
+    constexpr std::size_t DUZO = 1 << 16;
+    if (klucze.capacity() > DUZO || slot_a.capacity() > DUZO || odcinki.capacity() > DUZO) *this = Pamiec{};
+  }
+};
+
+uint64_t para(std::u32string_view t, std::size_t p) { return (uint64_t{t[p]} << 32) | t[p + 1]; }
+
+// The pairs of neighbouring characters of `b` in a hash table, each slot with
+// the chain of the pair's starts in ascending order.
+class Pary {
+ public:
+  Pary(std::u32string_view b, Pamiec& p) : p_(p) {
+    const std::size_t par = b.size() - 1;
+    std::size_t rozmiar = 16;
+    while (rozmiar < 2 * par) rozmiar *= 2;
+    maska_ = rozmiar - 1;
+    przesuniecie_ = 64 - static_cast<unsigned>(__builtin_ctzll(rozmiar));
+    p.klucze.resize(rozmiar);
+    p.glowa.assign(rozmiar, BRAK);
+    p.nastepna.resize(par);
+    p.poprzednia.resize(par + 1);
+    p.poprzednia[0] = BRAK_W_B;
+    for (std::size_t j = par; j-- > 0;) {
+      const uint64_t klucz = para(b, j);
+      std::size_t s = kubel(klucz);
+      while (p.glowa[s] != BRAK && p.klucze[s] != klucz) s = (s + 1) & maska_;
+      p.klucze[s] = klucz;
+      p.nastepna[j] = p.glowa[s];
+      p.glowa[s] = static_cast<uint32_t>(j);
+      p.poprzednia[j + 1] = static_cast<uint32_t>(s);
+    }
+  }
+
+  // The slot of a pair, or BRAK if `b` does not have it.
+  uint32_t slot(uint64_t klucz) const {
+    for (std::size_t s = kubel(klucz); p_.glowa[s] != BRAK; s = (s + 1) & maska_)
+      if (p_.klucze[s] == klucz) return static_cast<uint32_t>(s);
+    return BRAK;
+  }
+
+ private:
+  std::size_t kubel(uint64_t klucz) const { return (klucz * 0x9E3779B97F4A7C15ULL) >> przesuniecie_; }
+
+  Pamiec& p_;
+  std::size_t maska_ = 0;
+  unsigned przesuniecie_ = 0;
+};
+
+// Names hold a few runs per character. Texts built to agree everywhere (a
+// small alphabet, long repeats) can hold up to |a|·|b| of them; past this many
+// the dynamic programme, whose memory is O(|b|), takes over.
+std::size_t najwiecej_odcinkow(std::size_t na, std::size_t nb) { return 16 * (na + nb) + 4096; }
+
+// Every maximal run of DLUGI or more characters: it starts where a pair agrees
+// and the pairs one step before do not. Runs come in order of start in `a`,
+// then in `b`, so the first strictly longer one is the best. Nothing when
+// there are too many.
+std::optional<Odcinek> dlugie_odcinki(std::u32string_view a, std::u32string_view b, Pamiec& p) {
+  const Pary pary(b, p);
+  const uint32_t* glowa = p.glowa.data();
+  const uint32_t* nastepna = p.nastepna.data();
+  const uint32_t* poprzednia = p.poprzednia.data();
+  const char32_t* znaki_a = a.data();
+  const char32_t* znaki_b = b.data();
+  std::size_t liczba = 0;
+  const std::size_t najwiecej = najwiecej_odcinkow(a.size(), b.size());
+  if (p.odcinki.size() < 64) p.odcinki.resize(64);
+  Odcinek* odcinki = p.odcinki.data();
+  Odcinek najlepszy;
+  int32_t najdluzszy = 0;
+  uint32_t poprzedni = BRAK;  // the slot of the pair of `a` one step before
+  p.slot_a.resize(a.size());
+  p.slot_a[a.size() - 1] = BRAK;
+  for (std::size_t i = 0; i + 1 < a.size(); ++i) {
+    const uint32_t s = pary.slot(para(a, i));
+    p.slot_a[i] = s;
+    if (s == BRAK) {
+      poprzedni = BRAK;
+      continue;
+    }
+    for (uint32_t j = glowa[s]; j != BRAK; j = nastepna[j]) {
+      if (poprzednia[j] == poprzedni) continue;  // inside a run already found
+      const std::size_t granica = std::min(a.size() - i, b.size() - j);
+      static_assert(DLUGI == 3);
+      if (granica < DLUGI || znaki_a[i + 2] != znaki_b[j + 2]) continue;  // most chance pairs end here
+      std::size_t dlugosc = DLUGI;
+      while (dlugosc < granica && znaki_a[i + dlugosc] == znaki_b[j + dlugosc]) ++dlugosc;
+      const Odcinek o{static_cast<int32_t>(i), static_cast<int32_t>(i + dlugosc),
+                      static_cast<int32_t>(j) - static_cast<int32_t>(i)};
+      if (o.do_ - o.od > najdluzszy) {
+        najdluzszy = o.do_ - o.od;
+        najlepszy = o;
+      }
+      if (liczba == najwiecej) return std::nullopt;
+      if (liczba == p.odcinki.size()) {
+        p.odcinki.resize(2 * liczba);
+        odcinki = p.odcinki.data();
+      }
+      odcinki[liczba++] = o;
+    }
+    poprzedni = s;
+  }
+  p.liczba_odcinkow = liczba;
+  return najlepszy;
+}
+
+// Where no two neighbouring characters agree, each row takes the first
+// agreeing character after the last one taken.
+std::size_t pojedyncze(std::u32string_view a, std::u32string_view b, std::size_t od_a, std::size_t do_a,
+                       std::size_t od_b, std::size_t do_b) {
+  std::size_t suma = 0;
+  for (std::size_t i = od_a; i < do_a && od_b < do_b; ++i) {
+    for (std::size_t j = od_b; j < do_b; ++j) {
+      if (b[j] == a[i]) {
+        ++suma;
+        od_b = j + 1;
+        break;
+      }
+    }
+  }
+  return suma;
+}
+
+// A range without a common substring of DLUGI characters: the first pair that
+// agrees in reading order is its longest, the rows above it have single
+// agreeing characters at most, and the same holds again after it.
+std::size_t krotkie(std::u32string_view a, std::u32string_view b, const Wezel& w, const Pamiec& p) {
+  static_assert(DLUGI == 3, "only pairs and single characters are left to look up");
+  std::size_t suma = 0;
+  auto i = static_cast<std::size_t>(w.od_a), od_b = static_cast<std::size_t>(w.od_b);
+  const auto do_a = static_cast<std::size_t>(w.do_a), do_b = static_cast<std::size_t>(w.do_b);
+  while (i < do_a && od_b < do_b) {
+    std::size_t wiersz = i, j = BRAK;
+    for (; wiersz + 1 < do_a; ++wiersz) {
+      const uint32_t s = p.slot_a[wiersz];
+      if (s == BRAK) continue;
+      for (j = p.glowa[s]; j < od_b; j = p.nastepna[j]) {
+      }
+      if (j != BRAK && j + 1 < do_b) break;
+      j = BRAK;
+    }
+    if (j == BRAK) return suma + pojedyncze(a, b, i, do_a, od_b, do_b);
+    suma += pojedyncze(a, b, i, wiersz, od_b, j) + 2;
+    i = wiersz + 2;
+    od_b = j + 2;
+  }
+  return suma;
+}
+
+// Cuts the node's runs to the ranges before and after its best one: those
+// before go to the front of its slice, those after to the back. No run reaches
+// into both, or it would be longer than the best one in this range.
+void podziel(const Wezel& w, Odcinek* odcinki, std::vector<Wezel>& stos) {
+  const Odcinek& t = w.najlepszy;
+  Wezel przed{w.od_a, t.od, w.od_b, t.od + t.przekatna, w.od, w.od, {}};
+  Wezel po{t.do_, w.do_a, t.do_ + t.przekatna, w.do_b, w.do_, w.do_, {}};
+  for (uint32_t k = w.od; k < po.od;) {
+    const Odcinek o = odcinki[k];
+    const int32_t koniec = std::min({o.do_, przed.do_a, przed.do_b - o.przekatna});
+    if (koniec - o.od >= DLUGI) {
+      const Odcinek uciety{o.od, koniec, o.przekatna};
+      if (lepszy(uciety, przed.najlepszy)) przed.najlepszy = uciety;
+      odcinki[przed.do_++] = uciety;
+      ++k;
+      continue;
+    }
+    const int32_t poczatek = std::max({o.od, po.od_a, po.od_b - o.przekatna});
+    if (o.do_ - poczatek < DLUGI) {
+      ++k;
+      continue;
+    }
+    const Odcinek uciety{poczatek, o.do_, o.przekatna};
+    if (lepszy(uciety, po.najlepszy)) po.najlepszy = uciety;
+    odcinki[k] = odcinki[--po.od];
+    odcinki[po.od] = uciety;
+  }
+  stos.push_back(przed);
+  stos.push_back(po);
+}
+
+// The recursion over ranges, on an explicit stack. Each range's longest common
+// substring is its best run; a range without runs has shorter ones only.
+std::optional<std::size_t> zlicz_odcinkami(std::u32string_view a, std::u32string_view b, Pamiec& p) {
+  const std::optional<Odcinek> najlepszy = dlugie_odcinki(a, b, p);
+  if (!najlepszy) return std::nullopt;
+  p.stos.clear();
+  p.stos.push_back({0, static_cast<int32_t>(a.size()), 0, static_cast<int32_t>(b.size()), 0,
+                    static_cast<uint32_t>(p.liczba_odcinkow), *najlepszy});
+  std::size_t suma = 0;
+  while (!p.stos.empty()) {
+    const Wezel w = p.stos.back();
+    p.stos.pop_back();
+    if (w.od_a == w.do_a || w.od_b == w.do_b) continue;
+    if (w.od == w.do_) {
+      suma += krotkie(a, b, w, p);
+      continue;
+    }
+    suma += static_cast<std::size_t>(w.najlepszy.do_ - w.najlepszy.od);
+    podziel(w, p.odcinki.data(), p.stos);
+  }
+  return suma;
+}
+
 }  // namespace
 
 std::size_t similar_text_dp(std::u32string_view a, std::u32string_view b) {
@@ -263,9 +316,13 @@ std::size_t similar_text_dp(std::u32string_view a, std::u32string_view b) {
 
 std::size_t similar_text(std::u32string_view a, std::u32string_view b) {
   if (a.empty() || b.empty()) return 0;
-  if (a.size() * b.size() <= MALE_WEJSCIE) return similar_text_dp(a, b);
-  Wystapienia wystapienia(a, b);
-  return zlicz(a.size(), b.size(), [&](const Zakres& z) { return wystapienia.najdluzszy(z); });
+  constexpr std::size_t NAJWIECEJ = std::numeric_limits<int32_t>::max() / 4;
+  // Positions are kept in 32 bits; texts beyond that take the slow way.
+  if (a.size() > NAJWIECEJ || b.size() > NAJWIECEJ) return similar_text_dp(a, b);
+  thread_local Pamiec pamiec;
+  const std::optional<std::size_t> wynik = zlicz_odcinkami(a, b, pamiec);
+  pamiec.zwolnij_duze();
+  return wynik ? *wynik : similar_text_dp(a, b);
 }
 
 }  // namespace wira

@@ -11,7 +11,7 @@ namespace wira {
 std::size_t similar_text(std::u32string_view a, std::u32string_view b);
 
 // The same count by plain dynamic programming, O(|a|·|b|) per level in O(|b|)
-// memory; similar_text uses it for short texts, where it is the quickest.
+// memory; similar_text falls back on it for texts too long for 32-bit positions.
 std::size_t similar_text_dp(std::u32string_view a, std::u32string_view b);
 
 }  // namespace wira
