@@ -72,28 +72,31 @@ bool ascii(std::string_view t) {
   return true;
 }
 
-std::string bez_pl(std::string nrb) {
+void bez_pl(std::string& nrb) {
   if (nrb.starts_with("PL")) nrb.erase(0, 2);
-  return nrb;
 }
 
-// Cleaned (nrb_czysty's rule), upper-cased, and without one leading PL. ASCII cells,
-// nearly all of them, take a direct path with the same result.
-std::string konto(std::string_view komorka) {
-  if (!ascii(komorka)) return bez_pl(text::wielkie_utf8(nrb_czysty(komorka)));
-  std::string nrb(komorka.size(), '\0');
+// Cleaned (nrb_czysty's rule), upper-cased, and without one leading PL, into `nrb`.
+// ASCII cells, nearly all of them, take a direct path with the same result.
+void konto(std::string_view komorka, std::string& nrb) {
+  if (!ascii(komorka)) {
+    nrb = text::wielkie_utf8(nrb_czysty(komorka));
+    bez_pl(nrb);
+    return;
+  }
+  nrb.resize(komorka.size());
   std::size_t ile = 0;
   for (char z : komorka) {
     if (z == '-' || (z <= 0x20 && text::bialy(static_cast<char32_t>(z)))) continue;
     nrb[ile++] = z >= 'a' && z <= 'z' ? static_cast<char>(z - 32) : z;
   }
   nrb.resize(ile);
-  return bez_pl(std::move(nrb));
+  bez_pl(nrb);
 }
 
-// Decimal digits of any script, kept as they are written.
-std::string nip(std::string_view komorka) {
-  std::string cyfry;
+// Decimal digits of any script, kept as they are written, into `cyfry`.
+void nip(std::string_view komorka, std::string& cyfry) {
+  cyfry.clear();
   std::size_t i = 0;
   while (i < komorka.size()) {
     const char c = komorka[i];
@@ -105,44 +108,65 @@ std::string nip(std::string_view komorka) {
     const std::size_t od = i;
     if (text::cyfra_dziesietna(znak_utf8(komorka, i))) cyfry.append(komorka.substr(od, i - od));
   }
-  return cyfry;
 }
 
 struct Pozycje {
   std::size_t nazwa, konto, kwota, nip;
 };
 
-void dodaj_przelew(std::vector<PrzelewZPliku>& przelewy, int lp, const Pola& wiersz, const Pozycje& gdzie) {
-  PrzelewZPliku& p = przelewy.emplace_back();
-  p.lp = lp;
-  p.nazwa = pole(wiersz, gdzie.nazwa);
-  p.nrb = konto(pole(wiersz, gdzie.konto));
-  p.kwota = pole(wiersz, gdzie.kwota);
-  p.nip = nip(pole(wiersz, gdzie.nip));
+// One row made into a record; the cleaned cells go into buffers reused row after row.
+class Przelewy {
+ public:
+  Przelewy(const Pozycje& gdzie, const NaPrzelew& na_przelew) : gdzie_(gdzie), na_przelew_(na_przelew) {}
+
+  void dodaj(const Pola& wiersz) {
+    PrzelewWidok p;
+    p.lp = ++lp_;
+    p.nazwa = pole(wiersz, gdzie_.nazwa);
+    konto(pole(wiersz, gdzie_.konto), nrb_);
+    p.nrb = nrb_;
+    p.kwota = pole(wiersz, gdzie_.kwota);
+    nip(pole(wiersz, gdzie_.nip), nip_);
+    p.nip = nip_;
+    na_przelew_(p);
+  }
+
+ private:
+  const Pozycje& gdzie_;
+  const NaPrzelew& na_przelew_;
+  int lp_ = 0;
+  std::string nrb_, nip_;
+};
+
+std::optional<std::string_view> pierwsza_niepusta(std::string_view tekst) {
+  std::size_t pozycja = 0;
+  std::string_view linia;
+  while (nastepna_linia(tekst, pozycja, linia))
+    if (!pusty_widok(linia)) return linia;
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::vector<PrzelewZPliku> parsuj_csv(std::string_view tekst) {
-  std::vector<std::string_view> linie;
-  std::size_t pozycja = 0;
-  std::string_view linia;
-  while (nastepna_linia(tekst, pozycja, linia))
-    if (!pusty_widok(linia)) linie.push_back(linia);
-  if (linie.empty()) return {};
+void czytaj_csv(std::string_view tekst, const NaPrzelew& na_przelew) {
+  const std::optional<std::string_view> pierwsza = pierwsza_niepusta(tekst);
+  if (!pierwsza) return;
 
-  DzielnikPol dzielnik(linie, wybierz_separator(linie.front()));
+  DzielnikPol dzielnik(tekst, wybierz_separator(*pierwsza), true);
   Pola wiersz;
   dzielnik.nastepny(wiersz);
   const auto komorki_naglowka = naglowek(wiersz);
   const Pozycje gdzie{kol(NAZWA, komorki_naglowka), kol(KONTO, komorki_naglowka),
                       kol(KWOTA, komorki_naglowka), kol(NIP, komorki_naglowka)};
 
+  Przelewy przelewy(gdzie, na_przelew);
+  if (!komorki_naglowka) przelewy.dodaj(wiersz);
+  while (dzielnik.nastepny(wiersz)) przelewy.dodaj(wiersz);
+}
+
+std::vector<PrzelewZPliku> parsuj_csv(std::string_view tekst) {
   std::vector<PrzelewZPliku> przelewy;
-  przelewy.reserve(linie.size());
-  int lp = 0;
-  if (!komorki_naglowka) dodaj_przelew(przelewy, ++lp, wiersz, gdzie);
-  while (dzielnik.nastepny(wiersz)) dodaj_przelew(przelewy, ++lp, wiersz, gdzie);
+  czytaj_csv(tekst, [&](const PrzelewWidok& p) { przelewy.push_back(na_wlasnosc(p)); });
   return przelewy;
 }
 
