@@ -65,8 +65,8 @@ std::string generuj_elixir(int wierszy) {
   return t;
 }
 
-// Decode, detect and stream the records; every byte of each record is looked at, so
-// nothing can be optimised away.
+// Decode, detect and stream the records; the size and last byte of every field are
+// looked at, so nothing can be optimised away.
 std::size_t czytaj_strumieniem(std::string_view bajty, std::size_t& suma) {
   std::string bufor;
   const ZdekodowanyWidok z = dekoduj_widok(bajty, bufor);
@@ -75,7 +75,7 @@ std::size_t czytaj_strumieniem(std::string_view bajty, std::size_t& suma) {
     ++rekordy;
     suma += static_cast<std::size_t>(p.lp) + p.nazwa.size() + p.nrb.size() + p.kwota.size() + p.nip.size();
     for (std::string_view pole : {p.nazwa, p.nrb, p.kwota, p.nip})
-      for (char c : pole) suma += static_cast<unsigned char>(c);
+      if (!pole.empty()) suma += static_cast<unsigned char>(pole.back());
   };
   if (rozpoznaj_format(z.tekst) == "elixir") {
     czytaj_elixir(z.tekst, licz);

@@ -61,41 +61,67 @@ std::size_t kol(const Kolumna& kolumna, const std::optional<std::vector<std::u32
   return kolumna.domyslna;
 }
 
+bool widoczny_ascii(char z) { return z > 0x20 && static_cast<unsigned char>(z) < 0x80; }
+
 std::string_view pole(const Pola& wiersz, std::size_t pozycja) {
   if (pozycja > wiersz.size()) return {};
-  return przytnij_widok(wiersz[pozycja - 1]);
+  const std::string_view komorka = wiersz[pozycja - 1];
+  // Nothing to trim when both ends are visible ASCII, as they nearly always are.
+  if (!komorka.empty() && widoczny_ascii(komorka.front()) && widoczny_ascii(komorka.back())) return komorka;
+  return przytnij_widok(komorka);
 }
 
-bool ascii(std::string_view t) {
-  for (char z : t)
-    if (static_cast<unsigned char>(z) >= 0x80) return false;
-  return true;
-}
+// For each ASCII byte what the account cleaning writes (upper-cased) and whether it is
+// kept: hyphen-minus and the text rules' whitespace are dropped.
+struct TablicaKonta {
+  std::array<char, 128> znak{};
+  std::array<unsigned char, 128> zostaje{};
+};
 
-void bez_pl(std::string& nrb) {
-  if (nrb.starts_with("PL")) nrb.erase(0, 2);
-}
-
-// Cleaned (nrb_czysty's rule), upper-cased, and without one leading PL, into `nrb`.
-// ASCII cells, nearly all of them, take a direct path with the same result.
-void konto(std::string_view komorka, std::string& nrb) {
-  if (!ascii(komorka)) {
-    nrb = text::wielkie_utf8(nrb_czysty(komorka));
-    bez_pl(nrb);
-    return;
+TablicaKonta tablica_konta() {
+  TablicaKonta t;
+  for (char32_t z = 0; z < 128; ++z) {
+    t.znak[z] = static_cast<char>(z >= U'a' && z <= U'z' ? z - 32 : z);
+    t.zostaje[z] = z != U'-' && !text::bialy(z);
   }
+  return t;
+}
+
+// Cleaned (nrb_czysty's rule), upper-cased, and without one leading PL; the result is
+// a view into `nrb`. ASCII cells, nearly all of them, are done in one pass without
+// branches; any other byte sends the cell down the general path.
+std::string_view konto(std::string_view komorka, std::string& nrb) {
+  static const TablicaKonta TABLICA = tablica_konta();
   nrb.resize(komorka.size());
   std::size_t ile = 0;
+  unsigned char wysokie = 0;
   for (char z : komorka) {
-    if (z == '-' || (z <= 0x20 && text::bialy(static_cast<char32_t>(z)))) continue;
-    nrb[ile++] = z >= 'a' && z <= 'z' ? static_cast<char>(z - 32) : z;
+    const auto b = static_cast<unsigned char>(z);
+    wysokie |= b;
+    nrb[ile] = TABLICA.znak[b & 0x7F];
+    ile += TABLICA.zostaje[b & 0x7F];
   }
-  nrb.resize(ile);
-  bez_pl(nrb);
+  if (wysokie >= 0x80) {
+    nrb = text::wielkie_utf8(nrb_czysty(komorka));
+    ile = nrb.size();
+  }
+  const std::string_view czysty(nrb.data(), ile);
+  return czysty.starts_with("PL") ? czysty.substr(2) : czysty;
 }
 
-// Decimal digits of any script, kept as they are written, into `cyfry`.
-void nip(std::string_view komorka, std::string& cyfry) {
+// Decimal digits of any script, kept as they are written; a view into `cyfry`.
+// ASCII cells take a pass without branches.
+std::string_view nip(std::string_view komorka, std::string& cyfry) {
+  cyfry.resize(komorka.size());
+  std::size_t ile = 0;
+  unsigned char wysokie = 0;
+  for (char c : komorka) {
+    const auto b = static_cast<unsigned char>(c);
+    wysokie |= b;
+    cyfry[ile] = c;
+    ile += static_cast<unsigned char>(b - '0') <= 9;
+  }
+  if (wysokie < 0x80) return {cyfry.data(), ile};
   cyfry.clear();
   std::size_t i = 0;
   while (i < komorka.size()) {
@@ -108,6 +134,7 @@ void nip(std::string_view komorka, std::string& cyfry) {
     const std::size_t od = i;
     if (text::cyfra_dziesietna(znak_utf8(komorka, i))) cyfry.append(komorka.substr(od, i - od));
   }
+  return cyfry;
 }
 
 struct Pozycje {
@@ -123,11 +150,9 @@ class Przelewy {
     PrzelewWidok p;
     p.lp = ++lp_;
     p.nazwa = pole(wiersz, gdzie_.nazwa);
-    konto(pole(wiersz, gdzie_.konto), nrb_);
-    p.nrb = nrb_;
+    p.nrb = konto(pole(wiersz, gdzie_.konto), nrb_);
     p.kwota = pole(wiersz, gdzie_.kwota);
-    nip(pole(wiersz, gdzie_.nip), nip_);
-    p.nip = nip_;
+    p.nip = nip(pole(wiersz, gdzie_.nip), nip_);
     na_przelew_(p);
   }
 
