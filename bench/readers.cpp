@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,6 +172,14 @@ long status_kb(const char* pole) {
   return -1;
 }
 
+// Minor page faults of the process so far: first touches of fresh memory, which cost
+// more than the reading itself on some machines.
+long bledy_stron() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return r.ru_minflt;
+}
+
 double sekundy_od(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -178,24 +187,29 @@ double sekundy_od(std::chrono::steady_clock::time_point start) {
 int mierz_czas(const char* sciezka, int powtorzen) {
   std::vector<double> czasy, czasy_listy;
   std::size_t rekordy = 0, suma = 0;
+  long bledy = 0, bledy_listy = 0;
   for (int i = 0; i < powtorzen; ++i) {
+    long przed = bledy_stron();
     auto start = std::chrono::steady_clock::now();
     {
       const Zmapowany plik(sciezka);  // opening and reading the file counts, as it does for Python
       rekordy = czytaj_strumieniem(plik.bajty(), suma);
     }
     czasy.push_back(sekundy_od(start));
+    bledy += bledy_stron() - przed;
+    przed = bledy_stron();
     start = std::chrono::steady_clock::now();
     czytaj(wczytaj(sciezka));
     czasy_listy.push_back(sekundy_od(start));
+    bledy_listy += bledy_stron() - przed;
   }
   std::sort(czasy.begin(), czasy.end());
   std::sort(czasy_listy.begin(), czasy_listy.end());
   std::printf(
       "{\"rekordy\": %zu, \"najlepszy_s\": %.6f, \"mediana_s\": %.6f, \"lista_najlepszy_s\": %.6f, "
-      "\"lista_mediana_s\": %.6f, \"suma\": %zu}\n",
+      "\"lista_mediana_s\": %.6f, \"bledy_stron\": %ld, \"lista_bledy_stron\": %ld, \"suma\": %zu}\n",
       rekordy, czasy.front(), czasy[czasy.size() / 2], czasy_listy.front(),
-      czasy_listy[czasy_listy.size() / 2], suma);
+      czasy_listy[czasy_listy.size() / 2], bledy / powtorzen, bledy_listy / powtorzen, suma);
   return 0;
 }
 
