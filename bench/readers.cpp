@@ -1,12 +1,21 @@
 // Readers benchmark: decode, detect and read a generated CSV table and a generated
 // Elixir-0 file of 100,000 transfers each. Extra modes for bench/readers_vs_python.py:
-//   bench_readers --plik FILE [N]   times N full reads of FILE, prints the best and median
-//   bench_readers --pamiec FILE     reads FILE once, prints the peak resident memory (Linux)
+//   bench_readers --plik FILE [N]   times N full reads of FILE, prints the best and median:
+//                                   records streamed (as Python's csv.reader yields rows) and,
+//                                   for comparison, records kept in a list
+//   bench_readers --pamiec FILE     reads FILE once into a kept list of records, prints the
+//                                   peak resident memory (Linux)
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -57,6 +66,26 @@ std::string generuj_elixir(int wierszy) {
   return t;
 }
 
+// Decode, detect and stream the records; the size and last byte of every field are
+// looked at, so nothing can be optimised away.
+std::size_t czytaj_strumieniem(std::string_view bajty, std::size_t& suma) {
+  std::string bufor;
+  const ZdekodowanyWidok z = dekoduj_widok(bajty, bufor);
+  std::size_t rekordy = 0;
+  const NaPrzelew licz = [&](const PrzelewWidok& p) {
+    ++rekordy;
+    suma += static_cast<std::size_t>(p.lp) + p.nazwa.size() + p.nrb.size() + p.kwota.size() + p.nip.size();
+    for (std::string_view pole : {p.nazwa, p.nrb, p.kwota, p.nip})
+      if (!pole.empty()) suma += static_cast<unsigned char>(pole.back());
+  };
+  if (rozpoznaj_format(z.tekst) == "elixir") {
+    czytaj_elixir(z.tekst, licz);
+  } else {
+    czytaj_csv(z.tekst, licz);
+  }
+  return rekordy;
+}
+
 template <typename Bajty>
 std::size_t czytaj(Bajty&& bajty) {
   const Zdekodowany z = dekoduj(std::forward<Bajty>(bajty));
@@ -71,6 +100,15 @@ void BM_Csv100k(benchmark::State& stan) {
 }
 BENCHMARK(BM_Csv100k)->Unit(benchmark::kMillisecond);
 
+void BM_Csv100kStrumien(benchmark::State& stan) {
+  const std::string bajty = generuj_csv(WIERSZY);
+  std::size_t suma = 0;
+  for (auto _ : stan) benchmark::DoNotOptimize(czytaj_strumieniem(bajty, suma));
+  stan.SetBytesProcessed(stan.iterations() * static_cast<int64_t>(bajty.size()));
+  stan.SetItemsProcessed(stan.iterations() * WIERSZY);
+}
+BENCHMARK(BM_Csv100kStrumien)->Unit(benchmark::kMillisecond);
+
 void BM_Elixir100k(benchmark::State& stan) {
   const std::string bajty = generuj_elixir(WIERSZY);
   for (auto _ : stan) benchmark::DoNotOptimize(czytaj(std::string_view(bajty)));
@@ -78,6 +116,42 @@ void BM_Elixir100k(benchmark::State& stan) {
   stan.SetItemsProcessed(stan.iterations() * WIERSZY);
 }
 BENCHMARK(BM_Elixir100k)->Unit(benchmark::kMillisecond);
+
+void BM_Elixir100kStrumien(benchmark::State& stan) {
+  const std::string bajty = generuj_elixir(WIERSZY);
+  std::size_t suma = 0;
+  for (auto _ : stan) benchmark::DoNotOptimize(czytaj_strumieniem(bajty, suma));
+  stan.SetBytesProcessed(stan.iterations() * static_cast<int64_t>(bajty.size()));
+  stan.SetItemsProcessed(stan.iterations() * WIERSZY);
+}
+BENCHMARK(BM_Elixir100kStrumien)->Unit(benchmark::kMillisecond);
+
+// The file mapped read-only: its bytes come from the page cache as Python's reads do,
+// without a fresh copy; unmapped when done.
+class Zmapowany {
+ public:
+  explicit Zmapowany(const char* sciezka) {
+    const int fd = open(sciezka, O_RDONLY);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) std::abort();
+    rozmiar_ = static_cast<std::size_t>(st.st_size);
+    if (rozmiar_ > 0) {
+      dane_ = mmap(nullptr, rozmiar_, PROT_READ, MAP_PRIVATE, fd, 0);
+      if (dane_ == MAP_FAILED) std::abort();
+    }
+    close(fd);
+  }
+  ~Zmapowany() {
+    if (rozmiar_ > 0) munmap(dane_, rozmiar_);
+  }
+  Zmapowany(const Zmapowany&) = delete;
+  Zmapowany& operator=(const Zmapowany&) = delete;
+  std::string_view bajty() const { return {static_cast<const char*>(dane_), rozmiar_}; }
+
+ private:
+  void* dane_ = nullptr;
+  std::size_t rozmiar_ = 0;
+};
 
 // The whole file in one read into a string of its size.
 std::string wczytaj(const char* sciezka) {
@@ -98,17 +172,44 @@ long status_kb(const char* pole) {
   return -1;
 }
 
+// Minor page faults of the process so far: first touches of fresh memory, which cost
+// more than the reading itself on some machines.
+long bledy_stron() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return r.ru_minflt;
+}
+
+double sekundy_od(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 int mierz_czas(const char* sciezka, int powtorzen) {
-  std::vector<double> czasy;
-  std::size_t rekordy = 0;
+  std::vector<double> czasy, czasy_listy;
+  std::size_t rekordy = 0, suma = 0;
+  long bledy = 0, bledy_listy = 0;
   for (int i = 0; i < powtorzen; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    rekordy = czytaj(wczytaj(sciezka));  // reading the file counts, as it does for Python
-    czasy.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    long przed = bledy_stron();
+    auto start = std::chrono::steady_clock::now();
+    {
+      const Zmapowany plik(sciezka);  // opening and reading the file counts, as it does for Python
+      rekordy = czytaj_strumieniem(plik.bajty(), suma);
+    }
+    czasy.push_back(sekundy_od(start));
+    bledy += bledy_stron() - przed;
+    przed = bledy_stron();
+    start = std::chrono::steady_clock::now();
+    czytaj(wczytaj(sciezka));
+    czasy_listy.push_back(sekundy_od(start));
+    bledy_listy += bledy_stron() - przed;
   }
   std::sort(czasy.begin(), czasy.end());
-  std::printf("{\"rekordy\": %zu, \"najlepszy_s\": %.6f, \"mediana_s\": %.6f}\n", rekordy, czasy.front(),
-              czasy[czasy.size() / 2]);
+  std::sort(czasy_listy.begin(), czasy_listy.end());
+  std::printf(
+      "{\"rekordy\": %zu, \"najlepszy_s\": %.6f, \"mediana_s\": %.6f, \"lista_najlepszy_s\": %.6f, "
+      "\"lista_mediana_s\": %.6f, \"bledy_stron\": %ld, \"lista_bledy_stron\": %ld, \"suma\": %zu}\n",
+      rekordy, czasy.front(), czasy[czasy.size() / 2], czasy_listy.front(),
+      czasy_listy[czasy_listy.size() / 2], bledy / powtorzen, bledy_listy / powtorzen, suma);
   return 0;
 }
 

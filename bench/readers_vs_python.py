@@ -56,8 +56,10 @@ def main():
         print("CSV of %d rows, %.1f MB" % (ROWS, size / 1e6))
         print("  python csv module: best %.1f ms, median %.1f ms (%d rows incl. header)"
               % (py_best * 1e3, py_median * 1e3, rows))
-        print("  decode+detect+read: best %.1f ms, median %.1f ms (%d records)"
-              % (ours["najlepszy_s"] * 1e3, ours["mediana_s"] * 1e3, ours["rekordy"]))
+        print("  decode+detect+read, records streamed: best %.1f ms, median %.1f ms, %d page faults (%d records)"
+              % (ours["najlepszy_s"] * 1e3, ours["mediana_s"] * 1e3, ours["bledy_stron"], ours["rekordy"]))
+        print("  the same, records kept in a list:    best %.1f ms, median %.1f ms, %d page faults"
+              % (ours["lista_najlepszy_s"] * 1e3, ours["lista_mediana_s"] * 1e3, ours["lista_bledy_stron"]))
         ratio = py_median / ours["mediana_s"]
         print("  speed ratio (python / ours, medians): %.2fx  [target >= 5x] %s"
               % (ratio, "OK" if ratio >= 5 else "BELOW TARGET"))

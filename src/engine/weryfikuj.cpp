@@ -57,23 +57,26 @@ struct Ocena {
   double wynik = 0.0;
 };
 
+// Records streamed straight into transfers: neither a copy of valid UTF-8 bytes
+// nor a list of intermediate records.
 std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& meta) {
-  std::vector<readers::PrzelewZPliku> z_pliku;
-  {
-    const readers::Zdekodowany zdekodowany = readers::dekoduj(dane_bajty);
-    meta.kodowanie = zdekodowany.kodowanie;
-    meta.format = readers::rozpoznaj_format(zdekodowany.tekst);
-    z_pliku = meta.format == "elixir" ? readers::parsuj_elixir(zdekodowany.tekst)
-                                      : readers::parsuj_csv(zdekodowany.tekst);
-  }
-  std::vector<Przelew> przelewy(z_pliku.size());
-  for (std::size_t i = 0; i < z_pliku.size(); ++i) {
-    Przelew& p = przelewy[i];
-    p.lp = z_pliku[i].lp;
-    p.nazwa = std::move(z_pliku[i].nazwa);
-    p.nrb = std::move(z_pliku[i].nrb);
-    p.kwota = std::move(z_pliku[i].kwota);
-    p.nip = std::move(z_pliku[i].nip);
+  std::string przekodowany;
+  const readers::ZdekodowanyWidok zdekodowany = readers::dekoduj_widok(dane_bajty, przekodowany);
+  meta.kodowanie = zdekodowany.kodowanie;
+  meta.format = readers::rozpoznaj_format(zdekodowany.tekst);
+  std::vector<Przelew> przelewy;
+  const readers::NaPrzelew dodaj = [&](const readers::PrzelewWidok& z_pliku) {
+    Przelew& p = przelewy.emplace_back();
+    p.lp = z_pliku.lp;
+    p.nazwa = z_pliku.nazwa;
+    p.nrb = z_pliku.nrb;
+    p.kwota = z_pliku.kwota;
+    p.nip = z_pliku.nip;
+  };
+  if (meta.format == "elixir") {
+    readers::czytaj_elixir(zdekodowany.tekst, dodaj);
+  } else {
+    readers::czytaj_csv(zdekodowany.tekst, dodaj);
   }
   return przelewy;
 }

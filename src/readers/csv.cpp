@@ -61,39 +61,68 @@ std::size_t kol(const Kolumna& kolumna, const std::optional<std::vector<std::u32
   return kolumna.domyslna;
 }
 
+bool widoczny_ascii(char z) { return z > 0x20 && static_cast<unsigned char>(z) < 0x80; }
+
 std::string_view pole(const Pola& wiersz, std::size_t pozycja) {
   if (pozycja > wiersz.size()) return {};
-  return przytnij_widok(wiersz[pozycja - 1]);
+  const std::string_view komorka = wiersz[pozycja - 1];
+  // Nothing to trim when both ends are visible ASCII, as they nearly always are.
+  if (!komorka.empty() && widoczny_ascii(komorka.front()) && widoczny_ascii(komorka.back())) return komorka;
+  return przytnij_widok(komorka);
 }
 
-bool ascii(std::string_view t) {
-  for (char z : t)
-    if (static_cast<unsigned char>(z) >= 0x80) return false;
-  return true;
-}
+// For each ASCII byte what the account cleaning writes (upper-cased) and whether it is
+// kept: hyphen-minus and the text rules' whitespace are dropped.
+struct TablicaKonta {
+  std::array<char, 128> znak{};
+  std::array<unsigned char, 128> zostaje{};
+};
 
-std::string bez_pl(std::string nrb) {
-  if (nrb.starts_with("PL")) nrb.erase(0, 2);
-  return nrb;
-}
-
-// Cleaned (nrb_czysty's rule), upper-cased, and without one leading PL. ASCII cells,
-// nearly all of them, take a direct path with the same result.
-std::string konto(std::string_view komorka) {
-  if (!ascii(komorka)) return bez_pl(text::wielkie_utf8(nrb_czysty(komorka)));
-  std::string nrb(komorka.size(), '\0');
-  std::size_t ile = 0;
-  for (char z : komorka) {
-    if (z == '-' || (z <= 0x20 && text::bialy(static_cast<char32_t>(z)))) continue;
-    nrb[ile++] = z >= 'a' && z <= 'z' ? static_cast<char>(z - 32) : z;
+TablicaKonta tablica_konta() {
+  TablicaKonta t;
+  for (char32_t z = 0; z < 128; ++z) {
+    t.znak[z] = static_cast<char>(z >= U'a' && z <= U'z' ? z - 32 : z);
+    t.zostaje[z] = z != U'-' && !text::bialy(z);
   }
-  nrb.resize(ile);
-  return bez_pl(std::move(nrb));
+  return t;
 }
 
-// Decimal digits of any script, kept as they are written.
-std::string nip(std::string_view komorka) {
-  std::string cyfry;
+// Cleaned (nrb_czysty's rule), upper-cased, and without one leading PL; the result is
+// a view into `nrb`. ASCII cells, nearly all of them, are done in one pass without
+// branches; any other byte sends the cell down the general path.
+std::string_view konto(std::string_view komorka, std::string& nrb) {
+  static const TablicaKonta TABLICA = tablica_konta();
+  nrb.resize(komorka.size());
+  std::size_t ile = 0;
+  unsigned char wysokie = 0;
+  for (char z : komorka) {
+    const auto b = static_cast<unsigned char>(z);
+    wysokie |= b;
+    nrb[ile] = TABLICA.znak[b & 0x7F];
+    ile += TABLICA.zostaje[b & 0x7F];
+  }
+  if (wysokie >= 0x80) {
+    nrb = text::wielkie_utf8(nrb_czysty(komorka));
+    ile = nrb.size();
+  }
+  const std::string_view czysty(nrb.data(), ile);
+  return czysty.starts_with("PL") ? czysty.substr(2) : czysty;
+}
+
+// Decimal digits of any script, kept as they are written; a view into `cyfry`.
+// ASCII cells take a pass without branches.
+std::string_view nip(std::string_view komorka, std::string& cyfry) {
+  cyfry.resize(komorka.size());
+  std::size_t ile = 0;
+  unsigned char wysokie = 0;
+  for (char c : komorka) {
+    const auto b = static_cast<unsigned char>(c);
+    wysokie |= b;
+    cyfry[ile] = c;
+    ile += static_cast<unsigned char>(b - '0') <= 9;
+  }
+  if (wysokie < 0x80) return {cyfry.data(), ile};
+  cyfry.clear();
   std::size_t i = 0;
   while (i < komorka.size()) {
     const char c = komorka[i];
@@ -112,37 +141,57 @@ struct Pozycje {
   std::size_t nazwa, konto, kwota, nip;
 };
 
-void dodaj_przelew(std::vector<PrzelewZPliku>& przelewy, int lp, const Pola& wiersz, const Pozycje& gdzie) {
-  PrzelewZPliku& p = przelewy.emplace_back();
-  p.lp = lp;
-  p.nazwa = pole(wiersz, gdzie.nazwa);
-  p.nrb = konto(pole(wiersz, gdzie.konto));
-  p.kwota = pole(wiersz, gdzie.kwota);
-  p.nip = nip(pole(wiersz, gdzie.nip));
+// One row made into a record; the cleaned cells go into buffers reused row after row.
+class Przelewy {
+ public:
+  Przelewy(const Pozycje& gdzie, const NaPrzelew& na_przelew) : gdzie_(gdzie), na_przelew_(na_przelew) {}
+
+  void dodaj(const Pola& wiersz) {
+    PrzelewWidok p;
+    p.lp = ++lp_;
+    p.nazwa = pole(wiersz, gdzie_.nazwa);
+    p.nrb = konto(pole(wiersz, gdzie_.konto), nrb_);
+    p.kwota = pole(wiersz, gdzie_.kwota);
+    p.nip = nip(pole(wiersz, gdzie_.nip), nip_);
+    na_przelew_(p);
+  }
+
+ private:
+  const Pozycje& gdzie_;
+  const NaPrzelew& na_przelew_;
+  int lp_ = 0;
+  std::string nrb_, nip_;
+};
+
+std::optional<std::string_view> pierwsza_niepusta(std::string_view tekst) {
+  std::size_t pozycja = 0;
+  std::string_view linia;
+  while (nastepna_linia(tekst, pozycja, linia))
+    if (!pusty_widok(linia)) return linia;
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::vector<PrzelewZPliku> parsuj_csv(std::string_view tekst) {
-  std::vector<std::string_view> linie;
-  std::size_t pozycja = 0;
-  std::string_view linia;
-  while (nastepna_linia(tekst, pozycja, linia))
-    if (!pusty_widok(linia)) linie.push_back(linia);
-  if (linie.empty()) return {};
+void czytaj_csv(std::string_view tekst, const NaPrzelew& na_przelew) {
+  const std::optional<std::string_view> pierwsza = pierwsza_niepusta(tekst);
+  if (!pierwsza) return;
 
-  DzielnikPol dzielnik(linie, wybierz_separator(linie.front()));
+  DzielnikPol dzielnik(tekst, wybierz_separator(*pierwsza), true);
   Pola wiersz;
   dzielnik.nastepny(wiersz);
   const auto komorki_naglowka = naglowek(wiersz);
   const Pozycje gdzie{kol(NAZWA, komorki_naglowka), kol(KONTO, komorki_naglowka),
                       kol(KWOTA, komorki_naglowka), kol(NIP, komorki_naglowka)};
 
+  Przelewy przelewy(gdzie, na_przelew);
+  if (!komorki_naglowka) przelewy.dodaj(wiersz);
+  while (dzielnik.nastepny(wiersz)) przelewy.dodaj(wiersz);
+}
+
+std::vector<PrzelewZPliku> parsuj_csv(std::string_view tekst) {
   std::vector<PrzelewZPliku> przelewy;
-  przelewy.reserve(linie.size());
-  int lp = 0;
-  if (!komorki_naglowka) dodaj_przelew(przelewy, ++lp, wiersz, gdzie);
-  while (dzielnik.nastepny(wiersz)) dodaj_przelew(przelewy, ++lp, wiersz, gdzie);
+  czytaj_csv(tekst, [&](const PrzelewWidok& p) { przelewy.push_back(na_wlasnosc(p)); });
   return przelewy;
 }
 

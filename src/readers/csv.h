@@ -11,4 +11,7 @@ namespace wira::readers {
 // Reads UTF-8 text (as dekoduj gives it).
 std::vector<PrzelewZPliku> parsuj_csv(std::string_view tekst);
 
+// The same records one by one, in order, without keeping them.
+void czytaj_csv(std::string_view tekst, const NaPrzelew& na_przelew);
+
 }  // namespace wira::readers

@@ -88,13 +88,24 @@ std::string ze_strony_kodowej(std::string_view bajty, const std::array<char16_t,
 
 }  // namespace
 
-Zdekodowany dekoduj(std::string_view bajty) {
+ZdekodowanyWidok dekoduj_widok(std::string_view bajty, std::string& bufor) {
   std::string_view bez_bom = bajty;
   if (bez_bom.substr(0, ZNAK_BOM.size()) == ZNAK_BOM) bez_bom.remove_prefix(ZNAK_BOM.size());
-  if (text::poprawne_utf8(bez_bom)) return {std::string(bez_bom), "utf-8-sig"};
+  if (text::poprawne_utf8(bez_bom)) return {bez_bom, "utf-8-sig"};
   // The single-byte code pages read every byte, a leading mark included.
-  if (!ma_nieprzypisany_w_cp1250(bajty)) return {ze_strony_kodowej(bajty, CP1250, 0x80), "cp1250"};
-  return {ze_strony_kodowej(bajty, ISO_8859_2, 0xA0), "iso-8859-2"};
+  if (!ma_nieprzypisany_w_cp1250(bajty)) {
+    bufor = ze_strony_kodowej(bajty, CP1250, 0x80);
+    return {bufor, "cp1250"};
+  }
+  bufor = ze_strony_kodowej(bajty, ISO_8859_2, 0xA0);
+  return {bufor, "iso-8859-2"};
+}
+
+Zdekodowany dekoduj(std::string_view bajty) {
+  std::string bufor;
+  ZdekodowanyWidok widok = dekoduj_widok(bajty, bufor);
+  if (widok.kodowanie == "utf-8-sig") return {std::string(widok.tekst), std::move(widok.kodowanie)};
+  return {std::move(bufor), std::move(widok.kodowanie)};
 }
 
 Zdekodowany dekoduj(std::string&& bajty) {

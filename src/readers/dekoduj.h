@@ -16,4 +16,13 @@ Zdekodowany dekoduj(std::string_view bajty);
 // The same; valid UTF-8 input becomes the text without being copied.
 Zdekodowany dekoduj(std::string&& bajty);
 
+struct ZdekodowanyWidok {
+  std::string_view tekst;  // into the bytes, or into the buffer given
+  std::string kodowanie;
+};
+
+// The same without a copy of valid UTF-8: the text is a view into `bajty` (past a
+// leading mark), or into `bufor`, which receives a converted code page.
+ZdekodowanyWidok dekoduj_widok(std::string_view bajty, std::string& bufor);
+
 }  // namespace wira::readers

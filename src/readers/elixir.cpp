@@ -22,12 +22,7 @@ constexpr char SEPARATOR_SEGMENTOW = '|';
 
 using Pola = std::vector<std::string_view>;
 
-PrzelewZPliku uszkodzony(int lp) {
-  PrzelewZPliku p;
-  p.lp = lp;
-  p.nazwa = "(uszkodzony wiersz)";
-  return p;
-}
+constexpr std::string_view USZKODZONY = "(uszkodzony wiersz)";
 
 // Grosze as decimal digits of any script → złoty with two decimals. Anything
 // else, and a number too large for a double, stays the trimmed text.
@@ -77,14 +72,49 @@ std::string nazwa(std::string_view pole) {
   return nazwa;
 }
 
-PrzelewZPliku przelew(int lp, const Pola& wiersz) {
-  PrzelewZPliku p;
-  p.lp = lp;
-  p.nazwa = nazwa(wiersz[POLE_NAZWY]);
-  p.nrb = nrb_czysty(wiersz[POLE_KONTA]);
-  p.kwota = kwota(wiersz[POLE_KWOTY]);
-  return p;
+bool ascii(std::string_view t) {
+  for (char z : t)
+    if (static_cast<unsigned char>(z) >= 0x80) return false;
+  return true;
 }
+
+// nrb_czysty into `nrb`; ASCII fields take a direct path with the same result.
+void konto(std::string_view pole, std::string& nrb) {
+  if (!ascii(pole)) {
+    nrb = nrb_czysty(pole);
+    return;
+  }
+  nrb.clear();
+  for (char z : pole)
+    if (z != '-' && !(z <= 0x20 && text::bialy(static_cast<char32_t>(z)))) nrb.push_back(z);
+}
+
+// One row made into a record; the built values go into buffers reused row after row.
+class Przelewy {
+ public:
+  explicit Przelewy(const NaPrzelew& na_przelew) : na_przelew_(na_przelew) {}
+
+  void dodaj(const Pola& wiersz) {
+    PrzelewWidok p;
+    p.lp = ++lp_;
+    if (wiersz.size() < MIN_POL) {
+      p.nazwa = USZKODZONY;
+    } else {
+      nazwa_ = nazwa(wiersz[POLE_NAZWY]);
+      p.nazwa = nazwa_;
+      konto(wiersz[POLE_KONTA], nrb_);
+      p.nrb = nrb_;
+      kwota_ = kwota(wiersz[POLE_KWOTY]);
+      p.kwota = kwota_;
+    }
+    na_przelew_(p);
+  }
+
+ private:
+  const NaPrzelew& na_przelew_;
+  int lp_ = 0;
+  std::string nazwa_, nrb_, kwota_;
+};
 
 }  // namespace
 
@@ -98,18 +128,17 @@ std::u32string nazwa_z_segmentow(const std::vector<std::u32string>& segmenty) {
   return nazwa;
 }
 
-std::vector<PrzelewZPliku> parsuj_elixir(std::string_view tekst) {
-  const std::vector<std::string_view> linie = podziel_linie(tekst);
-  DzielnikPol dzielnik(linie, U',');
-  std::vector<PrzelewZPliku> przelewy;
-  przelewy.reserve(linie.size());
+void czytaj_elixir(std::string_view tekst, const NaPrzelew& na_przelew) {
+  DzielnikPol dzielnik(tekst, U',', false);
+  Przelewy przelewy(na_przelew);
   Pola wiersz;
-  int lp = 0;
-  while (dzielnik.nastepny(wiersz)) {
-    if (wiersz.empty() || pusty_widok(wiersz[0])) continue;
-    ++lp;
-    przelewy.push_back(wiersz.size() < MIN_POL ? uszkodzony(lp) : przelew(lp, wiersz));
-  }
+  while (dzielnik.nastepny(wiersz))
+    if (!wiersz.empty() && !pusty_widok(wiersz[0])) przelewy.dodaj(wiersz);
+}
+
+std::vector<PrzelewZPliku> parsuj_elixir(std::string_view tekst) {
+  std::vector<PrzelewZPliku> przelewy;
+  czytaj_elixir(tekst, [&](const PrzelewWidok& p) { przelewy.push_back(na_wlasnosc(p)); });
   return przelewy;
 }
 

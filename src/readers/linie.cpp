@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace wira::readers {
 
 namespace {
@@ -46,6 +50,19 @@ bool nastepna_linia(std::string_view tekst, std::size_t& pozycja, std::string_vi
   std::size_t i = pozycja;
   std::size_t koniec = 0;
   for (;;) {
+#if defined(__SSE2__)
+    // Blocks of sixteen bytes with no byte that can start a line end are skipped whole.
+    const __m128i do_1e = _mm_set1_epi8(0x1E);
+    const __m128i c2 = _mm_set1_epi8(static_cast<char>(0xC2));
+    const __m128i e2 = _mm_set1_epi8(static_cast<char>(0xE2));
+    while (n - i >= 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+      const __m128i kandydat = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(x, do_1e), x),
+                                            _mm_or_si128(_mm_cmpeq_epi8(x, c2), _mm_cmpeq_epi8(x, e2)));
+      if (_mm_movemask_epi8(kandydat) != 0) break;
+      i += 16;
+    }
+#endif
     // Words of eight bytes with no byte that can start a line end are skipped whole.
     while (n - i >= 8) {
       std::uint64_t x;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "readers/linie.h"
 #include "readers/utf8_widok.h"
 
 namespace wira::readers {
@@ -22,6 +23,17 @@ std::size_t znajdz(std::string_view linia, char znak, std::size_t od) {
 
 }  // namespace
 
+bool DzielnikPol::wez_linie(std::string_view& linia) {
+  if (linie_ != nullptr) {
+    if (nastepna_ >= linie_->size()) return false;
+    linia = (*linie_)[nastepna_++];
+    return true;
+  }
+  while (nastepna_linia(tekst_, pozycja_w_tekscie_, linia))
+    if (!bez_pustych_ || !pusty_widok(linia)) return true;
+  return false;
+}
+
 void DzielnikPol::dopisz(std::string& pole, std::string_view kawalek) {
   pole.append(kawalek);
   if (pole.size() <= LIMIT_POLA) return;  // never more code points than bytes
@@ -37,11 +49,12 @@ void DzielnikPol::czytaj_cytat(std::string& pole, std::string_view& linia, std::
     const std::size_t cudzyslow = znajdz(linia, CUDZYSLOW, pozycja);
     if (cudzyslow == std::string_view::npos) {
       dopisz(pole, linia.substr(pozycja));
-      if (nastepna_ >= linie_.size()) {  // the input ends inside the quotes
+      std::string_view kolejna;
+      if (!wez_linie(kolejna)) {  // the input ends inside the quotes
         pozycja = linia.size();
         return;
       }
-      linia = linie_[nastepna_++];
+      linia = kolejna;
       pozycja = 0;
       continue;
     }
@@ -83,8 +96,8 @@ std::string_view DzielnikPol::czytaj_pole(std::size_t numer, std::string_view& l
 }
 
 bool DzielnikPol::nastepny(std::vector<std::string_view>& pola) {
-  if (nastepna_ >= linie_.size()) return false;
-  std::string_view linia = linie_[nastepna_++];
+  std::string_view linia;
+  if (!wez_linie(linia)) return false;
   pola.clear();
   if (linia.empty()) return true;
   std::size_t pozycja = 0;
