@@ -5,7 +5,9 @@
 #include <fstream>
 #include <thread>
 
+#include "register/licznik.h"
 #include "shell/handler.h"
+#include "shell/json_tekst.h"
 #include "shell/serwer.h"
 #include "shell/start.h"
 #include "support/temp_dir.h"
@@ -122,10 +124,10 @@ TEST_F(ShellHandler, PageThatCannotBeReadGives500) {
 }
 
 TEST_F(ShellHandler, PingCarriesTheDemoFlagAndCounters) {
-  EXPECT_EQ(
-      get("/api/ping").cialo,
-      R"({"ok": true, "demo": true, "licznik": {"zapytania": 0, "checki": 0, "konta": 0, "z_cache": 0, )"
-      R"("limit_wyczerpany": false}})");
+  // Other tests in this process may have moved the counters; a fresh process's
+  // zeros are checked over HTTP by the integration tests.
+  EXPECT_EQ(get("/api/ping").cialo,
+            R"({"ok": true, "demo": true, "licznik": )" + json_tekst(do_json(LICZNIK_API.kopia())) + "}");
   TRYB_DEMO = false;
   EXPECT_EQ(get("/api/ping").cialo.substr(0, 28), R"({"ok": true, "demo": false, )");
 }
