@@ -73,7 +73,8 @@ void sprawdz_sciezke(const fs::path& katalog, std::string_view wzgledna, bool do
   if (skladniki(*sciezka) != oczekiwana) std::abort();
   // The same through the library: normal form, then the directory's components first.
   const auto normalna = skladniki(sciezka->lexically_normal());
-  if (std::mismatch(baza.begin(), baza.end(), normalna.begin(), normalna.end()).first != baza.end()) std::abort();
+  if (std::mismatch(baza.begin(), baza.end(), normalna.begin(), normalna.end()).first != baza.end())
+    std::abort();
   if (std::find(normalna.begin(), normalna.end(), "..") != normalna.end()) std::abort();
   const std::string tekst = sciezka->string(), prefiks = katalog.lexically_normal().string();
   if (!tekst.starts_with(prefiks)) std::abort();

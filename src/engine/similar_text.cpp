@@ -99,7 +99,7 @@ struct Pamiec {
   std::vector<uint32_t> nastepna;    // the next start in `b` of the same pair
   std::vector<uint32_t> poprzednia;  // [j] is the slot of the pair at j - 1 of `b`
   std::vector<uint32_t> slot_a;      // the slot of the pair at i of `a`, or BRAK
-  std::vector<Odcinek> odcinki;  // only grows; the runs of this call are the first `liczba_odcinkow`
+  std::vector<Odcinek> odcinki;      // only grows; the runs of this call are the first `liczba_odcinkow`
   std::size_t liczba_odcinkow = 0;
   std::vector<Wezel> stos;
 

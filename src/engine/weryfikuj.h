@@ -1,14 +1,13 @@
 // The verification run: one uploaded file's bytes in, the result document out.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/przelew.h"
 #include "register/operacje.h"
@@ -31,7 +30,7 @@ struct MetaWyniku {
 };
 
 struct WynikWeryfikacji {
-  std::vector<Przelew> przelewy;                           // worst first
+  std::vector<Przelew> przelewy;                                // worst first
   std::vector<std::pair<std::string, long long>> podsumowanie;  // first occurrence order
   MetaWyniku meta;
 };

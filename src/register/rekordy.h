@@ -26,7 +26,7 @@ using Postep = std::function<void(const std::string& krok, int procent)>;
 
 struct WynikWyszukiwania {
   std::unordered_map<std::string, RekordWykazu> odpowiedz;  // account → record
-  std::optional<std::string> blad;                           // first error, if any
+  std::optional<std::string> blad;                          // first error, if any
 };
 
 struct WynikSprawdzenia {

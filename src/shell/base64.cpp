@@ -12,7 +12,8 @@ constexpr std::array<unsigned char, 256> tablica_wartosci() {
   std::array<unsigned char, 256> t{};
   for (auto& v : t) v = POZA_ALFABETEM;
   constexpr std::string_view ALFABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  for (std::size_t i = 0; i < ALFABET.size(); ++i) t[static_cast<unsigned char>(ALFABET[i])] = static_cast<unsigned char>(i);
+  for (std::size_t i = 0; i < ALFABET.size(); ++i)
+    t[static_cast<unsigned char>(ALFABET[i])] = static_cast<unsigned char>(i);
   return t;
 }
 

@@ -54,8 +54,10 @@ bool za_gleboko(std::string_view tekst) {
   for (std::size_t i = 0; i < tekst.size(); ++i) {
     const char c = tekst[i];
     if (w_tekscie) {
-      if (c == '\\') ++i;
-      else if (c == '"') w_tekscie = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        w_tekscie = false;
     } else if (c == '"') {
       w_tekscie = true;
     } else if (c == '[' || c == '{') {

@@ -1,9 +1,8 @@
 // The run's parameters as the job worker reads them from the request object.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace wira::shell {
 

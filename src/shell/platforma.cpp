@@ -14,13 +14,13 @@
 #include <bcrypt.h>
 #include <shellapi.h>
 #else
-#include <sys/random.h>
-
-#include <cerrno>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #ifdef __APPLE__
 #include <mach-o/dyld.h>
 #endif
@@ -114,7 +114,8 @@ std::tm czas_lokalny(std::time_t chwila) {
 }
 
 void losowe_bajty(unsigned char* cel, std::size_t ile) {
-  if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, cel, static_cast<ULONG>(ile), BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+  if (!BCRYPT_SUCCESS(
+          BCryptGenRandom(nullptr, cel, static_cast<ULONG>(ile), BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
     throw std::runtime_error("brak źródła liczb losowych");
   }
 }

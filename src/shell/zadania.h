@@ -8,11 +8,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/weryfikuj.h"
 #include "register/rekordy.h"
@@ -22,9 +21,9 @@ namespace wira::shell {
 
 // The verification as a job sees it: bytes, file name, threshold, date,
 // NIP-check flag, progress callback. Tests pass stubs.
-using Uruchomienie = std::function<WynikWeryfikacji(std::string_view dane_bajty, const std::string& nazwa_pliku,
-                                                    double prog, const std::string& dzien, bool nip_check,
-                                                    const Postep& postep)>;
+using Uruchomienie =
+    std::function<WynikWeryfikacji(std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
+                                   const std::string& dzien, bool nip_check, const Postep& postep)>;
 
 // `weryfikuj` with this process's register operations.
 Uruchomienie uruchomienie_procesu();

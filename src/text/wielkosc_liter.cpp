@@ -49,9 +49,9 @@ std::u32string mapuj(std::u32string_view t, Mapowanie funkcja) {
   std::u16string cel(zrodlo.size() * 3 + 4, u'\0');
   for (int proba = 0; proba < 2; ++proba) {
     UErrorCode blad = U_ZERO_ERROR;
-    const int32_t dlugosc =
-        funkcja(reinterpret_cast<UChar*>(cel.data()), static_cast<int32_t>(cel.size()),
-                reinterpret_cast<const UChar*>(zrodlo.data()), static_cast<int32_t>(zrodlo.size()), "", &blad);
+    const int32_t dlugosc = funkcja(reinterpret_cast<UChar*>(cel.data()), static_cast<int32_t>(cel.size()),
+                                    reinterpret_cast<const UChar*>(zrodlo.data()),
+                                    static_cast<int32_t>(zrodlo.size()), "", &blad);
     if (blad == U_BUFFER_OVERFLOW_ERROR) {
       cel.resize(static_cast<size_t>(dlugosc));
       continue;

@@ -62,9 +62,7 @@ std::u32string_view przytnij(std::u32string_view t) {
   return t.substr(poczatek, koniec - poczatek);
 }
 
-std::u32string przytnij(const std::u32string& t) {
-  return std::u32string(przytnij(std::u32string_view(t)));
-}
+std::u32string przytnij(const std::u32string& t) { return std::u32string(przytnij(std::u32string_view(t))); }
 
 std::string przytnij_utf8(std::string_view t) {
   const std::u32string znaki = z_utf8(t);

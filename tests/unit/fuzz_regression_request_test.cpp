@@ -35,7 +35,8 @@ bool do_parametrow(const std::string& cialo) {
 }
 
 std::string zagniezdzone(int glebokosc, const std::string& srodek = "") {
-  return R"({"filename": )" + std::string(glebokosc - 1, '[') + srodek + std::string(glebokosc - 1, ']') + "}";
+  return R"({"filename": )" + std::string(glebokosc - 1, '[') + srodek + std::string(glebokosc - 1, ']') +
+         "}";
 }
 
 TEST(FuzzRegressionRequest, KeptPostBodiesAreRefusedOrRead) {
@@ -85,9 +86,9 @@ class FuzzRegressionRequestAsset : public ::testing::Test {
   void SetUp() override {
     KATALOG = tmp_.sciezka() / "prog";
     zapisz(KATALOG / "assets" / "a.css", "css");
-    for (const fs::path& p : {tmp_.sciezka() / "sekret.txt", tmp_.sciezka() / "prog-zly" / "sekret.txt",
-                              tmp_.sciezka() / "progzly" / "assets" / "sekret.txt",
-                              tmp_.sciezka() / "prog\\.." / "sekret.txt"})
+    for (const fs::path& p :
+         {tmp_.sciezka() / "sekret.txt", tmp_.sciezka() / "prog-zly" / "sekret.txt",
+          tmp_.sciezka() / "progzly" / "assets" / "sekret.txt", tmp_.sciezka() / "prog\\.." / "sekret.txt"})
       zapisz(p, SEKRET);
   }
   static void zapisz(const fs::path& plik, const std::string& tresc) {
@@ -124,7 +125,8 @@ TEST_F(FuzzRegressionRequestAsset, EscapesAreRefusedAndTheAssetIsServed) {
                           "/assets/%2e%2e/%2e%2e/sekret.txt", "/assets/..\\..\\sekret.txt",
                           "/assets/../../prog\\../sekret.txt", "/assets//..//../progzly/assets/sekret.txt"})
     EXPECT_EQ(Handler{}.odpowiedz({"GET", cel, {}, ""}).status, 404) << cel;
-  EXPECT_FALSE(sciezka_w_katalogu(KATALOG, std::string("assets/a.css\0/../../../sekret.txt", 34)).has_value());
+  EXPECT_FALSE(
+      sciezka_w_katalogu(KATALOG, std::string("assets/a.css\0/../../../sekret.txt", 34)).has_value());
 }
 
 }  // namespace

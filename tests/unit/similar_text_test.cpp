@@ -64,8 +64,8 @@ std::u32string losowy(std::mt19937& los, std::u32string_view alfabet, std::size_
 // tie-break shows up. Lengths from empty to a few dozen, some much longer.
 TEST(SimilarTextDifferential, FastEqualsLiteralOnRandomStrings) {
   std::mt19937 los(20240611);
-  const std::u32string_view alfabety[] = {U"AB", U"ABC", U"AB C", U"ABCDE\u0104", U"A\U0001F600",
-                                          U"ABCDEFGHIJKLMNOP"};
+  const std::u32string_view alfabety[] = {U"AB",          U"ABC",         U"AB C",
+                                          U"ABCDE\u0104", U"A\U0001F600", U"ABCDEFGHIJKLMNOP"};
   for (std::u32string_view alfabet : alfabety) {
     for (int n = 0; n < 1500; ++n) {
       const std::size_t max_dlugosc = n % 10 == 0 ? 150 : 60;
@@ -99,9 +99,9 @@ TEST(SimilarTextDifferential, PeriodicTextsWithLongRuns) {
 // swapped. Long runs get cut by the ranges around them, and chance agreements
 // of two or three letters decide the rest.
 std::u32string nazwa(std::mt19937& los, std::size_t dlugosc) {
-  static const std::u32string_view SLOWA[] = {U"DEBOWY",    U"LISC",    U"STOLARNIA", U"BOREK", U"KOWALSKI",
-                                              U"NOWAK",     U"HANDEL",  U"USLUGI",    U"ZAKLAD", U"ŁÓDŹ",
-                                              U"TRANSPORT", U"SERWIS",  U"JAN",       U"MARIA", U"\U0001F600"};
+  static const std::u32string_view SLOWA[] = {
+      U"DEBOWY", U"LISC", U"STOLARNIA", U"BOREK",  U"KOWALSKI", U"NOWAK", U"HANDEL",    U"USLUGI",
+      U"ZAKLAD", U"ŁÓDŹ", U"TRANSPORT", U"SERWIS", U"JAN",      U"MARIA", U"\U0001F600"};
   std::u32string t;
   while (t.size() < dlugosc) {
     if (!t.empty()) t += U' ';
@@ -111,7 +111,8 @@ std::u32string nazwa(std::mt19937& los, std::size_t dlugosc) {
 }
 
 std::u32string odmiana(std::mt19937& los, std::u32string t) {
-  for (std::size_t k = 0; k < t.size() / 12 + 1; ++k) t[los() % t.size()] = U'A' + static_cast<char32_t>(los() % 26);
+  for (std::size_t k = 0; k < t.size() / 12 + 1; ++k)
+    t[los() % t.size()] = U'A' + static_cast<char32_t>(los() % 26);
   const std::size_t polowa = t.find(U' ', t.size() / 2);
   if (polowa != std::u32string::npos) t = t.substr(polowa + 1) + U" " + t.substr(0, polowa);
   return t;

@@ -4,8 +4,6 @@
 // 20+20 exactly 0.45; ABCDEFGH/ABCXXXXX 0.375; BOREK/STOLARNIA BOREK 0.5.
 #include "engine/weryfikuj.h"
 
-#include "engine/nazwy.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "engine/nazwy.h"
 
 namespace wira {
 namespace {
@@ -173,9 +173,9 @@ struct PrzypadekProgu {
 TEST(WeryfikujProgi, EdgesOfBothThresholdsAndRounding) {
   const std::string A13 = "AAAAAAAAAAAAA";
   const std::vector<PrzypadekProgu> przypadki = {
-      {"ABCDGHJK", "ABCDGXYZ", 0.62, "ZGODNY", 62},                            // 0.625 rounds to even
-      {A13 + "BBBBBBBB", A13 + "CCCCCCCC", 0.62, "DO_SPRAWDZENIA", 62},        // 26/42 = 0.619
-      {"ABCDGHJK", "ABCDGXYZ", 0.625, "ZGODNY", 62},                           // exactly the threshold
+      {"ABCDGHJK", "ABCDGXYZ", 0.62, "ZGODNY", 62},                                  // 0.625 rounds to even
+      {A13 + "BBBBBBBB", A13 + "CCCCCCCC", 0.62, "DO_SPRAWDZENIA", 62},              // 26/42 = 0.619
+      {"ABCDGHJK", "ABCDGXYZ", 0.625, "ZGODNY", 62},                                 // exactly the threshold
       {"AAAAAAAAABBBBBBBBBBB", "AAAAAAAAACCCCCCCCCCC", 0.62, "DO_SPRAWDZENIA", 45},  // exactly 0.45
       {"AAAAAAAAABBBBBBBBBBB", "AAAAAAAAACCCCCCCCCCC", 0.45, "ZGODNY", 45},
       {"ABCDEFGH", "ABCXXXXX", 0.62, "NIEZGODNY", 38},  // 0.375 rounds to even
@@ -197,8 +197,11 @@ TEST(WeryfikujProgi, EdgesOfBothThresholdsAndRounding) {
 
 TEST(WeryfikujProgi, AtOrBelowTheReviewThresholdNameScoresNeverGiveDoSprawdzenia) {
   const std::vector<std::pair<std::string, std::string>> pary = {
-      {"ABCDEFGH", "ABCXXXXX"}, {"AAAAAAAAABBBBBBBBBBB", "AAAAAAAAACCCCCCCCCCC"}, {"Borek", "STOLARNIA BOREK"},
-      {"ABC Sp. z o.o.", "ZUPEŁNIE INNA FIRMA BUDOWLANA SP. Z O.O."}, {"AAAA", "BBBB"}};
+      {"ABCDEFGH", "ABCXXXXX"},
+      {"AAAAAAAAABBBBBBBBBBB", "AAAAAAAAACCCCCCCCCCC"},
+      {"Borek", "STOLARNIA BOREK"},
+      {"ABC Sp. z o.o.", "ZUPEŁNIE INNA FIRMA BUDOWLANA SP. Z O.O."},
+      {"AAAA", "BBBB"}};
   for (double prog : {0.45, 0.40, 0.0}) {
     for (const auto& [plikowa, wykazowa] : pary) {
       SCOPED_TRACE(plikowa + " at " + std::to_string(prog));
@@ -306,8 +309,8 @@ TEST(WeryfikujNip, RepeatedAccountIsSearchedOnceButCheckedAndPausedPerTransfer) 
 
 TEST(WeryfikujWyszukiwanie, DistinctValidAccountsAreSentSortedAscending) {
   StubRejestru stub;
-  const WynikWeryfikacji w =
-      uruchom(stub, {{"a", K4, ""}, {"b", K2, ""}, {"c", ZLE, ""}, {"d", K4, ""}, {"e", K1, ""}, {"f", "", ""}});
+  const WynikWeryfikacji w = uruchom(
+      stub, {{"a", K4, ""}, {"b", K2, ""}, {"c", ZLE, ""}, {"d", K4, ""}, {"e", K1, ""}, {"f", "", ""}});
   ASSERT_EQ(stub.wyszukiwania.size(), 1u);
   EXPECT_THAT(stub.wyszukiwania[0], ElementsAre(K2, K1, K4));  // 38…, 65…, 81…
   EXPECT_EQ(w.meta.unikalne_konta, 3);
@@ -316,7 +319,8 @@ TEST(WeryfikujWyszukiwanie, DistinctValidAccountsAreSentSortedAscending) {
 
 TEST(WeryfikujWyszukiwanie, InvalidAccountsOnlySearchAnEmptyList) {
   StubRejestru stub;
-  const WynikWeryfikacji w = uruchom(stub, {{"a", ZLE, "1"}, {"b", "123", ""}, {"c", "", ""}}, PROG_ZGODNY, true);
+  const WynikWeryfikacji w =
+      uruchom(stub, {{"a", ZLE, "1"}, {"b", "123", ""}, {"c", "", ""}}, PROG_ZGODNY, true);
   ASSERT_EQ(stub.wyszukiwania.size(), 1u);
   EXPECT_THAT(stub.wyszukiwania[0], IsEmpty());
   EXPECT_EQ(w.meta.unikalne_konta, 0);
@@ -367,8 +371,9 @@ TEST(WeryfikujPostep, StepsRiseThroughTheRunAroundTheSearch) {
     p("Szukam", 80);
     return WynikWyszukiwania{};
   };
-  weryfikuj(plik({{"a", K1, ""}}), "x", PROG_ZGODNY, "2026-12-20", false,
-            [&](const std::string& k, int p) { kroki.emplace_back(k, p); }, o);
+  weryfikuj(
+      plik({{"a", K1, ""}}), "x", PROG_ZGODNY, "2026-12-20", false,
+      [&](const std::string& k, int p) { kroki.emplace_back(k, p); }, o);
   EXPECT_THAT(kroki, ElementsAre(std::make_pair(std::string("Czytam plik"), 5),
                                  std::make_pair(std::string("Sprawdzam sumy kontrolne kont"), 20),
                                  std::make_pair(std::string("Szukam"), 80),
@@ -386,10 +391,10 @@ TEST(WeryfikujWynik, SummaryFollowsFirstOccurrenceAndOrderIsRankThenLp) {
                                             {"Borek", K1, ""},
                                             {"y", "1", ""},
                                             {"BBBB", K1, ""}});
-  EXPECT_THAT(w.podsumowanie,
-              ElementsAre(std::make_pair(std::string("ZGODNY"), 2LL), std::make_pair(std::string("BLEDNY_NRB"), 2LL),
-                          std::make_pair(std::string("BRAK_W_WYKAZIE"), 1LL),
-                          std::make_pair(std::string("NIEZGODNY"), 2LL)));
+  EXPECT_THAT(w.podsumowanie, ElementsAre(std::make_pair(std::string("ZGODNY"), 2LL),
+                                          std::make_pair(std::string("BLEDNY_NRB"), 2LL),
+                                          std::make_pair(std::string("BRAK_W_WYKAZIE"), 1LL),
+                                          std::make_pair(std::string("NIEZGODNY"), 2LL)));
   std::vector<int> lp;
   for (const Przelew& p : w.przelewy) lp.push_back(p.lp);
   EXPECT_THAT(lp, ElementsAre(4, 7, 2, 6, 3, 1, 5));
@@ -411,12 +416,12 @@ TEST(WeryfikujWynik, DocumentMembersStandInTheirOrder) {
     return k;
   };
   EXPECT_THAT(klucze(j), ElementsAre("przelewy", "podsumowanie", "meta"));
-  EXPECT_THAT(klucze(j["meta"]), ElementsAre("plik", "format", "kodowanie", "data", "liczba", "unikalne_konta",
-                                             "blad_api", "licznik", "czas", "demo"));
+  EXPECT_THAT(klucze(j["meta"]), ElementsAre("plik", "format", "kodowanie", "data", "liczba",
+                                             "unikalne_konta", "blad_api", "licznik", "czas", "demo"));
   EXPECT_THAT(klucze(j["podsumowanie"]), ElementsAre("ZGODNY", "BLEDNY_NRB"));
   EXPECT_THAT(klucze(j["przelewy"][0]),
-              ElementsAre("lp", "nazwa", "nrb", "kwota", "nip", "wykaz_nazwa", "wykaz_nip", "status_vat", "wynik",
-                          "request_id", "nip_check", "zrodlo_statusu", "status"));
+              ElementsAre("lp", "nazwa", "nrb", "kwota", "nip", "wykaz_nazwa", "wykaz_nip", "status_vat",
+                          "wynik", "request_id", "nip_check", "zrodlo_statusu", "status"));
   const nlohmann::ordered_json& meta = j["meta"];
   EXPECT_EQ(meta["plik"], "test.csv");
   EXPECT_EQ(meta["format"], "csv");
@@ -424,7 +429,8 @@ TEST(WeryfikujWynik, DocumentMembersStandInTheirOrder) {
   EXPECT_EQ(meta["data"], "2026-12-20");
   EXPECT_EQ(meta["liczba"], 2);
   EXPECT_EQ(meta["unikalne_konta"], 1);
-  EXPECT_EQ(meta["licznik"].dump(), R"({"zapytania":1,"checki":2,"konta":3,"z_cache":4,"limit_wyczerpany":false})");
+  EXPECT_EQ(meta["licznik"].dump(),
+            R"({"zapytania":1,"checki":2,"konta":3,"z_cache":4,"limit_wyczerpany":false})");
   EXPECT_TRUE(std::regex_match(meta["czas"].get<std::string>(),
                                std::regex(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2})")));
   EXPECT_EQ(meta["demo"], false);
