@@ -18,9 +18,9 @@ namespace {
 
 constexpr double OPOZNIENIE_WYJSCIA_S = 0.3;
 constexpr std::string_view BOM = "\xEF\xBB\xBF";
-// Copying and writing a JSON value recurse once per level, so a body nested a
-// few hundred thousand deep would overflow a thread's stack; the page's own
-// bodies are two levels deep.
+// Copying and writing a JSON value recurse once per level, so a body nested some
+// thousands deep (a few KB of brackets) overflows a thread's stack and ends the
+// process; the page's own bodies are two levels deep.
 constexpr int MAKS_ZAGNIEZDZENIE = 64;
 
 bool rowne_bez_wielkosci(std::string_view a, std::string_view b) {
