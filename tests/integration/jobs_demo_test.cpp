@@ -10,32 +10,15 @@
 
 #include "engine/czas.h"
 #include "support/klient_http.h"
+#include "support/klient_zadan.h"
 #include "support/program.h"
 
 namespace wira::test {
 namespace {
 
-std::string base64(std::string_view bajty) {
-  static const char A[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string t;
-  for (std::size_t i = 0; i < bajty.size(); i += 3) {
-    const std::size_t n = std::min<std::size_t>(3, bajty.size() - i);
-    unsigned v = 0;
-    for (std::size_t k = 0; k < 3; ++k)
-      v = (v << 8) | (k < n ? static_cast<unsigned char>(bajty[i + k]) : 0u);
-    for (std::size_t k = 0; k < 4; ++k) t += k <= n ? A[(v >> (18 - 6 * k)) & 63] : '=';
-  }
-  return t;
-}
-
 std::string przyklad(const std::string& nazwa) {
   return przeczytaj(std::filesystem::path(WIRA_SOURCE_DIR) / "examples" / nazwa);
 }
-
-struct Przebieg {
-  std::string koncowy;                             // the final record's exact text
-  std::vector<std::pair<std::string, int>> kroki;  // distinct progress states seen, in order
-};
 
 class JobsDemo : public ::testing::Test {
  protected:
@@ -45,40 +28,9 @@ class JobsDemo : public ::testing::Test {
     ASSERT_NE(port_, 0);
   }
 
-  OdpowiedzHttp zapytaj(const std::string& zadanie) {
-    auto o = rozbierz(wyslij(port_, zadanie).bajty);
-    EXPECT_TRUE(o) << "no reply to " << zadanie.substr(0, 200);
-    return o.value_or(OdpowiedzHttp{});
-  }
-
-  std::string start(const nlohmann::ordered_json& body) {
-    const OdpowiedzHttp o = zapytaj(zadanie_post("/api/verify", body.dump()));
-    EXPECT_EQ(o.status, 200) << o.cialo;
-    std::smatch m;
-    if (!std::regex_match(o.cialo, m, std::regex(R"re(\{"job_id": "([0-9a-f]{12})"\})re"))) {
-      ADD_FAILURE() << "no job id: " << o.cialo;
-      return "";
-    }
-    return m[1];
-  }
-
-  Przebieg czekaj(const std::string& id) {
-    Przebieg p;
-    const auto koniec = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < koniec) {
-      const std::string cialo = zapytaj(zadanie_get("/api/job?id=" + id)).cialo;
-      const auto j = nlohmann::ordered_json::parse(cialo);
-      if (j["stan"] != "praca") {
-        p.koncowy = cialo;
-        return p;
-      }
-      std::pair<std::string, int> krok{j["krok"], j["procent"]};
-      if (p.kroki.empty() || p.kroki.back() != krok) p.kroki.push_back(krok);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ADD_FAILURE() << "job " << id << " did not end";
-    return p;
-  }
+  OdpowiedzHttp zapytaj(const std::string& zadanie) { return KlientZadan(port_).zapytaj(zadanie); }
+  std::string start(const nlohmann::ordered_json& body) { return KlientZadan(port_).start(body); }
+  Przebieg czekaj(const std::string& id) { return KlientZadan(port_).czekaj(id); }
 
   Program program_{};
   unsigned short port_ = 0;

@@ -18,6 +18,7 @@
 #include "shell/losowe.h"
 #include "shell/parametry_zadania.h"
 #include "shell/trasy_zadan.h"
+#include "support/klient_zadan.h"
 
 namespace wira::shell {
 namespace {
@@ -27,23 +28,12 @@ using ::testing::StartsWith;
 
 const std::string BLAD_400 = R"({"blad": "nie udalo sie odczytac pliku"})";
 
-std::string koduj_base64(std::string_view bajty) {
-  static const char A[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string t;
-  for (std::size_t i = 0; i < bajty.size(); i += 3) {
-    const std::size_t n = std::min<std::size_t>(3, bajty.size() - i);
-    unsigned v = 0;
-    for (std::size_t k = 0; k < 3; ++k)
-      v = (v << 8) | (k < n ? static_cast<unsigned char>(bajty[i + k]) : 0u);
-    for (std::size_t k = 0; k < 4; ++k) t += k <= n ? A[(v >> (18 - 6 * k)) & 63] : '=';
-  }
-  return t;
-}
+using test::base64;
 
 TEST(Base64, DecodesStandardTextAndSkipsForeignCharacters) {
   std::string dlugie;
   for (int i = 0; i < 300; ++i) dlugie += static_cast<char>(i * 7);
-  std::string w_liniach = koduj_base64(dlugie);
+  std::string w_liniach = base64(dlugie);
   for (std::size_t i = 76; i < w_liniach.size(); i += 78) w_liniach.insert(i, "\r\n");
   const std::vector<std::pair<std::string, std::string>> przypadki = {
       {"", ""},
@@ -55,7 +45,7 @@ TEST(Base64, DecodesStandardTextAndSkipsForeignCharacters) {
       {"=QUJD", "ABC"},    // a pad before the second character of a group is skipped
       {"QQ==QUJD", "A"},   // a completed pad ends the data
       {"QU-JD*!", "ABC"},  // "-", "*" and "!" are not in the standard alphabet
-      {koduj_base64("zażółć"), "zażółć"},
+      {base64("zażółć"), "zażółć"},
       {w_liniach, dlugie},
   };
   for (const auto& [wejscie, wynik] : przypadki) {
@@ -222,7 +212,7 @@ TEST(ZadaniaStart, WorkerPassesDecodedBytesAndDefaultParameters) {
     wywolanie = {std::string(b), n, d, p, nip};
     return maly_wynik(n);
   };
-  const std::string id = job_id(rozpocznij_zadanie({{"data_b64", koduj_base64("a;b\n")}, {"inne", 1}}, run));
+  const std::string id = job_id(rozpocznij_zadanie({{"data_b64", base64("a;b\n")}, {"inne", 1}}, run));
   const std::string rekord = czekaj_na_koniec(id);
   EXPECT_EQ(wywolanie.bajty, "a;b\n");
   EXPECT_EQ(wywolanie.nazwa, "plik");
@@ -354,8 +344,8 @@ TEST(ZadaniaConcurrent, TwoJobsRunSideBySideEachWithItsOwnProgress) {
       return maly_wynik(std::string(b));
     };
   };
-  const std::string a = job_id(rozpocznij_zadanie({{"data_b64", koduj_base64("A")}}, run_z(gotowe_a, 30)));
-  const std::string b = job_id(rozpocznij_zadanie({{"data_b64", koduj_base64("B")}}, run_z(gotowe_b, 60)));
+  const std::string a = job_id(rozpocznij_zadanie({{"data_b64", base64("A")}}, run_z(gotowe_a, 30)));
+  const std::string b = job_id(rozpocznij_zadanie({{"data_b64", base64("B")}}, run_z(gotowe_b, 60)));
   ASSERT_NE(a, b);
   gotowe_a.get_future().wait();
   gotowe_b.get_future().wait();
