@@ -7,50 +7,9 @@
 namespace wira::readers {
 namespace {
 
-constexpr char32_t ZASTEPCZY = 0xFFFD;
-
 bool ciag(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 }  // namespace
-
-char32_t znak_utf8(std::string_view t, std::size_t& i) {
-  const auto c = static_cast<unsigned char>(t[i]);
-  if (c < 0x80) {
-    ++i;
-    return c;
-  }
-  std::size_t dlugosc;
-  unsigned char min2 = 0x80, max2 = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    dlugosc = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    dlugosc = 3;
-    if (c == 0xE0) min2 = 0xA0;
-    if (c == 0xED) max2 = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    dlugosc = 4;
-    if (c == 0xF0) min2 = 0x90;
-    if (c == 0xF4) max2 = 0x8F;
-  } else {
-    ++i;
-    return ZASTEPCZY;
-  }
-  if (t.size() - i < dlugosc) {
-    ++i;
-    return ZASTEPCZY;
-  }
-  char32_t kod = c & (0xFF >> (dlugosc + 1));
-  for (std::size_t k = 1; k < dlugosc; ++k) {
-    const auto d = static_cast<unsigned char>(t[i + k]);
-    if (d < (k == 1 ? min2 : 0x80) || d > (k == 1 ? max2 : 0xBF)) {
-      ++i;
-      return ZASTEPCZY;
-    }
-    kod = (kod << 6) | (d & 0x3F);
-  }
-  i += dlugosc;
-  return kod;
-}
 
 std::size_t liczba_znakow(std::string_view t) {
   std::size_t n = 0;

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <string_view>
 
+#include "text/utf8.h"
+
 namespace wira::readers {
 
 // The code point that starts at `i`, moving `i` past it. Ill-formed bytes give
 // U+FFFD and move one byte on, so any input is safe.
-char32_t znak_utf8(std::string_view t, std::size_t& i);
+using text::znak_utf8;
 
 // Number of code points (ill-formed bytes count one each).
 std::size_t liczba_znakow(std::string_view t);

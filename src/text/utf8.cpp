@@ -62,19 +62,18 @@ std::optional<std::u32string> z_utf8_scisle(std::string_view bajty) {
   return wynik;
 }
 
+char32_t znak_utf8(std::string_view tekst, std::size_t& i) {
+  char32_t znak;
+  if (jeden_znak(tekst, i, znak)) return znak;
+  ++i;
+  return ZASTEPCZY;
+}
+
 std::u32string z_utf8(std::string_view tekst) {
   std::u32string wynik;
   wynik.reserve(tekst.size());
   size_t i = 0;
-  while (i < tekst.size()) {
-    char32_t znak;
-    if (jeden_znak(tekst, i, znak)) {
-      wynik.push_back(znak);
-    } else {
-      wynik.push_back(ZASTEPCZY);
-      ++i;
-    }
-  }
+  while (i < tekst.size()) wynik.push_back(znak_utf8(tekst, i));
   return wynik;
 }
 
