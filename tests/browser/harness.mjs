@@ -69,13 +69,14 @@ export async function startBrowser() {
   return chromium.launch({ executablePath: findChromium(), headless: true, args: CHROMIUM_FLAGS });
 }
 
-// examples/ holds the sample files users get; until it has any, the fixtures here stand in.
+// The sample files users get in examples/, each of which the page must handle.
 export function sampleFiles() {
-  const pick = (dir) => (fs.existsSync(dir) ? fs.readdirSync(dir) : [])
+  const dir = path.join(ROOT, 'examples');
+  const files = fs.readdirSync(dir)
     .filter((f) => !f.startsWith('.') && !/\.md$/i.test(f) && fs.statSync(path.join(dir, f)).isFile())
     .sort().map((f) => path.join(dir, f));
-  const examples = pick(path.join(ROOT, 'examples'));
-  return examples.length ? examples : pick(path.join(ROOT, 'tests', 'browser', 'fixtures'));
+  if (!files.length) throw new Error('no sample files in examples/');
+  return files;
 }
 
 export function screenshotPath(name) {
