@@ -7,9 +7,12 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <deque>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 #include "shell/handler.h"
@@ -162,9 +165,56 @@ void obsluz_polaczenie(const std::shared_ptr<Polaczenie>& p) {
   }
 }
 
+// Every connection runs on a thread of its own, but a thread that has finished
+// one waits a moment for the next instead of ending at once: each thread's end
+// makes the C library give its stack back with madvise, a TLB shootdown on every
+// core, and under many short connections that costs more than the requests.
+class WatkiPolaczen {
+ public:
+  void przekaz(std::shared_ptr<Polaczenie> p) {
+    {
+      std::lock_guard blokada(w_->mutex);
+      if (w_->kolejka.size() < w_->czekajace) {
+        w_->kolejka.push_back(std::move(p));
+        w_->sygnal.notify_one();
+        return;
+      }
+    }
+    std::thread([w = w_, p = std::move(p)]() mutable { pracuj(*w, std::move(p)); }).detach();
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds CZAS_CZEKANIA{500};
+
+  // Shared with the threads, so it outlives a server that is destroyed while they wait.
+  struct Wspolne {
+    std::mutex mutex;
+    std::condition_variable sygnal;
+    std::deque<std::shared_ptr<Polaczenie>> kolejka;
+    std::size_t czekajace = 0;
+  };
+
+  static void pracuj(Wspolne& w, std::shared_ptr<Polaczenie> p) {
+    for (;;) {
+      obsluz_polaczenie(p);
+      p.reset();  // closes the connection before waiting
+      std::unique_lock blokada(w.mutex);
+      ++w.czekajace;
+      const bool jest = w.sygnal.wait_for(blokada, CZAS_CZEKANIA, [&w] { return !w.kolejka.empty(); });
+      --w.czekajace;
+      if (!jest) return;
+      p = std::move(w.kolejka.front());
+      w.kolejka.pop_front();
+    }
+  }
+
+  std::shared_ptr<Wspolne> w_ = std::make_shared<Wspolne>();
+};
+
 }  // namespace
 
 struct Serwer::Stan {
+  WatkiPolaczen watki;
   asio::io_context ioc{1};
   tcp::acceptor akceptor{ioc};
   asio::signal_set sygnaly{ioc, SIGINT};
@@ -175,7 +225,7 @@ struct Serwer::Stan {
       if (ec == asio::error::operation_aborted) return;
       if (!ec) {
         try {
-          std::thread([p] { obsluz_polaczenie(p); }).detach();
+          watki.przekaz(p);
         } catch (const std::system_error&) {
           // No thread to spare: the connection is dropped.
         }
