@@ -292,7 +292,10 @@ const AMOUNT_MARKS = {
   12: 'nieczytelna', 13: '', 14: 'nieczytelna',
 };
 
-test('amounts with a currency or grouped digits get the risk mark; unreadable ones are marked apart', async () => {
+// The mock server answers every file with one canned result, so this needs the real reader.
+const CANNED = process.env.WIRA_BROWSER_TARGET === 'mock' && 'the mock server does not read the file';
+
+test('amounts with a currency or grouped digits get the risk mark; unreadable ones are marked apart', { skip: CANNED }, async () => {
   const file = path.join(ROOT, 'tests', 'fixtures', 'page', 'kwoty-z-waluta.csv');
   const written = fs.readFileSync(file, 'utf8').split('\r\n').slice(1, -1).map((line) => line.split(';')[2]);
   await chooseFile(file);
