@@ -310,8 +310,11 @@ test('amounts with a currency or grouped digits get the risk mark; unreadable on
   }));
   const marks = Object.fromEntries(rows.map((r) => [r.lp, r.mark]));
   assert.deepEqual(marks, Object.fromEntries(Object.entries(AMOUNT_MARKS).map(([lp, m]) => [Number(lp), m])));
+  // Readable amounts are shown in the page's own form, unreadable ones exactly as the file has them.
+  const expectedShown = await page.evaluate((ws) => ws.map((w) => (Number.isNaN(kwotaDoOceny(w)) ? w : kwotaTekst(w))), written);
   for (const r of rows) {
-    assert.equal(r.amount, written[r.lp - 1], `row ${r.lp} shows the amount as the file has it`);
+    assert.equal(r.amount, expectedShown[r.lp - 1], `row ${r.lp} shows the amount`);
+    if (marks[r.lp] === 'nieczytelna') assert.equal(r.amount, written[r.lp - 1], `row ${r.lp} as the file has it`);
     assert.equal(r.risky, r.lp <= 12 && AMOUNT_MARKS[r.lp] !== '', `row ${r.lp}: highlighted as risky`);
   }
 
