@@ -6,11 +6,13 @@
 #include "register/licznik.h"
 #include "register/odpowiedzi.h"
 #include "register/pauza.h"
+#include "register/sluchacz_odpowiedzi.h"
 
 namespace wira {
 
 TablicaWspolna<std::pair<std::string, std::string>, RekordWykazu> CACHE;
 TablicaWspolna<std::tuple<std::string, std::string, std::string>, std::string> CACHE_CHECK;
+SluchaczOdpowiedzi SLUCHACZ_ODPOWIEDZI;
 
 namespace {
 
@@ -67,11 +69,14 @@ WynikWyszukiwania pobierz_wlascicieli(const std::vector<std::string>& nrby, cons
       return wynik;
     }
     LICZNIK_API.dodaj_zapytanie(static_cast<long long>(paczka.size()));
+    std::vector<std::pair<std::string, RekordWykazu>> odebrane;
     czytaj_odpowiedz_wyszukiwania(*odpowiedz.body, paczka.front(),
                                   [&](const std::string& nrb, RekordWykazu r) {
                                     CACHE.zapisz({nrb, dzien}, r);
+                                    if (SLUCHACZ_ODPOWIEDZI.wyszukanie) odebrane.emplace_back(nrb, r);
                                     wynik.odpowiedz.insert_or_assign(nrb, std::move(r));
                                   });
+    if (SLUCHACZ_ODPOWIEDZI.wyszukanie) SLUCHACZ_ODPOWIEDZI.wyszukanie(dzien, odebrane);
     if (n < liczba) pauza(lacze);
   }
   return wynik;
@@ -89,6 +94,7 @@ WynikSprawdzenia sprawdz_nip_konto(const std::string& nip, const std::string& nr
   LICZNIK_API.dodaj_check();
   std::string odpowiedz = czytaj_odpowiedz_sprawdzenia(*w.body);
   CACHE_CHECK.zapisz({nip, nrb, dzien}, odpowiedz);
+  if (SLUCHACZ_ODPOWIEDZI.sprawdzenie) SLUCHACZ_ODPOWIEDZI.sprawdzenie(nip, nrb, dzien, odpowiedz);
   return {std::move(odpowiedz), std::nullopt};
 }
 

@@ -9,6 +9,7 @@
 
 #include "register/licznik.h"
 #include "shell/start.h"
+#include "shell/trasy_historii.h"
 #include "shell/trasy_zadan.h"
 #include "text/utf8.h"
 #include "text/wielkosc_liter.h"
@@ -198,6 +199,8 @@ Odpowiedz Handler::get(const ZapytanieHttp& z) const {
   }
   if (cel.starts_with("/api/job")) return obsluz_job(cel);
   if (cel == "/api/ping") return ping();
+  if (cel == "/api/historia") return obsluz_historie();
+  if (cel.starts_with("/api/historia/wynik")) return obsluz_wynik_historii(cel);
   return nie_znaleziono();
 }
 
@@ -206,6 +209,7 @@ Odpowiedz Handler::post(const ZapytanieHttp& z) const {
   if (!body) return odpowiedz_blad(400, "nieprawidlowe zadanie");
   if (z.cel == "/api/verify") return obsluz_verify(*body);
   if (z.cel == "/api/quit") return zakoncz();
+  if (z.cel == "/api/historia/usun") return obsluz_usun_z_historii(*body);
   return nie_znaleziono();
 }
 

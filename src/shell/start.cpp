@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "register/operacje.h"
+#include "shell/historia_procesu.h"
 #include "shell/platforma.h"
 #include "shell/serwer.h"
+#include "shell/zadania.h"
 
 namespace wira::shell {
 
@@ -54,6 +56,8 @@ void zaladuj() {
   KATALOG_DANE = wybierz_katalog_danych(korzen ? &*korzen : nullptr, KATALOG);
   // The live-or-demo choice is made here, once, for the whole process.
   TRYB_DEMO = operacje_procesu().demo;
+  przygotuj_pamiec(KATALOG_DANE, TRYB_DEMO);
+  PO_WYNIKU = zapisz_w_historii;
   OSTATNI_PING.store(teraz());
 }
 

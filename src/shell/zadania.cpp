@@ -8,6 +8,7 @@
 
 #include "register/operacje.h"
 #include "shell/base64.h"
+#include "shell/historia_procesu.h"
 #include "shell/json_tekst.h"
 #include "shell/losowe.h"
 #include "shell/parametry_zadania.h"
@@ -61,6 +62,7 @@ std::string tekst_bledu(const char* blad) noexcept {
 }  // namespace
 
 TabelaZadan ZADANIA;
+PoWyniku PO_WYNIKU;
 
 void TabelaZadan::dodaj(const std::string& id) {
   std::lock_guard blokada(mutex_);
@@ -176,6 +178,19 @@ std::string rekord_gotowe(const WynikWeryfikacji& wynik) {
   return tekst;
 }
 
+std::string rekord_gotowe(std::string_view dokument, std::string_view czlon_historii) {
+  std::string tekst;
+  tekst.reserve(dokument.size() + czlon_historii.size() + 64);
+  tekst += R"({"stan": "gotowe", "procent": 100, "wynik": )";
+  tekst += dokument;
+  if (!czlon_historii.empty()) {
+    tekst += R"(, "historia": )";
+    tekst += czlon_historii;
+  }
+  tekst += '}';
+  return tekst;
+}
+
 std::string rekord_blad(const std::string& blad) {
   nlohmann::ordered_json j;
   j["stan"] = "blad";
@@ -189,7 +204,13 @@ void praca(const std::string& id, const std::string& dane_bajty, const nlohmann:
   try {
     const ParametryZadania p = czytaj_parametry(zadanie);
     const Postep postep = [&id](const std::string& krok, int procent) { ZADANIA.postep(id, krok, procent); };
-    koncowy = rekord_gotowe(uruchomienie(dane_bajty, p.filename, p.prog, p.data, p.nip_check, postep));
+    const WynikWeryfikacji wynik = uruchomienie(dane_bajty, p.filename, p.prog, p.data, p.nip_check, postep);
+    if (PO_WYNIKU) {
+      const std::string dokument = tekst_wyniku(wynik);
+      koncowy = rekord_gotowe(dokument, PO_WYNIKU(id, dokument));
+    } else {
+      koncowy = rekord_gotowe(wynik);
+    }
   } catch (const std::exception& e) {
     koncowy = tekst_bledu(e.what());
   } catch (...) {
@@ -252,7 +273,13 @@ Odpowiedz obsluz_verify(const nlohmann::json& body) {
 }
 
 Odpowiedz obsluz_job(std::string_view target) {
-  return odpowiedz_json_tekst(ZADANIA.tekst(id_z_celu(target)));
+  const std::string id = id_z_celu(target);
+  std::string tekst = ZADANIA.tekst(id);
+  // A job of an earlier process (or one no longer in memory) is found in the history.
+  if (tekst == R"({"stan": "brak"})") {
+    if (auto z_historii = rekord_z_historii(id)) tekst = std::move(*z_historii);
+  }
+  return odpowiedz_json_tekst(std::move(tekst));
 }
 
 }  // namespace wira::shell

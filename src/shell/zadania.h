@@ -54,6 +54,15 @@ extern TabelaZadan ZADANIA;
 
 // The final record texts, members in their order.
 std::string rekord_gotowe(const WynikWeryfikacji& wynik);
+// The finished record around a result document's text, with the `historia`
+// member after `wynik` when `czlon_historii` is not empty.
+std::string rekord_gotowe(std::string_view dokument, std::string_view czlon_historii);
+
+// What is done with a finished job's result document before its record is
+// stored (saving it in the history); gives the record's `historia` member, or
+// "" for none. Set once at start-up; empty: nothing is done. Must not throw.
+using PoWyniku = std::function<std::string(const std::string& id, const std::string& dokument)>;
+extern PoWyniku PO_WYNIKU;
 std::string rekord_blad(const std::string& blad);
 
 // The result document as JSON text, written transfer by transfer so that no

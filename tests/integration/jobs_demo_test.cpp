@@ -69,7 +69,9 @@ TEST_F(JobsDemo, CsvExampleGivesItsStatusesWithProgressSeenWhilePolling) {
   ASSERT_EQ(p.koncowy.rfind(R"({"stan": "gotowe", "procent": 100, "wynik": {"przelewy": [{"lp": 3, )", 0), 0u)
       << p.koncowy;
   const auto j = nlohmann::ordered_json::parse(p.koncowy);
-  EXPECT_EQ(klucze(j), (std::vector<std::string>{"stan", "procent", "wynik"}));
+  // After the result: whether it was kept in the history of checks.
+  EXPECT_EQ(klucze(j), (std::vector<std::string>{"stan", "procent", "wynik", "historia"}));
+  EXPECT_EQ(j["historia"].dump(), R"({"zapisano":true})");
   // The "without NIP check" column of examples/README.md, worst first.
   EXPECT_EQ(skrot(j["wynik"]), (std::vector<std::string>{
                                    "3 NIEZGODNY 12 DEMO-223344  nazwa",
