@@ -107,7 +107,7 @@ TEST_F(JobsDemo, CsvExampleGivesItsStatusesWithProgressSeenWhilePolling) {
       META_KONIEC;
   EXPECT_NE(p.koncowy.find(ogon), std::string::npos) << p.koncowy;
   EXPECT_TRUE(std::regex_search(
-      p.koncowy, std::regex(R"("czas": "\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d", "demo": true\}\}\}$)")));
+      p.koncowy, std::regex(R"("czas": "\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d", "demo": true\}\}, "historia": \{"zapisano": true\}\}$)")));
   // Fetched again, the same bytes.
   EXPECT_EQ(zapytaj(zadanie_get("/api/job?id=" + id)).cialo, p.koncowy);
 }
