@@ -74,8 +74,9 @@ std::optional<Przebieg> opisz_dokument(const std::string& id, std::string_view d
   // last occurrence is the document's own, right after the transfers.
   const std::size_t ogon = dokument.rfind(ZA_PRZELEWAMI);
   if (ogon == std::string_view::npos || !dokument.starts_with(R"({"przelewy": [)")) return std::nullopt;
-  const Json j =
-      Json::parse("{" + std::string(dokument.substr(ogon + 3)), nullptr, /*allow_exceptions=*/false);
+  std::string reszta = "{";
+  reszta.append(dokument.substr(ogon + 3));
+  const Json j = Json::parse(reszta, nullptr, /*allow_exceptions=*/false);
   if (!j.is_object()) return std::nullopt;
   const auto podsumowanie = j.find("podsumowanie");
   const auto meta = j.find("meta");

@@ -201,6 +201,7 @@ Odpowiedz Handler::get(const ZapytanieHttp& z) const {
   if (cel == "/api/ping") return ping();
   if (cel == "/api/historia") return obsluz_historie();
   if (cel.starts_with("/api/historia/wynik")) return obsluz_wynik_historii(cel);
+  if (cel.starts_with("/api/historia/zapis")) return obsluz_zapis_historii(cel);
   return nie_znaleziono();
 }
 

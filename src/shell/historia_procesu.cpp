@@ -8,6 +8,7 @@
 #include "engine/czas.h"
 #include "historia/odpowiedzi_dnia.h"
 #include "register/sluchacz_odpowiedzi.h"
+#include "register/tablica_wspolna.h"
 #include "register/wlasciciele.h"
 #include "shell/json_tekst.h"
 #include "shell/zadania.h"
@@ -16,6 +17,10 @@ namespace wira::shell {
 namespace {
 
 std::unique_ptr<historia::Historia> HISTORIA;
+// Job id → its `historia` member; a few dozen bytes per job.
+TablicaWspolna<std::string, std::string> STANY_ZAPISU;
+const char* const CZLON_ZAPISYWANIE = R"({"stan": "zapisywanie"})";
+const char* const CZLON_ZAPISANO = R"({"stan": "zapisano"})";
 std::unique_ptr<historia::OdpowiedziDnia> ODPOWIEDZI_DNIA;
 
 std::string dzien_procesu() {
@@ -40,10 +45,20 @@ void zachowaj_odpowiedzi(const std::filesystem::path& dane) {
 }
 
 std::string czlon_historii(const std::optional<std::string>& blad) {
+  if (!blad) return CZLON_ZAPISANO;
   nlohmann::ordered_json j;
-  j["zapisano"] = !blad;
-  if (blad) j["blad"] = *blad;
+  j["stan"] = "nie_zapisano";
+  j["blad"] = *blad;
   return json_tekst(j);
+}
+
+std::string zapisz_lub_opisz_blad(const std::string& id, const std::string& dokument) {
+  if (!HISTORIA) return czlon_historii("brak katalogu historii");
+  try {
+    return czlon_historii(HISTORIA->zapisz(id, dokument));
+  } catch (const std::exception& e) {
+    return czlon_historii(std::string(e.what()));
+  }
 }
 
 }  // namespace
@@ -55,26 +70,32 @@ void przygotuj_pamiec(const std::filesystem::path& dane, bool demo) {
 
 historia::Historia* historia_procesu() { return HISTORIA.get(); }
 
-std::string zapisz_w_historii(const std::string& id, const std::string& dokument) {
-  if (!HISTORIA) return {};
+std::string zacznij_zapis(const std::string& id) {
   try {
-    return czlon_historii(HISTORIA->zapisz(id, dokument));
-  } catch (const std::exception& e) {
-    try {
-      return czlon_historii(std::string(e.what()));
-    } catch (...) {
-      return {};
-    }
+    STANY_ZAPISU.zapisz(id, CZLON_ZAPISYWANIE);
   } catch (...) {
-    return {};
+    // Without memory for the state the page just finds no state.
+  }
+  return CZLON_ZAPISYWANIE;
+}
+
+std::string zapisz_w_historii(const std::string& id, const std::string& dokument) {
+  try {
+    std::string czlon = zapisz_lub_opisz_blad(id, dokument);
+    STANY_ZAPISU.zapisz(id, czlon);
+    return czlon;
+  } catch (...) {
+    return R"({"stan": "nie_zapisano", "blad": "brak pamięci"})";
   }
 }
+
+std::optional<std::string> stan_zapisu(const std::string& id) { return STANY_ZAPISU.znajdz(id); }
 
 std::optional<std::string> rekord_z_historii(const std::string& id) {
   if (!HISTORIA) return std::nullopt;
   historia::Odczyt odczyt = HISTORIA->wczytaj(id);
   if (odczyt.stan != historia::Odczyt::Stan::jest) return std::nullopt;
-  return rekord_gotowe(odczyt.dokument, czlon_historii(std::nullopt));
+  return rekord_gotowe(odczyt.dokument, CZLON_ZAPISANO);
 }
 
 }  // namespace wira::shell

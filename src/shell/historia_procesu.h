@@ -24,10 +24,15 @@ void przygotuj_pamiec(const std::filesystem::path& dane, bool demo);
 // The history of this process; nullptr before przygotuj_pamiec.
 historia::Historia* historia_procesu();
 
-// Saves a finished job's result document and gives the text of the job
-// record's `historia` member: {"zapisano": true}, or {"zapisano": false,
-// "blad": reason}; empty when there is no history. Never throws.
+// The texts of a job record's `historia` member: {"stan": "zapisywanie"} while
+// the save runs, then {"stan": "zapisano"} or {"stan": "nie_zapisano",
+// "blad": reason}. The job's save state is kept for the page to poll.
+// Neither throws.
+std::string zacznij_zapis(const std::string& id);
 std::string zapisz_w_historii(const std::string& id, const std::string& dokument);
+
+// The `historia` member of a job of this process; nullopt for an unknown id.
+std::optional<std::string> stan_zapisu(const std::string& id);
 
 // A job's final record rebuilt from the history, for a job no longer in memory.
 std::optional<std::string> rekord_z_historii(const std::string& id);

@@ -57,7 +57,7 @@ void zaladuj() {
   // The live-or-demo choice is made here, once, for the whole process.
   TRYB_DEMO = operacje_procesu().demo;
   przygotuj_pamiec(KATALOG_DANE, TRYB_DEMO);
-  PO_WYNIKU = zapisz_w_historii;
+  PO_WYNIKU = {zacznij_zapis, zapisz_w_historii};
   OSTATNI_PING.store(teraz());
 }
 

@@ -28,6 +28,15 @@ Odpowiedz obsluz_wynik_historii(std::string_view target) {
   return o;
 }
 
+Odpowiedz obsluz_zapis_historii(std::string_view target) {
+  auto stan = stan_zapisu(id_z_celu(target));
+  if (!stan) return nie_znaleziono();
+  Odpowiedz o;
+  o.typ = "application/json; charset=utf-8";
+  o.cialo = std::move(*stan);
+  return o;
+}
+
 Odpowiedz obsluz_usun_z_historii(const nlohmann::json& body) {
   const auto id = body.is_object() ? body.find("id") : body.end();
   if (!body.is_object() || id == body.end() || !id->is_string())

@@ -17,6 +17,11 @@ Odpowiedz obsluz_historie();
 // an unknown id, 500 for a damaged run file.
 Odpowiedz obsluz_wynik_historii(std::string_view target);
 
+// GET with a target beginning with "/api/historia/zapis": the `historia`
+// member of the job after the last "id=" (whether its result is saved yet);
+// 404 "nie znaleziono" for a job this process did not run.
+Odpowiedz obsluz_zapis_historii(std::string_view target);
+
 // POST "/api/historia/usun" with {"id": ...}: {"ok": true}; 404 for an
 // unknown id; 400 "nieprawidlowe zadanie" when the body has no text `id`.
 Odpowiedz obsluz_usun_z_historii(const nlohmann::json& body);

@@ -62,7 +62,7 @@ std::string tekst_bledu(const char* blad) noexcept {
 }  // namespace
 
 TabelaZadan ZADANIA;
-PoWyniku PO_WYNIKU;
+ZapisWyniku PO_WYNIKU;
 
 void TabelaZadan::dodaj(const std::string& id) {
   std::lock_guard blokada(mutex_);
@@ -201,23 +201,27 @@ std::string rekord_blad(const std::string& blad) {
 void praca(const std::string& id, const std::string& dane_bajty, const nlohmann::json& zadanie,
            const Uruchomienie& uruchomienie) {
   std::string koncowy;
+  std::unique_ptr<const std::string> dokument;  // kept for the save after the record is stored
   try {
     const ParametryZadania p = czytaj_parametry(zadanie);
     const Postep postep = [&id](const std::string& krok, int procent) { ZADANIA.postep(id, krok, procent); };
     const WynikWeryfikacji wynik = uruchomienie(dane_bajty, p.filename, p.prog, p.data, p.nip_check, postep);
-    if (PO_WYNIKU) {
-      const std::string dokument = tekst_wyniku(wynik);
-      koncowy = rekord_gotowe(dokument, PO_WYNIKU(id, dokument));
+    if (PO_WYNIKU.zapis) {
+      dokument = std::make_unique<const std::string>(tekst_wyniku(wynik));
+      koncowy = rekord_gotowe(*dokument, PO_WYNIKU.poczatek(id));
     } else {
       koncowy = rekord_gotowe(wynik);
     }
   } catch (const std::exception& e) {
+    dokument.reset();
     koncowy = tekst_bledu(e.what());
   } catch (...) {
+    dokument.reset();
     koncowy = tekst_bledu(BLAD_NIEOCZEKIWANY);
   }
   try {
     ZADANIA.zakoncz(id, std::move(koncowy));
+    if (dokument) ZADANIA.zakoncz(id, rekord_gotowe(*dokument, PO_WYNIKU.zapis(id, *dokument)));
   } catch (...) {
     // Out of memory even for the final record: the thread must still not end the process.
   }

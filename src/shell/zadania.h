@@ -58,11 +58,17 @@ std::string rekord_gotowe(const WynikWeryfikacji& wynik);
 // member after `wynik` when `czlon_historii` is not empty.
 std::string rekord_gotowe(std::string_view dokument, std::string_view czlon_historii);
 
-// What is done with a finished job's result document before its record is
-// stored (saving it in the history); gives the record's `historia` member, or
-// "" for none. Set once at start-up; empty: nothing is done. Must not throw.
-using PoWyniku = std::function<std::string(const std::string& id, const std::string& dokument)>;
-extern PoWyniku PO_WYNIKU;
+// What is done with a finished job's result document: saving it in the
+// history. `poczatek` gives the record's `historia` member while the save runs
+// (the record is stored with it at once, so that the disk never delays the
+// result); `zapis` then saves on the job's thread and gives the member the
+// record is stored with again. Set once at start-up; empty: nothing is done.
+// Neither may throw.
+struct ZapisWyniku {
+  std::function<std::string(const std::string& id)> poczatek;
+  std::function<std::string(const std::string& id, const std::string& dokument)> zapis;
+};
+extern ZapisWyniku PO_WYNIKU;
 std::string rekord_blad(const std::string& blad);
 
 // The result document as JSON text, written transfer by transfer so that no

@@ -19,7 +19,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 const std::string POCZATEK_REKORDU = R"({"stan": "gotowe", "procent": 100, "wynik": )";
-const std::string ZAPISANO = R"(, "historia": {"zapisano": true}})";
+const std::string ZAPISANO = R"(, "historia": {"stan": "zapisano"}})";
 
 std::string przyklad(const std::string& nazwa) {
   return przeczytaj(std::filesystem::path(WIRA_SOURCE_DIR) / "examples" / nazwa);
@@ -157,7 +157,7 @@ class HistoriaBezZapisu : public Historia {
 TEST_F(HistoriaBezZapisu, ResultStaysInTheJobAndSaysWhyItWasNotSaved) {
   const std::string rekord = sprawdz(przyklad("przelewy-z-naglowkiem.csv"), "a.csv");
   const std::string d =
-      dokument(rekord, R"(, "historia": {"zapisano": false, "blad": "brak uprawnień do zapisu"}})");
+      dokument(rekord, R"(, "historia": {"stan": "nie_zapisano", "blad": "brak uprawnień do zapisu"}})");
   ASSERT_FALSE(d.empty()) << rekord.substr(rekord.size() - std::min<std::size_t>(rekord.size(), 120));
   EXPECT_EQ(Json::parse(d)["meta"]["plik"], "a.csv");
   EXPECT_TRUE(lista().empty());

@@ -71,7 +71,7 @@ TEST_F(JobsDemo, CsvExampleGivesItsStatusesWithProgressSeenWhilePolling) {
   const auto j = nlohmann::ordered_json::parse(p.koncowy);
   // After the result: whether it was kept in the history of checks.
   EXPECT_EQ(klucze(j), (std::vector<std::string>{"stan", "procent", "wynik", "historia"}));
-  EXPECT_EQ(j["historia"].dump(), R"({"zapisano":true})");
+  EXPECT_EQ(j["historia"].dump(), R"({"stan":"zapisano"})");
   // The "without NIP check" column of examples/README.md, worst first.
   EXPECT_EQ(skrot(j["wynik"]), (std::vector<std::string>{
                                    "3 NIEZGODNY 12 DEMO-223344  nazwa",
@@ -107,7 +107,9 @@ TEST_F(JobsDemo, CsvExampleGivesItsStatusesWithProgressSeenWhilePolling) {
       META_KONIEC;
   EXPECT_NE(p.koncowy.find(ogon), std::string::npos) << p.koncowy;
   EXPECT_TRUE(std::regex_search(
-      p.koncowy, std::regex(R"("czas": "\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d", "demo": true\}\}, "historia": \{"zapisano": true\}\}$)")));
+      p.koncowy,
+      std::regex(
+          R"("czas": "\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d", "demo": true\}\}, "historia": \{"stan": "zapisano"\}\}$)")));
   // Fetched again, the same bytes.
   EXPECT_EQ(zapytaj(zadanie_get("/api/job?id=" + id)).cialo, p.koncowy);
 }

@@ -48,13 +48,17 @@ Przebieg KlientZadan::czekaj(const std::string& id, std::chrono::seconds limit) 
       ADD_FAILURE() << "job record is not a JSON object: " << cialo;
       return p;
     }
-    if (j["stan"] != "praca") {
+    // A finished result whose save in the history still runs is not final yet.
+    const bool zapisywany = j.contains("historia") && j["historia"].value("stan", "") == "zapisywanie";
+    if (j["stan"] != "praca" && !zapisywany) {
       p.koncowy = cialo;
       p.koniec = std::chrono::steady_clock::now();
       return p;
     }
-    std::pair<std::string, int> krok{j["krok"], j["procent"]};
-    if (p.kroki.empty() || p.kroki.back() != krok) p.kroki.push_back(krok);
+    if (!zapisywany) {
+      std::pair<std::string, int> krok{j["krok"], j["procent"]};
+      if (p.kroki.empty() || p.kroki.back() != krok) p.kroki.push_back(krok);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ADD_FAILURE() << "job " << id << " did not end within " << limit.count() << " s";
