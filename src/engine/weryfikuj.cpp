@@ -57,6 +57,13 @@ struct Ocena {
   double wynik = 0.0;
 };
 
+void dodaj_dodatki(Przelew& p, const readers::Dodatki& d) {
+  p.mpp = d.mpp;
+  p.mpp_idc = d.mpp_idc;
+  p.adres = d.adres;
+  p.data_zlecenia = d.data_zlecenia;
+}
+
 // Records streamed straight into transfers: neither a copy of valid UTF-8 bytes
 // nor a list of intermediate records.
 std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& meta) {
@@ -72,6 +79,7 @@ std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& me
     p.nrb = z_pliku.nrb;
     p.kwota = z_pliku.kwota;
     p.nip = z_pliku.nip;
+    if (z_pliku.dodatki) dodaj_dodatki(p, *z_pliku.dodatki);
   };
   if (meta.format == "elixir") {
     readers::czytaj_elixir(zdekodowany.tekst, dodaj);

@@ -1,4 +1,5 @@
-// The Elixir-0 reader: amount, payee account and payee name of each order.
+// The Elixir-0 reader: amount, payee account and payee name of each order, and
+// for some orders their date, address and split-payment NIP (elixir_dodatki.h).
 #pragma once
 
 #include <string>
