@@ -110,6 +110,14 @@ void dopisz_czlon(std::string& cel, const char* nazwa, int wartosc) {
   cel.append(bufor, std::to_chars(bufor, bufor + sizeof bufor, wartosc).ptr);
 }
 
+// The members a file can add, each only when present (as do_json writes them).
+void dopisz_dodatki(std::string& cel, const Przelew& p) {
+  if (p.mpp) cel += R"(, "mpp": true)";
+  if (!p.mpp_idc.empty()) dopisz_czlon(cel, R"(, "mpp_idc": )", p.mpp_idc);
+  if (!p.adres.empty()) dopisz_czlon(cel, R"(, "adres": )", p.adres);
+  if (!p.data_zlecenia.empty()) dopisz_czlon(cel, R"(, "data_zlecenia": )", p.data_zlecenia);
+}
+
 // The same text as json_tekst(do_json(p)), written without building the tree:
 // the document has one such object per transfer.
 void dopisz_przelew(std::string& cel, const Przelew& p) {
@@ -126,6 +134,7 @@ void dopisz_przelew(std::string& cel, const Przelew& p) {
   dopisz_czlon(cel, R"(, "nip_check": )", p.nip_check);
   dopisz_czlon(cel, R"(, "zrodlo_statusu": )", p.zrodlo_statusu);
   dopisz_czlon(cel, R"(, "status": )", p.status);
+  dopisz_dodatki(cel, p);
   cel += '}';
 }
 
@@ -136,7 +145,8 @@ std::size_t szacowany_rozmiar(const WynikWeryfikacji& wynik) {
   for (const Przelew& p : wynik.przelewy) {
     rozmiar += STALA_CZESC + p.nazwa.size() + p.nrb.size() + p.kwota.size() + p.nip.size() +
                p.wykaz_nazwa.size() + p.wykaz_nip.size() + p.status_vat.size() + p.request_id.size() +
-               p.nip_check.size() + p.zrodlo_statusu.size() + p.status.size();
+               p.nip_check.size() + p.zrodlo_statusu.size() + p.status.size() + p.mpp_idc.size() +
+               p.adres.size() + p.data_zlecenia.size();
   }
   return rozmiar;
 }

@@ -390,6 +390,40 @@ TEST_F(JobsLive, NipChecksPauseAfterEveryCheckAlsoCachedAndFailedOnes) {
   EXPECT_EQ(licznik_pingu(), licznik(1, 3, 3, 1, false));
 }
 
+// A type-110 order to `konto` with the given title and classification (UTF-8 text).
+std::string zlecenie(const std::string& konto, const std::string& tytul, const std::string& klasyfikacja) {
+  return "110,20261221,2460000,10101010,0,\"74000000000000000000000001\",\"" + konto +
+         "\",\"NASZA FIRMA SP. Z O.O.\",\"ABC SP. Z O.O.|UL. KRÓTKA 2|00-950 WARSZAWA\",0,10101010,\"" +
+         tytul + "\",\"\",\"\",\"" + klasyfikacja + "\"\r\n";
+}
+
+TEST_F(JobsLive, SplitPaymentOrdersOfAnElixirFileAreCheckedWithTheNipOfTheirTitle) {
+  wykaz_.przypisz("5250001121", KONTO_ABC);
+  const std::string plik = zlecenie(KONTO_ABC, "/VAT/4600,00/IDC/525-000-11|-21/INV/FV 1/TXT/", "53") +
+                           zlecenie(KONTO_PUSTE, "/VAT/4600,00/IDC/PL1234563218/INV/FV 2/TXT/", "53") +
+                           zlecenie(KONTO_ABC, "/VAT/4600,00/IDC/DE123456789/INV/FV 3/TXT/", "53") +
+                           zlecenie(KONTO_ABC, "/VAT/4600,00/IDC/7777777777/INV/FV 4/TXT/", "51");
+  const auto w = wynik(plik, "2026-12-21", true);
+
+  const auto zapytania = rejestr_.zapytania();
+  ASSERT_EQ(zapytania.size(), 3u);  // one search, a check for each valid IDC of a split payment
+  EXPECT_EQ(zapytania[1].cel, "/api/check/nip/5250001121/bank-account/" + KONTO_ABC + "?date=2026-12-21");
+  EXPECT_EQ(zapytania[2].cel, "/api/check/nip/1234563218/bank-account/" + KONTO_PUSTE + "?date=2026-12-21");
+  EXPECT_EQ(skrot(w), (std::vector<std::string>{
+                          "2 NIEZGODNY 0 req-1 NIE nip_check",
+                          "1 ZGODNY 100 req-1 TAK nip_check",
+                          "3 ZGODNY 100 req-1  nazwa",
+                          "4 ZGODNY 100 req-1  nazwa",
+                      }));
+  EXPECT_EQ(w["przelewy"][0]["mpp"], true);
+  EXPECT_EQ(w["przelewy"][1]["mpp"], true);
+  EXPECT_EQ(w["przelewy"][2]["mpp_idc"], "DE123456789");
+  EXPECT_FALSE(w["przelewy"][2].contains("mpp"));
+  EXPECT_FALSE(w["przelewy"][3].contains("mpp"));
+  EXPECT_EQ(w["przelewy"][3]["nip"], "");
+  EXPECT_EQ(w["meta"]["licznik"].dump(), licznik(1, 2, 2, 0, false));
+}
+
 TEST_F(JobsLive, MalformedAnswersEndTheJobInBladAfterCountingTheRequest) {
   struct Przypadek {
     std::string body, blad;

@@ -240,6 +240,15 @@ TEST(ZadaniaWynik, DocumentTextIsTheWriterFormOfTheWholeTree) {
   w.podsumowanie.emplace_back("BLEDNY_NRB", 3);
   w.meta.blad_api = "Błąd";
   EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
+  // The members written only when present, each alone and all together.
+  w.przelewy[0].mpp = true;
+  w.przelewy[1].mpp_idc = "DE\"123";
+  EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
+  w.przelewy[0].adres = "UL. KRÓTKA 2, 00-950 WARSZAWA";
+  w.przelewy[1].data_zlecenia = "2026-12-21";
+  w.przelewy[1].mpp = true;
+  EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
+  EXPECT_THAT(tekst_wyniku(w), HasSubstr(R"("status": "ZGODNY", "mpp": true, "adres": )"));
   w.przelewy.clear();
   w.meta.blad_api.reset();
   EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
