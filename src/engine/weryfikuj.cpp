@@ -15,6 +15,7 @@
 #include "readers/dekoduj.h"
 #include "readers/elixir.h"
 #include "readers/format.h"
+#include "readers/nietekstowy.h"
 #include "register/wlasciciele.h"
 
 namespace wira {
@@ -60,6 +61,7 @@ struct Ocena {
 // Records streamed straight into transfers: neither a copy of valid UTF-8 bytes
 // nor a list of intermediate records.
 std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& meta) {
+  readers::odrzuc_nietekstowy(dane_bajty);
   std::string przekodowany;
   const readers::ZdekodowanyWidok zdekodowany = readers::dekoduj_widok(dane_bajty, przekodowany);
   meta.kodowanie = zdekodowany.kodowanie;
@@ -74,9 +76,9 @@ std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& me
     p.nip = z_pliku.nip;
   };
   if (meta.format == "elixir") {
-    readers::czytaj_elixir(zdekodowany.tekst, dodaj);
+    meta.ostrzezenia = readers::czytaj_elixir(zdekodowany.tekst, dodaj);
   } else {
-    readers::czytaj_csv(zdekodowany.tekst, dodaj);
+    meta.ostrzezenia = readers::czytaj_csv(zdekodowany.tekst, dodaj);
   }
   return przelewy;
 }
@@ -252,6 +254,7 @@ nlohmann::ordered_json do_json(const WynikWeryfikacji& w) {
   meta["licznik"] = do_json(m.licznik);
   meta["czas"] = m.czas;
   meta["demo"] = m.demo;
+  if (!m.ostrzezenia.empty()) meta["ostrzezenia"] = m.ostrzezenia;
 
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   j["przelewy"] = std::move(przelewy);

@@ -33,9 +33,12 @@ const Kolumna KONTO{{U"nrb", U"konto", U"rachunek", U"numer konta", U"iban"}, 2}
 const Kolumna KWOTA{{U"kwota"}, 3};
 const Kolumna NIP{{U"nip"}, 5};
 
+// Semicolons against commas, a tie to the semicolon; a line with neither but a
+// tab is tab-separated, as Excel's "Unicode text" export writes it.
 char32_t wybierz_separator(std::string_view pierwsza) {
   const auto sredniki = std::count(pierwsza.begin(), pierwsza.end(), ';');
   const auto przecinki = std::count(pierwsza.begin(), pierwsza.end(), ',');
+  if (sredniki == 0 && przecinki == 0 && pierwsza.find('\t') != std::string_view::npos) return U'\t';
   return sredniki >= przecinki ? U';' : U',';
 }
 
@@ -173,9 +176,9 @@ std::optional<std::string_view> pierwsza_niepusta(std::string_view tekst) {
 
 }  // namespace
 
-void czytaj_csv(std::string_view tekst, const NaPrzelew& na_przelew) {
+std::vector<std::string> czytaj_csv(std::string_view tekst, const NaPrzelew& na_przelew) {
   const std::optional<std::string_view> pierwsza = pierwsza_niepusta(tekst);
-  if (!pierwsza) return;
+  if (!pierwsza) return {};
 
   DzielnikPol dzielnik(tekst, wybierz_separator(*pierwsza), true);
   Pola wiersz;
@@ -187,6 +190,7 @@ void czytaj_csv(std::string_view tekst, const NaPrzelew& na_przelew) {
   Przelewy przelewy(gdzie, na_przelew);
   if (!komorki_naglowka) przelewy.dodaj(wiersz);
   while (dzielnik.nastepny(wiersz)) przelewy.dodaj(wiersz);
+  return dzielnik.pola_wielu_wierszy().ostrzezenia();
 }
 
 std::vector<PrzelewZPliku> parsuj_csv(std::string_view tekst) {

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/nazwy.h"
+#include "readers/nietekstowy.h"
+#include "support/fixture_bajty.h"
 
 namespace wira {
 namespace {
@@ -435,6 +437,60 @@ TEST(WeryfikujWynik, DocumentMembersStandInTheirOrder) {
                                std::regex(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2})")));
   EXPECT_EQ(meta["demo"], false);
   EXPECT_TRUE(j["przelewy"][0]["wynik"].is_number_integer());
+}
+
+// A quote typed before a payee name merges lines 3 to 6 of the example into one
+// transfer: the run still reads the file, and says where in meta's last member.
+TEST(WeryfikujOstrzezenia, StrayQuoteIsReportedAtTheEndOfMeta) {
+  const nlohmann::ordered_json j =
+      do_json(weryfikuj(test::wczytaj_plik(test::fixture("readers/przelewy-otwarty-cudzyslow.csv")),
+                        "przelewy.csv", PROG_ZGODNY, "2026-12-20", false, nullptr, operacje_demo()));
+  const nlohmann::ordered_json& meta = j["meta"];
+  EXPECT_EQ(meta["liczba"], 5);
+  ASSERT_TRUE(meta.contains("ostrzezenia"));
+  EXPECT_EQ(meta.back(), meta["ostrzezenia"]);
+  EXPECT_EQ(meta["ostrzezenia"], nlohmann::ordered_json::array(
+                                     {"Wiersze 3–6: pole w cudzysłowie obejmuje kilka wierszy – sprawdź, "
+                                      "czy cudzysłów jest domknięty."}));
+  // The example itself has no warning, so its document has no such member.
+  const nlohmann::ordered_json bez = do_json(
+      weryfikuj(test::wczytaj_plik(std::string(WIRA_SOURCE_DIR) + "/examples/przelewy-z-naglowkiem.csv"),
+                "przelewy.csv", PROG_ZGODNY, "2026-12-20", false, nullptr, operacje_demo()));
+  EXPECT_FALSE(bez["meta"].contains("ostrzezenia"));
+}
+
+// Excel's "Unicode text" export of the example: UTF-16LE with its mark, tabs
+// between cells. The run gives the same transfers as for the example itself.
+TEST(WeryfikujUtf16, ExcelUnicodeTextGivesTheExamplesTransfers) {
+  const auto uruchom_plik = [](const std::string& sciezka) {
+    return do_json(weryfikuj(test::wczytaj_plik(sciezka), "przelewy", PROG_ZGODNY, "2026-12-20", false,
+                             nullptr, operacje_demo()));
+  };
+  const nlohmann::ordered_json utf16 = uruchom_plik(test::fixture("readers/przelewy-unicode-excel.txt"));
+  const nlohmann::ordered_json utf8 =
+      uruchom_plik(std::string(WIRA_SOURCE_DIR) + "/examples/przelewy-z-naglowkiem.csv");
+  EXPECT_EQ(utf16["meta"]["kodowanie"], "UTF-16LE");
+  EXPECT_EQ(utf16["meta"]["liczba"], 8);
+  EXPECT_EQ(utf16["przelewy"], utf8["przelewy"]);
+  EXPECT_EQ(utf16["podsumowanie"], utf8["podsumowanie"]);
+}
+
+TEST(WeryfikujPlikNieTekstowy, IsRefusedBeforeAnyRegisterQuery) {
+  StubRejestru stub;
+  std::vector<std::pair<std::string, int>> kroki;
+  const Postep postep = [&](const std::string& k, int p) { kroki.emplace_back(k, p); };
+  const std::string xlsx = std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "[Content_Types].xml";
+  try {
+    weryfikuj(xlsx, "przelewy.xlsx", PROG_ZGODNY, "2026-12-20", true, postep, stub.operacje());
+    ADD_FAILURE() << "an xlsx file was read";
+  } catch (const readers::PlikNieTekstowy& e) {
+    EXPECT_STREQ(
+        e.what(),
+        "To nie jest plik z przelewami, tylko arkusz Excela (.xlsx) lub inne archiwum ZIP – zapisz go "
+        "jako CSV rozdzielany średnikami albo wyeksportuj przelewy do pliku Elixir-0.");
+  }
+  EXPECT_THAT(kroki, ElementsAre(std::make_pair(std::string("Czytam plik"), 5)));
+  EXPECT_THAT(stub.wyszukiwania, IsEmpty());
 }
 
 }  // namespace
