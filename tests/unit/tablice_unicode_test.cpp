@@ -84,7 +84,7 @@ TEST(UnicodeTables, FinalSigmaAroundEveryCodePoint) {
   for (char32_t z = 0; z < 0x110000 && bledy < NAJWIECEJ_BLEDOW; ++z) {
     if (surogat(z)) continue;
     for (const std::u32string& t : {std::u32string{z, U'Σ'}, std::u32string{U'A', z, U'Σ'},
-                                    std::u32string{U'A', U'Σ', z}, std::u32string{U'Σ', z, U'a'}}) {
+                                    std::u32string{U'A', U'Σ', z}, std::u32string{U'A', U'Σ', z, U'a'}}) {
       if (male(t) != icu(t, u_strToLower)) {
         ADD_FAILURE() << hex(t) << "→ " << hex(male(t)) << "ICU " << hex(icu(t, u_strToLower));
         ++bledy;
