@@ -15,6 +15,7 @@
 
 #include "engine/nazwy.h"
 #include "readers/nietekstowy.h"
+#include "register/bledy_api.h"
 #include "support/fixture_bajty.h"
 
 namespace wira {
@@ -47,13 +48,14 @@ struct StubRejestru {
   std::map<std::string, RekordWykazu> wykaz;
   std::optional<std::string> blad_wyszukiwania;
   std::map<std::string, WynikSprawdzenia> odpowiedzi_nip;  // by NIP
+  std::map<std::string, std::string> cache_nip;            // by NIP: what the cache would answer
   bool demo = false;
   StanLicznika stan_licznika;
 
   std::vector<std::vector<std::string>> wyszukiwania;
   std::vector<std::pair<std::string, std::string>> sprawdzenia;
   std::vector<double> pauzy;
-  std::vector<std::string> zdarzenia;  // "check" and "pauza" in call order
+  std::vector<std::string> zdarzenia;  // "check", "z_cache NIP" and "pauza" in call order
   int odczyty_licznika = 0;
 
   OperacjeRejestru operacje() {
@@ -73,6 +75,13 @@ struct StubRejestru {
       zdarzenia.push_back("check");
       const auto it = odpowiedzi_nip.find(nip);
       return it == odpowiedzi_nip.end() ? WynikSprawdzenia{} : it->second;
+    };
+    o.sprawdz_nip_konto_z_cache = [this](const std::string& nip, const std::string&,
+                                         const std::string&) -> std::optional<std::string> {
+      zdarzenia.push_back("z_cache " + nip);
+      const auto it = cache_nip.find(nip);
+      if (it == cache_nip.end()) return std::nullopt;
+      return it->second;
     };
     o.pauza = [this](double s) {
       pauzy.push_back(s);
@@ -307,6 +316,45 @@ TEST(WeryfikujNip, RepeatedAccountIsSearchedOnceButCheckedAndPausedPerTransfer) 
   EXPECT_EQ(stub.sprawdzenia.size(), 3u);
   EXPECT_THAT(stub.zdarzenia, ElementsAre("check", "pauza", "check", "pauza", "check", "pauza"));
   EXPECT_EQ(w.przelewy.at(2).nip_check, "Błąd");  // the error does not stop the next checks
+}
+
+// After the register refuses a check for the daily limit, the run sends no more
+// checks and takes no more pauses; the rest get the limit failure or a cached answer.
+TEST(WeryfikujNip, DailyLimitStopsTheRunsFurtherChecks) {
+  StubRejestru stub;
+  stub.wykaz[K1] = rekord({{"BOREK", "1", "Czynny"}});
+  stub.odpowiedzi_nip["1"] = {"TAK", {}};
+  stub.odpowiedzi_nip["2"] = {"", TEKST_LIMITU};
+  stub.odpowiedzi_nip["3"] = {"NIE", {}};  // would be answered, but is never asked
+  stub.cache_nip["1"] = "TAK";
+  const std::vector<Wiersz> wiersze = {{"Borek", K1, "1"}, {"Borek", K1, "2"},  {"Borek", K1, "3"},
+                                       {"Borek", K1, "1"}, {"Borek", ZLE, "3"}, {"Borek", K1, "4"}};
+  const WynikWeryfikacji w = uruchom(stub, wiersze, PROG_ZGODNY, true);
+  EXPECT_THAT(stub.zdarzenia,
+              ElementsAre("check", "pauza", "check", "pauza", "z_cache 3", "z_cache 1", "z_cache 4"));
+  struct Oczekiwane {
+    int lp;
+    std::string status, nip_check, zrodlo;
+  };
+  const std::vector<Oczekiwane> oczekiwane = {
+      {5, "BLEDNY_NRB", "", "nazwa"},       {1, "ZGODNY", "TAK", "nip_check"},
+      {2, "ZGODNY", TEKST_LIMITU, "nazwa"}, {3, "ZGODNY", TEKST_LIMITU, "nazwa"},
+      {4, "ZGODNY", "TAK", "nip_check"},    {6, "ZGODNY", TEKST_LIMITU, "nazwa"},
+  };
+  ASSERT_EQ(w.przelewy.size(), oczekiwane.size());
+  for (std::size_t i = 0; i < oczekiwane.size(); ++i) {
+    SCOPED_TRACE(oczekiwane[i].lp);
+    EXPECT_EQ(w.przelewy[i].lp, oczekiwane[i].lp);
+    EXPECT_EQ(w.przelewy[i].status, oczekiwane[i].status);
+    EXPECT_EQ(w.przelewy[i].nip_check, oczekiwane[i].nip_check);
+    EXPECT_EQ(w.przelewy[i].zrodlo_statusu, oczekiwane[i].zrodlo);
+  }
+  EXPECT_EQ(w.meta.blad_api, std::nullopt);  // a refused check is not a search error
+
+  // The next run asks the register again.
+  stub.zdarzenia.clear();
+  uruchom(stub, {{"Borek", K1, "3"}, {"Borek", K1, "2"}, {"Borek", K1, "3"}}, PROG_ZGODNY, true);
+  EXPECT_THAT(stub.zdarzenia, ElementsAre("check", "pauza", "check", "pauza", "z_cache 3"));
 }
 
 TEST(WeryfikujWyszukiwanie, DistinctValidAccountsAreSentSortedAscending) {
