@@ -183,14 +183,12 @@ TEST(ShellHandlerConcurrent, PingsFromManyThreadsWhileTheWatchdogReads) {
   czytelnik.join();
 }
 
-TEST(ShellSerwer, BindingATakenPortFailsWithAReason) {
+TEST(ShellSerwer, PortZeroKeepsTheChosenPortAndBindingATakenPortFailsWithAReason) {
   std::string blad;
-  auto port = wybierz_port(blad);
-  ASSERT_TRUE(port) << blad;
-  auto pierwszy = Serwer::utworz(*port, blad);
+  auto pierwszy = Serwer::utworz(0, blad);
   ASSERT_TRUE(pierwszy) << blad;
-  EXPECT_EQ(pierwszy->port(), *port);
-  auto drugi = Serwer::utworz(*port, blad);
+  EXPECT_NE(pierwszy->port(), 0);
+  auto drugi = Serwer::utworz(pierwszy->port(), blad);
   EXPECT_FALSE(drugi);
   EXPECT_FALSE(blad.empty());
 }
