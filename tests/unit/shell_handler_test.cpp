@@ -247,5 +247,36 @@ TEST(ShellZadanieZProgramu, RefusalIs403AndDoesNotCountAsActivity) {
   PORT = 0;
 }
 
+TEST(ShellZadanieZProgramu, CrossSiteGetsAreServedButDoNotKeepTheProgramAlive) {
+  struct Przypadek {
+    std::vector<std::pair<std::string, std::string>> naglowki;
+    bool z_innej;
+  };
+  const Przypadek przypadki[] = {
+      {{}, false},
+      {{{"Origin", "http://127.0.0.1:4321"}}, false},
+      {{{"Origin", "http://localhost:4321"}}, false},
+      {{{"Sec-Fetch-Site", "same-origin"}}, false},
+      {{{"Sec-Fetch-Site", "none"}}, false},  // typed into the address bar, or the window's start
+      {{{"Origin", "http://evil.example"}}, true},
+      {{{"Origin", "null"}}, true},
+      {{{"Origin", "http://127.0.0.1:8080"}}, true},
+      {{{"Sec-Fetch-Site", "cross-site"}}, true},
+      {{{"sec-fetch-site", "same-site"}}, true},  // another port of 127.0.0.1
+      {{{"Origin", "http://127.0.0.1:4321"}, {"Sec-Fetch-Site", "cross-site"}}, true},
+  };
+  PORT = 4321;
+  for (const auto& p : przypadki) {
+    ZapytanieHttp z{"GET", "/api/ping", p.naglowki, ""};
+    std::string opis;
+    for (const auto& [n, w] : p.naglowki) opis += n + ": " + w + "; ";
+    EXPECT_EQ(z_innej_strony(z, 4321), p.z_innej) << opis;
+    OSTATNI_PING.store(0.0);
+    EXPECT_EQ(Handler{}.obsluz(z).status, 200) << opis;
+    EXPECT_EQ(OSTATNI_PING.load() == 0.0, p.z_innej) << opis;
+  }
+  PORT = 0;
+}
+
 }  // namespace
 }  // namespace wira::shell
