@@ -10,8 +10,9 @@
 
 #ifdef _WIN32
 // winsock2.h must come before windows.h, which would bring the old winsock.h.
-#include <windows.h>
 #include <winsock2.h>
+// windows.h after it.
+#include <windows.h>
 // shellapi.h and bcrypt.h need windows.h first.
 #include <bcrypt.h>
 #include <shellapi.h>
