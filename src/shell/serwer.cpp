@@ -256,9 +256,15 @@ struct Serwer::Stan {
       else if (ec == asio::error::no_descriptors && zapas.is_open())
         odrzuc_czekajace();
       else
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        odczekaj();
       czekaj_na_polaczenie();
     });
+  }
+
+  // After any other failure to accept, or with the reserve lost to another thread.
+  void odczekaj() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!zapas.is_open()) otworz_zapas();
   }
 
   void przyjmij(std::shared_ptr<Polaczenie> p) {
