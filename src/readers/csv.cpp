@@ -37,9 +37,12 @@ const Kolumna NIP{{U"nip"}, 5};
 const Kolumna TYTUL{{U"tytuł", U"tytul", U"tytułem", U"tytuł przelewu", U"tytul przelewu"}, 0};
 const Kolumna DATA{{U"data zlecenia", U"data przelewu", U"data"}, 0};
 
+// Semicolons against commas, a tie to the semicolon; a line with neither but a
+// tab is tab-separated, as Excel's "Unicode text" export writes it.
 char32_t wybierz_separator(std::string_view pierwsza) {
   const auto sredniki = std::count(pierwsza.begin(), pierwsza.end(), ';');
   const auto przecinki = std::count(pierwsza.begin(), pierwsza.end(), ',');
+  if (sredniki == 0 && przecinki == 0 && pierwsza.find('\t') != std::string_view::npos) return U'\t';
   return sredniki >= przecinki ? U';' : U',';
 }
 
@@ -183,9 +186,9 @@ std::optional<std::string_view> pierwsza_niepusta(std::string_view tekst) {
 
 }  // namespace
 
-void czytaj_csv(std::string_view tekst, const NaPrzelew& na_przelew) {
+std::vector<std::string> czytaj_csv(std::string_view tekst, const NaPrzelew& na_przelew) {
   const std::optional<std::string_view> pierwsza = pierwsza_niepusta(tekst);
-  if (!pierwsza) return;
+  if (!pierwsza) return {};
 
   DzielnikPol dzielnik(tekst, wybierz_separator(*pierwsza), true);
   Pola wiersz;
@@ -198,6 +201,7 @@ void czytaj_csv(std::string_view tekst, const NaPrzelew& na_przelew) {
   Przelewy przelewy(gdzie, na_przelew);
   if (!komorki_naglowka) przelewy.dodaj(wiersz);
   while (dzielnik.nastepny(wiersz)) przelewy.dodaj(wiersz);
+  return dzielnik.pola_wielu_wierszy().ostrzezenia();
 }
 
 std::vector<PrzelewZPliku> parsuj_csv(std::string_view tekst) {

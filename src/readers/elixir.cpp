@@ -135,12 +135,13 @@ std::u32string nazwa_z_segmentow(const std::vector<std::u32string>& segmenty) {
   return nazwa;
 }
 
-void czytaj_elixir(std::string_view tekst, const NaPrzelew& na_przelew) {
+std::vector<std::string> czytaj_elixir(std::string_view tekst, const NaPrzelew& na_przelew) {
   DzielnikPol dzielnik(tekst, U',', false);
   Przelewy przelewy(na_przelew);
   Pola wiersz;
   while (dzielnik.nastepny(wiersz))
     if (!wiersz.empty() && !pusty_widok(wiersz[0])) przelewy.dodaj(wiersz);
+  return dzielnik.pola_wielu_wierszy().ostrzezenia();
 }
 
 std::vector<PrzelewZPliku> parsuj_elixir(std::string_view tekst) {

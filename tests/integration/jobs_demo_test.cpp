@@ -230,6 +230,28 @@ TEST_F(JobsDemo, FailuresEndTheJobInBlad) {
   const std::string zly_prog = czekaj(start({{"data_b64", ""}, {"prog", "abc"}})).koncowy;
   EXPECT_EQ(zly_prog.rfind(R"({"stan": "blad", "blad": ")", 0), 0u) << zly_prog;
   EXPECT_EQ(nlohmann::ordered_json::parse(zly_prog).size(), 2u);
+  // A picture renamed to .csv is refused with a text that says what it is.
+  const std::string obraz =
+      czekaj(start({{"data_b64", base64(std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16))}})).koncowy;
+  EXPECT_EQ(
+      obraz,
+      R"({"stan": "blad", "blad": "To nie jest plik z przelewami, tylko obraz (PNG/JPEG/GIF) – wybierz plik )"
+      R"(CSV rozdzielany średnikami albo plik Elixir-0 z przelewami."})");
+}
+
+// The example with a quote typed before a payee name: the job finishes, and the
+// document's meta ends with the warning, as the page reads it.
+TEST_F(JobsDemo, StrayQuoteEndsMetaWithItsWarning) {
+  const std::string koncowy =
+      czekaj(start({{"data_b64", base64(przeczytaj(std::filesystem::path(WIRA_FIXTURES) /
+                                                   "readers/przelewy-otwarty-cudzyslow.csv"))},
+                    {"filename", "przelewy.csv"}}))
+          .koncowy;
+  EXPECT_TRUE(std::regex_search(
+      koncowy, std::regex(R"("demo": true, "ostrzezenia": \["Wiersze 3–6: pole w cudzysłowie obejmuje kilka )"
+                          R"(wierszy – sprawdź, czy cudzysłów jest domknięty."\]\}\}\}$)")))
+      << koncowy;
+  EXPECT_NE(koncowy.find(R"("liczba": 5, )"), std::string::npos) << koncowy;
 }
 
 TEST_F(JobsDemo, UndecodableFilesAnswer400AndNonJson400Too) {

@@ -15,6 +15,7 @@
 #include "engine/nrb.h"
 #include "support/fake_register.h"
 #include "support/klient_zadan.h"
+#include "support/konta_testowe.h"
 #include "support/program.h"
 
 namespace wira::test {
@@ -30,17 +31,6 @@ const std::string KONTO_ZLE = "38101010100000001234567891";    // wrong check di
 
 const std::string USER_AGENT = "Mozilla/5.0 (Windows NT 10.0; Win64; x64) WIRA-Kontrolka/1.0";
 const std::string TEKST_LIMITU = "wyczerpany dzienny limit zapytan do wykazu MF";
-
-// A valid account number built from `i`, with its check digits computed.
-std::string konto(int i) {
-  char reszta[25];
-  std::snprintf(reszta, sizeof reszta, "1010101000%014d", i);
-  int r = 0;
-  for (char c : std::string(reszta) + "252100") r = (r * 10 + (c - '0')) % 97;  // "PL" and "00"
-  const int kontrolne = 98 - r;                                                 // 2..98
-  return std::string{static_cast<char>('0' + kontrolne / 10), static_cast<char>('0' + kontrolne % 10)} +
-         reszta;
-}
 
 // (Lists are built with json::array: a one-element braced list is not an array under every compiler.)
 json podmiot(const std::string& nazwa, const std::string& nip) {
@@ -288,7 +278,7 @@ TEST_F(JobsLive, QuotaErrorInTheMiddleOfASearchLeavesTheRestUnverified) {
   std::vector<Wiersz> wiersze;
   std::vector<std::string> posortowane;
   for (int i = 1; i <= 65; ++i) {
-    const std::string k = konto(i), nazwa = "HURTOWNIA NUMER " + std::to_string(i);
+    const std::string k = konto_testowe(i), nazwa = "HURTOWNIA NUMER " + std::to_string(i);
     ASSERT_TRUE(nrb_poprawny(k)) << k;
     wykaz_.podmioty(k, json::array({podmiot(nazwa, "")}));
     wiersze.push_back({nazwa, k, ""});
@@ -323,7 +313,7 @@ TEST_F(JobsLive, QuotaErrorInTheMiddleOfASearchLeavesTheRestUnverified) {
   EXPECT_EQ(w["meta"]["licznik"].dump(), licznik(1, 0, 30, 0, true));
   EXPECT_EQ(licznik_pingu(), licznik(1, 0, 30, 0, true));
   // Counted in the order of first occurrence in the file.
-  EXPECT_EQ(w["podsumowanie"].dump(), pierwsza_paczka.count(konto(1))
+  EXPECT_EQ(w["podsumowanie"].dump(), pierwsza_paczka.count(konto_testowe(1))
                                           ? R"({"ZGODNY":30,"NIEZWERYFIKOWANY":35})"
                                           : R"({"NIEZWERYFIKOWANY":35,"ZGODNY":30})");
   for (const auto& t : w["przelewy"]) {
