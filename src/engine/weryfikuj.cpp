@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "engine/czas.h"
+#include "engine/dane_zaw_nr.h"
 #include "engine/nazwy.h"
 #include "engine/nrb.h"
 #include "readers/csv.h"
@@ -176,11 +177,13 @@ void ocen_przelew(Przelew& p, Ocena& ocena, const WynikWyszukiwania& wyszukanie,
   ocena.wynik = 0.0;
   if (!ocena.poprawny) {
     p.status = BLEDNY_NRB;
+    zostaw_dane_zaw_nr(p);
     return;
   }
   const auto rekord = wyszukanie.odpowiedz.find(p.nrb);
   if (rekord == wyszukanie.odpowiedz.end()) {
     p.status = NIEZWERYFIKOWANY;
+    zostaw_dane_zaw_nr(p);
     return;
   }
   p.request_id = rekord->second.request_id;
@@ -190,6 +193,7 @@ void ocen_przelew(Przelew& p, Ocena& ocena, const WynikWyszukiwania& wyszukanie,
     dopasuj_podmiot(p, ocena, rekord->second.podmioty, prog);
   }
   if (nip_check && !p.nip.empty()) sprawdz_nip(p, ocena, dzien, rejestr, limit_checkow);
+  zostaw_dane_zaw_nr(p);
 }
 
 std::vector<std::pair<std::string, long long>> policz_statusy(const std::vector<Przelew>& przelewy) {

@@ -178,7 +178,8 @@ TEST_F(JobsDemo, SplitPaymentExampleChecksTheNipsOfItsTitles) {
                                    "1 ZGODNY 100 DEMO-567890 TAK nip_check",
                                    "4 ZGODNY 100 DEMO-223344  nazwa",
                                }));
-  // Byte for byte: the IDC cut by a segment boundary, the foreign IDC, an ordinary order.
+  // Byte for byte: the IDC cut by a segment boundary, the foreign IDC (a confirmed account: no
+  // ZAW-NR data), an ordinary order above and one below the threshold.
   for (
       const std::string rekord : {
           R"({"lp": 3, "nazwa": "HURTOWNIA POD LIPĄ", "nrb": "74116022020000000155667788", "kwota": "36900.00", )"
@@ -187,8 +188,10 @@ TEST_F(JobsDemo, SplitPaymentExampleChecksTheNipsOfItsTitles) {
           R"("mpp": true, "adres": "UL. LIPOWA 5, 00-950 WARSZAWA", "data_zlecenia": "2026-12-21"})",
           R"("nip": "", "wykaz_nazwa": "ZUPEŁNIE INNA FIRMA BUDOWLANA SP. Z O.O.", "wykaz_nip": "9999999999", )"
           R"("status_vat": "Czynny", "wynik": 100, "request_id": "DEMO-223344", "nip_check": "", )"
-          R"("zrodlo_statusu": "nazwa", "status": "ZGODNY", "mpp_idc": "DE123456789", )"
-          R"("adres": "UL. MUROWA 12, 30-001 KRAKÓW", "data_zlecenia": "2026-12-21"})",
+          R"("zrodlo_statusu": "nazwa", "status": "ZGODNY", "mpp_idc": "DE123456789"})",
+          // Below the threshold: no order date nor address, as in any other document.
+          R"("kwota": "640.00", "nip": "", "wykaz_nazwa": "", "wykaz_nip": "", "status_vat": "", "wynik": 0, )"
+          R"("request_id": "DEMO-112233", "nip_check": "", "zrodlo_statusu": "nazwa", "status": "BRAK_W_WYKAZIE"})",
           R"("nip_check": "", "zrodlo_statusu": "nazwa", "status": "BRAK_W_WYKAZIE", )"
           R"("adres": "UL. POLNA 8, 62-800 KALISZ", "data_zlecenia": "2026-12-22"})",
       }) {
