@@ -1,7 +1,7 @@
-// History benchmark: what saving a finished result adds to a job of 100,000
-// transfers (the job's record text alone, against the document and the record
-// the job ends with; and the save after it), listing 1,000 saved runs as the list route writes them,
-// and the disk taken by 1,000 runs of 100 transfers (counter `bajty_na_dysku`).
+// History benchmark: a job of 100,000 transfers (its record text, which the
+// history adds nothing to, and the save that runs after the job has finished),
+// listing 1,000 saved runs as the list route writes them, and the disk taken by
+// 1,000 runs of 100 transfers (counter `bajty_na_dysku`).
 // The history lives in a temporary directory on the same file system as /tmp,
 // or under WIRA_BENCH_DIR when that is set.
 #include "historia/historia.h"
@@ -68,29 +68,19 @@ std::string id(int i) {
   return bufor;
 }
 
-// The finished record as a job without a history writes it.
-void BM_RekordBezHistorii(benchmark::State& state) {
+// The finished record as every job writes it, with or without the history:
+// the save reads its document from this very text, after the job is finished.
+void BM_Rekord(benchmark::State& state) {
   const WynikWeryfikacji w = wynik(100000);
   for (auto _ : state) benchmark::DoNotOptimize(shell::rekord_gotowe(w));
-}
-BENCHMARK(BM_RekordBezHistorii)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same with the history, up to the moment the job is finished: the
-// document and the record around it (the save runs after that, on the job's
-// thread; BM_TylkoZapis times it).
-void BM_RekordZHistoria(benchmark::State& state) {
-  const WynikWeryfikacji w = wynik(100000);
-  for (auto _ : state) {
-    const std::string dokument = shell::tekst_wyniku(w);
-    benchmark::DoNotOptimize(shell::rekord_gotowe(dokument, R"({"stan": "zapisywanie"})"));
-  }
   state.counters["bajty_dokumentu"] = static_cast<double>(shell::tekst_wyniku(w).size());
 }
-BENCHMARK(BM_RekordZHistoria)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Rekord)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The save itself, flushed to disk, which the page waits for after the result.
 void BM_TylkoZapis(benchmark::State& state) {
-  const std::string dokument = shell::tekst_wyniku(wynik(100000));
+  const std::string rekord = shell::rekord_gotowe(wynik(100000));
+  const std::string_view dokument = shell::dokument_rekordu(rekord);
   const auto katalog = katalog_tymczasowy();
   historia::Historia h(katalog / "historia");
   int n = 0;

@@ -17,10 +17,11 @@ namespace wira::shell {
 namespace {
 
 std::unique_ptr<historia::Historia> HISTORIA;
-// Job id → its `historia` member; a few dozen bytes per job.
+// Job id → the state of its save, as GET /api/historia/zapis answers it; a few
+// dozen bytes per job.
 TablicaWspolna<std::string, std::string> STANY_ZAPISU;
-const char* const CZLON_ZAPISYWANIE = R"({"stan": "zapisywanie"})";
-const char* const CZLON_ZAPISANO = R"({"stan": "zapisano"})";
+const char* const STAN_ZAPISYWANIE = R"({"stan": "zapisywanie"})";
+const char* const STAN_ZAPISANO = R"({"stan": "zapisano"})";
 std::unique_ptr<historia::OdpowiedziDnia> ODPOWIEDZI_DNIA;
 
 std::string dzien_procesu() {
@@ -44,20 +45,20 @@ void zachowaj_odpowiedzi(const std::filesystem::path& dane) {
   };
 }
 
-std::string czlon_historii(const std::optional<std::string>& blad) {
-  if (!blad) return CZLON_ZAPISANO;
+std::string stan_po_zapisie(const std::optional<std::string>& blad) {
+  if (!blad) return STAN_ZAPISANO;
   nlohmann::ordered_json j;
   j["stan"] = "nie_zapisano";
   j["blad"] = *blad;
   return json_tekst(j);
 }
 
-std::string zapisz_lub_opisz_blad(const std::string& id, const std::string& dokument) {
-  if (!HISTORIA) return czlon_historii("brak katalogu historii");
+std::string zapisz_lub_opisz_blad(const std::string& id, std::string_view dokument) {
+  if (!HISTORIA) return stan_po_zapisie("brak katalogu historii");
   try {
-    return czlon_historii(HISTORIA->zapisz(id, dokument));
+    return stan_po_zapisie(HISTORIA->zapisz(id, dokument));
   } catch (const std::exception& e) {
-    return czlon_historii(std::string(e.what()));
+    return stan_po_zapisie(std::string(e.what()));
   }
 }
 
@@ -70,22 +71,23 @@ void przygotuj_pamiec(const std::filesystem::path& dane, bool demo) {
 
 historia::Historia* historia_procesu() { return HISTORIA.get(); }
 
-std::string zacznij_zapis(const std::string& id) {
+void zacznij_zapis(const std::string& id) {
   try {
-    STANY_ZAPISU.zapisz(id, CZLON_ZAPISYWANIE);
+    STANY_ZAPISU.zapisz(id, STAN_ZAPISYWANIE);
   } catch (...) {
     // Without memory for the state the page just finds no state.
   }
-  return CZLON_ZAPISYWANIE;
 }
 
-std::string zapisz_w_historii(const std::string& id, const std::string& dokument) {
+void zapisz_w_historii(const std::string& id, std::string_view dokument) {
   try {
-    std::string czlon = zapisz_lub_opisz_blad(id, dokument);
-    STANY_ZAPISU.zapisz(id, czlon);
-    return czlon;
+    STANY_ZAPISU.zapisz(id, zapisz_lub_opisz_blad(id, dokument));
   } catch (...) {
-    return R"({"stan": "nie_zapisano", "blad": "brak pamięci"})";
+    try {
+      STANY_ZAPISU.zapisz(id, R"({"stan": "nie_zapisano", "blad": "brak pamięci"})");
+    } catch (...) {
+      // Not even that: the page gives up asking after a while.
+    }
   }
 }
 
@@ -95,7 +97,7 @@ std::optional<std::string> rekord_z_historii(const std::string& id) {
   if (!HISTORIA) return std::nullopt;
   historia::Odczyt odczyt = HISTORIA->wczytaj(id);
   if (odczyt.stan != historia::Odczyt::Stan::jest) return std::nullopt;
-  return rekord_gotowe(odczyt.dokument, CZLON_ZAPISANO);
+  return rekord_gotowe(odczyt.dokument);
 }
 
 }  // namespace wira::shell

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "historia/historia.h"
 
@@ -24,17 +25,18 @@ void przygotuj_pamiec(const std::filesystem::path& dane, bool demo);
 // The history of this process; nullptr before przygotuj_pamiec.
 historia::Historia* historia_procesu();
 
-// The texts of a job record's `historia` member: {"stan": "zapisywanie"} while
-// the save runs, then {"stan": "zapisano"} or {"stan": "nie_zapisano",
-// "blad": reason}. The job's save state is kept for the page to poll.
-// Neither throws.
-std::string zacznij_zapis(const std::string& id);
-std::string zapisz_w_historii(const std::string& id, const std::string& dokument);
+// The state of a job's save, kept for the page to poll: {"stan":
+// "zapisywanie"} from `zacznij_zapis` until `zapisz_w_historii` has saved the
+// document, then {"stan": "zapisano"} or {"stan": "nie_zapisano", "blad":
+// reason}. Neither throws.
+void zacznij_zapis(const std::string& id);
+void zapisz_w_historii(const std::string& id, std::string_view dokument);
 
-// The `historia` member of a job of this process; nullopt for an unknown id.
+// The save state of a job of this process; nullopt for an unknown id.
 std::optional<std::string> stan_zapisu(const std::string& id);
 
-// A job's final record rebuilt from the history, for a job no longer in memory.
+// A job's finished record rebuilt from the history, byte for byte as the job
+// gave it, for a job no longer in memory or of an earlier process.
 std::optional<std::string> rekord_z_historii(const std::string& id);
 
 }  // namespace wira::shell

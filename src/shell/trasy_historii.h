@@ -17,8 +17,9 @@ Odpowiedz obsluz_historie();
 // an unknown id, 500 for a damaged run file.
 Odpowiedz obsluz_wynik_historii(std::string_view target);
 
-// GET with a target beginning with "/api/historia/zapis": the `historia`
-// member of the job after the last "id=" (whether its result is saved yet);
+// GET with a target beginning with "/api/historia/zapis": the state of the
+// save of the job after the last "id=" ({"stan": "zapisywanie"}, "zapisano",
+// or "nie_zapisano" with `blad`);
 // 404 "nie znaleziono" for a job this process did not run.
 Odpowiedz obsluz_zapis_historii(std::string_view target);
 

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "support/fake_register.h"
 #include "support/klient_http.h"
@@ -19,17 +20,24 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 const std::string POCZATEK_REKORDU = R"({"stan": "gotowe", "procent": 100, "wynik": )";
-const std::string ZAPISANO = R"(, "historia": {"stan": "zapisano"}})";
+const std::string ZAPISANO = R"({"stan": "zapisano"})";
 
 std::string przyklad(const std::string& nazwa) {
   return przeczytaj(std::filesystem::path(WIRA_SOURCE_DIR) / "examples" / nazwa);
 }
 
 // The result document inside a finished record, byte for byte; empty when the record has another shape.
-std::string dokument(const std::string& rekord, const std::string& koniec = ZAPISANO) {
-  if (rekord.rfind(POCZATEK_REKORDU, 0) != 0 || !rekord.ends_with(koniec)) return {};
-  return rekord.substr(POCZATEK_REKORDU.size(), rekord.size() - POCZATEK_REKORDU.size() - koniec.size());
+std::string dokument(const std::string& rekord) {
+  if (rekord.rfind(POCZATEK_REKORDU, 0) != 0 || !rekord.ends_with('}')) return {};
+  return rekord.substr(POCZATEK_REKORDU.size(), rekord.size() - POCZATEK_REKORDU.size() - 1);
 }
+
+// One job run to its end and its save to its end.
+struct Sprawdzenie {
+  std::string id;
+  std::string rekord;  // the finished record's exact text
+  std::string zapis;   // the last state of its save, as GET /api/historia/zapis gave it
+};
 
 class Historia : public ::testing::Test {
  protected:
@@ -49,15 +57,24 @@ class Historia : public ::testing::Test {
   }
 
   OdpowiedzHttp zapytaj(const std::string& zadanie) { return KlientZadan(port_).zapytaj(zadanie); }
-  // Runs a file to its final record and gives the record's exact text.
-  std::string sprawdz(const std::string& plik, const std::string& nazwa, bool nip_check = false) {
+  // Runs a file to its final record, then polls the save until it has ended.
+  Sprawdzenie sprawdz_z_zapisem(const std::string& plik, const std::string& nazwa, bool nip_check = false) {
     KlientZadan k(port_);
-    return k
-        .czekaj(k.start({{"data_b64", base64(plik)},
-                         {"filename", nazwa},
-                         {"data", "2026-12-20"},
-                         {"nip_check", nip_check}}))
-        .koncowy;
+    Sprawdzenie s;
+    s.id = k.start(
+        {{"data_b64", base64(plik)}, {"filename", nazwa}, {"data", "2026-12-20"}, {"nip_check", nip_check}});
+    s.rekord = k.czekaj(s.id).koncowy;
+    for (int i = 0; i < 1000; ++i) {
+      const OdpowiedzHttp o = zapytaj(zadanie_get("/api/historia/zapis?id=" + s.id));
+      s.zapis = o.cialo;
+      if (o.status != 200 || o.cialo != R"({"stan": "zapisywanie"})") break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return s;
+  }
+  // The finished record's exact text, once the save has ended.
+  std::string sprawdz(const std::string& plik, const std::string& nazwa, bool nip_check = false) {
+    return sprawdz_z_zapisem(plik, nazwa, nip_check).rekord;
   }
   Json lista() { return Json::parse(zapytaj(zadanie_get("/api/historia")).cialo)["przebiegi"]; }
   std::filesystem::path katalog_historii() const {
@@ -72,7 +89,9 @@ class Historia : public ::testing::Test {
 std::string ostatni_id(const Json& lista) { return lista.empty() ? "" : lista[0]["id"].get<std::string>(); }
 
 TEST_F(Historia, RunIsSavedListedServedAgainAfterARestartByteForByteAndDeleted) {
-  const std::string rekord = sprawdz(przyklad("przelewy-z-naglowkiem.csv"), "przelewy-z-naglowkiem.csv");
+  const Sprawdzenie s = sprawdz_z_zapisem(przyklad("przelewy-z-naglowkiem.csv"), "przelewy-z-naglowkiem.csv");
+  EXPECT_EQ(s.zapis, ZAPISANO);
+  const std::string& rekord = s.rekord;
   const std::string d = dokument(rekord);
   ASSERT_FALSE(d.empty()) << rekord;
   const Json wynik = Json::parse(d);
@@ -80,6 +99,7 @@ TEST_F(Historia, RunIsSavedListedServedAgainAfterARestartByteForByteAndDeleted) 
   const Json przebiegi = lista();
   ASSERT_EQ(przebiegi.size(), 1u);
   const std::string id = ostatni_id(przebiegi);
+  EXPECT_EQ(id, s.id);
   const Json oczekiwany = {{"id", id},
                            {"czas", wynik["meta"]["czas"]},
                            {"plik", "przelewy-z-naglowkiem.csv"},
@@ -96,8 +116,10 @@ TEST_F(Historia, RunIsSavedListedServedAgainAfterARestartByteForByteAndDeleted) 
   EXPECT_EQ(zapisany.status, 200);
   EXPECT_EQ(zapisany.naglowek("Content-Type"), "application/json; charset=utf-8");
   EXPECT_EQ(zapisany.cialo, d);
-  // The job of the earlier process is still found, as a finished job.
+  // The job of the earlier process is still found, as a finished job; its
+  // save state is not known to this process.
   EXPECT_EQ(zapytaj(zadanie_get("/api/job?id=" + id)).cialo, rekord);
+  EXPECT_EQ(zapytaj(zadanie_get("/api/historia/zapis?id=" + id)).status, 404);
 
   const OdpowiedzHttp usuniety = zapytaj(zadanie_post("/api/historia/usun", Json{{"id", id}}.dump()));
   EXPECT_EQ(usuniety.status, 200);
@@ -155,12 +177,50 @@ class HistoriaBezZapisu : public Historia {
 };
 
 TEST_F(HistoriaBezZapisu, ResultStaysInTheJobAndSaysWhyItWasNotSaved) {
-  const std::string rekord = sprawdz(przyklad("przelewy-z-naglowkiem.csv"), "a.csv");
-  const std::string d =
-      dokument(rekord, R"(, "historia": {"stan": "nie_zapisano", "blad": "brak uprawnień do zapisu"}})");
-  ASSERT_FALSE(d.empty()) << rekord.substr(rekord.size() - std::min<std::size_t>(rekord.size(), 120));
+  const Sprawdzenie s = sprawdz_z_zapisem(przyklad("przelewy-z-naglowkiem.csv"), "a.csv");
+  EXPECT_EQ(s.zapis, R"({"stan": "nie_zapisano", "blad": "brak uprawnień do zapisu"})");
+  const std::string d = dokument(s.rekord);
+  ASSERT_FALSE(d.empty()) << s.rekord;
   EXPECT_EQ(Json::parse(d)["meta"]["plik"], "a.csv");
   EXPECT_TRUE(lista().empty());
+  EXPECT_EQ(zapytaj(zadanie_get("/api/job?id=" + s.id)).cialo, s.rekord);
+}
+
+// Jobs enough for the first to leave memory: five finished records are kept.
+const int JOBY_DO_WYPARCIA = 6;
+
+TEST_F(HistoriaBezZapisu, JobEvictedFromMemoryAndNotSavedIsNotFound) {
+  const std::string pierwszy = sprawdz_z_zapisem(przyklad("przelewy-z-naglowkiem.csv"), "a.csv").id;
+  for (int i = 1; i < JOBY_DO_WYPARCIA; ++i) sprawdz(przyklad("przelewy-z-naglowkiem.csv"), "a.csv");
+  const OdpowiedzHttp o = zapytaj(zadanie_get("/api/job?id=" + pierwszy));
+  EXPECT_EQ(o.status, 404);
+  EXPECT_EQ(o.cialo, R"({"blad": "nie znaleziono"})");
+}
+
+TEST_F(Historia, JobEvictedFromMemoryIsServedFromTheHistoryByteForByte) {
+  std::vector<Sprawdzenie> joby;
+  for (int i = 0; i < JOBY_DO_WYPARCIA + 1; ++i)
+    joby.push_back(
+        sprawdz_z_zapisem(przyklad("przelewy-z-naglowkiem.csv"), "plik-" + std::to_string(i) + ".csv"));
+  for (const Sprawdzenie& s : joby) {
+    ASSERT_EQ(s.zapis, ZAPISANO) << s.id;
+    ASSERT_FALSE(dokument(s.rekord).empty()) << s.rekord;
+  }
+  // The first two have left memory, the others have not: all answer alike.
+  for (const Sprawdzenie& s : joby) {
+    const OdpowiedzHttp o = zapytaj(zadanie_get("/api/job?id=" + s.id));
+    EXPECT_EQ(o.status, 200) << s.id;
+    EXPECT_EQ(o.naglowek("Content-Type"), "application/json; charset=utf-8");
+    EXPECT_EQ(o.cialo, s.rekord) << s.id;
+  }
+  EXPECT_EQ(lista().size(), joby.size());
+  // Once removed from the history, the first is gone; the last, still in memory, is not.
+  for (const Sprawdzenie* s : {&joby.front(), &joby.back()})
+    ASSERT_EQ(zapytaj(zadanie_post("/api/historia/usun", Json{{"id", s->id}}.dump())).status, 200);
+  const OdpowiedzHttp wyparty = zapytaj(zadanie_get("/api/job?id=" + joby.front().id));
+  EXPECT_EQ(wyparty.status, 404);
+  EXPECT_EQ(wyparty.cialo, R"({"blad": "nie znaleziono"})");
+  EXPECT_EQ(zapytaj(zadanie_get("/api/job?id=" + joby.back().id)).cialo, joby.back().rekord);
 }
 
 // The register side: every account is on the list with one subject, every pair assigned.

@@ -48,17 +48,13 @@ Przebieg KlientZadan::czekaj(const std::string& id, std::chrono::seconds limit) 
       ADD_FAILURE() << "job record is not a JSON object: " << cialo;
       return p;
     }
-    // A finished result whose save in the history still runs is not final yet.
-    const bool zapisywany = j.contains("historia") && j["historia"].value("stan", "") == "zapisywanie";
-    if (j["stan"] != "praca" && !zapisywany) {
+    if (j["stan"] != "praca") {
       p.koncowy = cialo;
       p.koniec = std::chrono::steady_clock::now();
       return p;
     }
-    if (!zapisywany) {
-      std::pair<std::string, int> krok{j["krok"], j["procent"]};
-      if (p.kroki.empty() || p.kroki.back() != krok) p.kroki.push_back(krok);
-    }
+    std::pair<std::string, int> krok{j["krok"], j["procent"]};
+    if (p.kroki.empty() || p.kroki.back() != krok) p.kroki.push_back(krok);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ADD_FAILURE() << "job " << id << " did not end within " << limit.count() << " s";

@@ -31,8 +31,7 @@ class KlientZadan {
   OdpowiedzHttp zapytaj(const std::string& zadanie) const;
   // POST /api/verify; the job id, or "" after failing the test.
   std::string start(const nlohmann::ordered_json& body) const;
-  // Polls every 10 ms until the job leaves "praca" (and the save of its result
-  // in the history has ended); fails the test after `limit`.
+  // Polls every 10 ms until the job leaves "praca"; fails the test after `limit`.
   Przebieg czekaj(const std::string& id, std::chrono::seconds limit = std::chrono::seconds(60)) const;
   // The ping reply, parsed.
   nlohmann::ordered_json ping() const;
