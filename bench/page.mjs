@@ -91,7 +91,9 @@ async function timeToTable(page) {
     }
     const painted = await window.__bench.afterPaint();
     const jobs = performance.getEntriesByType('resource').filter((e) => e.name.includes('/api/job'));
-    return painted - jobs[jobs.length - 1].responseEnd;
+    const end = jobs[jobs.length - 1].responseEnd;
+    const mark = (name) => { const m = performance.getEntriesByName(name)[0]; return m ? Math.round(m.startTime - end) : '?'; };
+    return { total: painted - end, parsed: mark('wira-wynik-odczytany'), rendered: mark('wira-wynik-pokazany') };
   });
 }
 
@@ -111,7 +113,9 @@ async function runOne(browser, url, file, count) {
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('[data-wybierz]')]);
   await chooser.setFiles(file);
   await page.click('[data-sprawdz]');
-  const table = await timeToTable(page);
+  const tableTimes = await timeToTable(page);
+  const table = tableTimes.total;
+  console.log(`  ${count}: job record read ${tableTimes.parsed} ms, rendered ${tableTimes.rendered} ms, painted ${Math.round(table)} ms after its last byte`);
 
   const box = await page.locator('[data-wiersze]').boundingBox();
   await page.mouse.move(box.x + 200, Math.min(box.y + 100, 700));
@@ -140,6 +144,8 @@ async function runOne(browser, url, file, count) {
   }
   const heap = await page.evaluate(() => (performance.memory ? performance.memory.usedJSHeapSize : 0));
   await context.close();
+  const r = (xs) => xs.map((x) => Math.round(x)).join(" ");
+  console.log(`  ${count}: keystrokes ${r(keys)}; tiles ${r(tiles)}; CSV ${r(csvs)} ms`);
   return { count, table, stall, key: Math.max(...keys), tile: Math.max(...tiles), csv: Math.max(...csvs), heap };
 }
 
