@@ -760,6 +760,8 @@ test('a job that ends in "blad" and a refused upload are reported plainly', asyn
   assert.match(await text('[data-komunikat]'), /Nie znaleziono przelewów w pliku - sprawdź format\./);
   assert.equal(await page.locator('[data-wynik]').isVisible(), false);
   assert.equal(await page.locator('[data-sprawdz]').isDisabled(), false);
+  assert.equal(await page.evaluate(() => document.activeElement.matches('[data-sprawdz]')), true, 'focus back on the button');
+  assert.match(await page.locator('[data-ogloszenie]').textContent(), /Nie znaleziono przelewów w pliku/, 'the failure is announced');
 
   await page.route('**/api/verify', (route) => route.fulfill({
     status: 400, contentType: 'application/json; charset=utf-8', body: JSON.stringify({ blad: 'nie udalo sie odczytac pliku' }),
