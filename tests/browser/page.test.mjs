@@ -50,8 +50,15 @@ after(async () => {
 });
 
 const text = (selector) => page.locator(selector).first().innerText();
-// Rows built in the windowed table; the small sample files fit whole within its margin.
+// Rows built in the windowed table; the small sample files fit whole within its margin once the
+// table's top is in view (open settings can push it below the window).
 const visibleRows = () => page.locator('[data-wiersze] tr[data-lp]');
+async function tableInView(p = page) {
+  await p.evaluate(() => new Promise((resolve) => {
+    window.scrollTo(0, document.querySelector('[data-ramka]').getBoundingClientRect().top + window.scrollY);
+    requestAnimationFrame(() => requestAnimationFrame(resolve));
+  }));
+}
 const count = (t) => Number(String(t).replace(/[\s\u00a0]/g, ''));
 
 // After a result the settings are folded into one line; "Zmień" opens them.
@@ -193,6 +200,7 @@ test('the NIP check switch is sent with the request', async () => {
 test('a status tile and the text filter narrow the table', async () => {
   const present = STATUSES.filter((s) => lastResult.podsumowanie[s]);
   const status = present[0];
+  await tableInView();
   await page.click(`[data-kafelek="${status}"]`);
   assert.equal(await page.getAttribute(`[data-kafelek="${status}"]`, 'aria-pressed'), 'true');
   const shown = await visibleRows().evaluateAll((trs) => trs.map((tr) => tr.dataset.status));
