@@ -79,8 +79,9 @@ test('after a restart the run is listed, opens in the result view and can be rem
   assert.equal(await page.locator('[data-wynik]').isVisible(), false);
   const entry = await item.innerText();
   assert.ok(entry.includes('przelewy-z-naglowkiem.csv'), entry);
-  assert.ok(entry.includes(saved.wynik.meta.czas.replace('T', ', godz. ')), entry);
-  assert.ok(entry.includes(`stan wykazu na dzień ${saved.wynik.meta.data}`), entry);
+  const [czas, dzien] = await page.evaluate((m) => [czasTekst(m.czas), dataTekst(m.data)], saved.wynik.meta);
+  assert.ok(entry.includes(czas), entry);
+  assert.ok(entry.includes(`stan wykazu na dzień ${dzien}`), entry);
   const small = await item.locator('[data-status]').evaluateAll((els) => els.map((e) => [e.dataset.status, e.textContent]));
   assert.deepEqual(small.map(([s]) => s).sort(), Object.keys(saved.wynik.podsumowanie).sort());
   for (const [s, t] of small) assert.match(t, new RegExp(`: ${saved.wynik.podsumowanie[s]}$`), s);
@@ -91,10 +92,10 @@ test('after a restart the run is listed, opens in the result view and can be rem
   await page.locator('[data-wynik]').waitFor({ state: 'visible' });
   assert.equal(await page.locator('[data-historia]').isVisible(), false);
   assert.deepEqual(await tiles(page), saved.tiles, 'the same tiles as after the check');
-  assert.equal(await page.locator('[data-wiersze] tr').count(), saved.wynik.przelewy.length);
+  assert.equal(await page.locator('[data-wiersze] tr[data-lp]').count(), saved.wynik.przelewy.length);
   assert.match(await page.locator('[data-zapis-historii]').innerText(), /^Z historii: sprawdzenie z /);
   await page.click('[data-kafelek="ZGODNY"]');
-  assert.equal(await page.locator('[data-wiersze] tr:not([hidden])').count(), saved.wynik.podsumowanie.ZGODNY);
+  assert.equal(await page.locator('[data-wiersze] tr[data-lp]').count(), saved.wynik.podsumowanie.ZGODNY);
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('[data-eksport]')]);
   assert.match(download.suggestedFilename(), /\.csv$/);
   assert.equal(await page.locator('[data-drukuj]').isVisible(), true);
@@ -123,6 +124,6 @@ test('a check that cannot be saved says why, and its result stays on the page', 
   await openPage();
   const { zapis } = await check();
   assert.equal(zapis, 'Nie zapisano w historii: brak uprawnień do zapisu. Wyeksportuj wynik do CSV, aby go zachować.');
-  assert.equal(await page.locator('[data-wiersze] tr').count(), saved.wynik.przelewy.length);
+  assert.equal(await page.locator('[data-wiersze] tr[data-lp]').count(), saved.wynik.przelewy.length);
   assert.deepEqual(pageErrors, [], 'no script errors on the page');
 });

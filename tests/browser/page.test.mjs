@@ -853,6 +853,12 @@ test('a program that takes requests but never answers shows "Brak połączenia" 
 });
 
 test('"Zamknij program" asks first while the result is not saved, then ends the process', async () => {
+  // The history cannot keep this result, and it is neither exported nor printed.
+  await page.route((u) => u.pathname === '/api/historia/zapis',
+    (route) => route.fulfill({ json: { stan: 'nie_zapisano', blad: 'brak miejsca na dysku' } }));
+  await chooseFile(sampleFiles()[0]);
+  await verify();
+  await page.locator('[data-zapis-historii]').filter({ hasText: 'Nie zapisano w historii' }).waitFor();
   await page.click('[data-zamknij]');
   const dialog = page.locator('[data-dialog-zamknij]');
   await dialog.waitFor({ state: 'visible' });
