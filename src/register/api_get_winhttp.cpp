@@ -61,10 +61,14 @@ const char* tekst_kodu(DWORD kod) {
     case ERROR_WINHTTP_NAME_NOT_RESOLVED:
       return "nie znaleziono adresu serwera";
     case ERROR_WINHTTP_CANNOT_CONNECT:
+    case WSAECONNREFUSED:
       return "serwer nie przyjmuje polaczenia";
     case ERROR_WINHTTP_TIMEOUT:
+    case WSAETIMEDOUT:  // what Wine gives for a receive time-out
       return "przekroczony czas oczekiwania";
     case ERROR_WINHTTP_CONNECTION_ERROR:
+    case WSAECONNRESET:
+    case WSAECONNABORTED:
       return "polaczenie zerwane";
     case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
       return "niepoprawna odpowiedz serwera";
@@ -190,7 +194,7 @@ void ustaw_proxy_uzytkownika(HINTERNET sesja, HINTERNET zadanie, const std::wstr
     if (t) GlobalFree(t);
 }
 
-// The limits, the redirect policy and no cookies. Wine ignores WinHttpSetTimeouts
+// The limits, the redirect policy, no cookies, no kept connection. Wine ignores WinHttpSetTimeouts
 // for receiving unless the receive time-outs are also set one by one.
 void ustaw_zadanie(HINTERNET sesja, HINTERNET zadanie, const UstawieniaApi& u) {
   const DWORD polaczenie = milisekundy(u.limit_polaczenia), cisza = milisekundy(u.limit_ciszy);
@@ -202,7 +206,8 @@ void ustaw_zadanie(HINTERNET sesja, HINTERNET zadanie, const UstawieniaApi& u) {
     WinHttpSetOption(zadanie, opcja, const_cast<DWORD*>(&cisza), sizeof(DWORD));
   DWORD polityka = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
   WinHttpSetOption(zadanie, WINHTTP_OPTION_REDIRECT_POLICY, &polityka, sizeof polityka);
-  DWORD bez = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS;
+  // Else WinHTTP adds "Connection: Keep-Alive"; the connection is closed after the reply anyway.
+  DWORD bez = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_KEEP_ALIVE;
   WinHttpSetOption(zadanie, WINHTTP_OPTION_DISABLE_FEATURE, &bez, sizeof bez);
 }
 

@@ -15,7 +15,8 @@
 namespace wira::test {
 
 Proces::Proces(const std::filesystem::path& exe, const std::vector<std::string>& srodowisko,
-               const std::optional<std::filesystem::path>& wyjscie) {
+               const std::optional<std::filesystem::path>& wyjscie,
+               const std::vector<std::string>& argumenty) {
   posix_spawn_file_actions_t akcje;
   posix_spawn_file_actions_init(&akcje);
   if (wyjscie)
@@ -27,8 +28,10 @@ Proces::Proces(const std::filesystem::path& exe, const std::vector<std::string>&
   for (const auto& e : srodowisko) env.push_back(const_cast<char*>(e.c_str()));
   env.push_back(nullptr);
   std::string sciezka = exe.string();
-  char* argv[] = {sciezka.data(), nullptr};
-  int blad = posix_spawn(&pid_, sciezka.c_str(), &akcje, nullptr, argv, env.data());
+  std::vector<char*> argv = {sciezka.data()};
+  for (const auto& a : argumenty) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int blad = posix_spawn(&pid_, sciezka.c_str(), &akcje, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&akcje);
   if (blad != 0) throw std::runtime_error("posix_spawn failed for " + sciezka);
 }

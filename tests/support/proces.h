@@ -17,10 +17,10 @@ inline constexpr std::chrono::seconds CZAS_STARTU{30};
 
 class Proces {
  public:
-  // Starts `exe` with exactly the environment `srodowisko` ("NAME=value").
-  // Its stdout goes to `wyjscie` when given, otherwise stdout is closed.
+  // Starts `exe` with `argumenty` and exactly the environment `srodowisko`
+  // ("NAME=value"). Its stdout goes to `wyjscie` when given, otherwise stdout is closed.
   Proces(const std::filesystem::path& exe, const std::vector<std::string>& srodowisko,
-         const std::optional<std::filesystem::path>& wyjscie);
+         const std::optional<std::filesystem::path>& wyjscie, const std::vector<std::string>& argumenty = {});
   ~Proces();  // kills a process still running
   Proces(const Proces&) = delete;
   Proces& operator=(const Proces&) = delete;

@@ -1,0 +1,62 @@
+// The Windows executable under Wine: its start log and console line, the ping,
+// refusals of requests from outside the program, and the quit request.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "support/klient_http.h"
+#include "windows/program_windows.h"
+
+namespace wira::test {
+namespace {
+
+TEST(WindowsStart, StartLogAndConsoleLineNameTheServerPort) {
+  ProgramWindows program;
+  const unsigned short port = program.uruchom();
+  ASSERT_NE(port, 0);
+  const std::string url = "http://127.0.0.1:" + std::to_string(port);
+  // Windows line end in the start log; the console line through the C runtime's text mode.
+  const std::regex LOG("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d  " + url + "\r\n");
+  EXPECT_TRUE(std::regex_match(przeczytaj(program.log()), LOG)) << przeczytaj(program.log());
+  auto konsola = czekaj_na_linie(program.plik_wyjscia(), std::chrono::seconds(10));
+  EXPECT_EQ(konsola.value_or(""), "WIRA Kontrolka: " + url + "  (zamkniecie okna konczy program)\r\n");
+
+  auto ping = rozbierz(
+      wyslij(port, "GET /api/ping HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n").bajty);
+  ASSERT_TRUE(ping);
+  EXPECT_EQ(
+      ping->cialo,
+      R"({"ok": true, "demo": true, "licznik": {"zapytania": 0, "checki": 0, "konta": 0, "z_cache": 0, )"
+      R"("limit_wyczerpany": false}})");
+}
+
+TEST(WindowsStart, RequestsFromOutsideAreRefusedAndQuitEndsTheProcess) {
+  ProgramWindows program;
+  const unsigned short port = program.uruchom();
+  ASSERT_NE(port, 0);
+  const std::string p = std::to_string(port);
+  const std::string obce[] = {
+      "GET /api/ping HTTP/1.1\r\nHost: evil.example\r\n\r\n",
+      "POST /api/quit HTTP/1.1\r\nHost: rebind.example:" + p + "\r\nContent-Length: 0\r\n\r\n",
+      "POST /api/quit HTTP/1.1\r\nHost: 127.0.0.1:" + p + "\r\nOrigin: http://evil.example\r\n\r\n",
+      "POST /api/quit HTTP/1.1\r\nOrigin: null\r\nContent-Length: 2\r\n\r\n{}",
+  };
+  for (const auto& zadanie : obce) {
+    auto o = rozbierz(wyslij(port, zadanie).bajty);
+    ASSERT_TRUE(o) << zadanie;
+    EXPECT_EQ(o->status, 403) << zadanie;
+    EXPECT_EQ(o->cialo, R"({"blad": "zadanie spoza programu"})") << zadanie;
+  }
+  EXPECT_FALSE(program.proces().czekaj(std::chrono::milliseconds(800)));
+
+  auto quit =
+      rozbierz(wyslij(port, "POST /api/quit HTTP/1.1\r\nHost: 127.0.0.1:" + p +
+                                "\r\nOrigin: http://127.0.0.1:" + p + "\r\nContent-Length: 2\r\n\r\n{}")
+                   .bajty);
+  ASSERT_TRUE(quit);
+  EXPECT_EQ(quit->cialo, R"({"ok": true})");
+  EXPECT_EQ(program.proces().czekaj(std::chrono::seconds(10)), 0);
+}
+
+}  // namespace
+}  // namespace wira::test
