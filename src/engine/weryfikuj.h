@@ -27,6 +27,9 @@ struct MetaWyniku {
   StanLicznika licznik;
   std::string czas;
   bool demo = false;
+  // Polish texts on places of the file that were probably not read as meant;
+  // written into the document only when there are any.
+  std::vector<std::string> ostrzezenia;
 };
 
 struct WynikWeryfikacji {
@@ -37,7 +40,8 @@ struct WynikWeryfikacji {
 
 nlohmann::ordered_json do_json(const WynikWeryfikacji& w);
 
-// Throws std::runtime_error(BRAK_PRZELEWOW) when the file holds no transfers;
+// Throws std::runtime_error(BRAK_PRZELEWOW) when the file holds no transfers and
+// readers::PlikNieTekstowy when it is no text file (an archive, a PDF, an image...);
 // failures of the readers and of the register's answers pass through.
 WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
                            const std::string& dzien, bool nip_check, const Postep& postep,

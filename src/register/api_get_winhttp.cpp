@@ -7,10 +7,10 @@
 #include <winhttp.h>
 
 #include <cstddef>
+#include <cwchar>
 #include <string>
 #include <utility>
 
-#include "limity.h"
 #include "register/api_url.h"
 #include "register/bledy_api.h"
 #include "register/transport.h"
@@ -229,8 +229,24 @@ std::string dokad(HINTERNET zadanie, const std::wstring& url) {
   return do_utf8(pelny);
 }
 
-// The whole body, at most MAX_ODPOWIEDZ_API bytes; false with `blad` set otherwise.
-bool czytaj_body(HINTERNET zadanie, std::string& body, std::string& blad) {
+// Whether the reply declares a length above `limit`: refused before its body, as with libcurl.
+bool zapowiada_za_duzo(HINTERNET zadanie, std::size_t limit) {
+  wchar_t tekst[32] = {};
+  DWORD rozmiar = sizeof tekst;
+  if (!WinHttpQueryHeaders(zadanie, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, tekst,
+                           &rozmiar, WINHTTP_NO_HEADER_INDEX))
+    return false;
+  wchar_t* koniec = nullptr;
+  const unsigned long long dlugosc = wcstoull(tekst, &koniec, 10);
+  return koniec != tekst && dlugosc > limit;
+}
+
+// The whole body, at most `limit` bytes; false with `blad` set otherwise.
+bool czytaj_body(HINTERNET zadanie, std::size_t limit, std::string& body, std::string& blad) {
+  if (zapowiada_za_duzo(zadanie, limit)) {
+    blad = tekst_za_duzej_odpowiedzi();
+    return false;
+  }
   for (;;) {
     DWORD dostepne = 0;
     if (!WinHttpQueryDataAvailable(zadanie, &dostepne)) {
@@ -238,8 +254,8 @@ bool czytaj_body(HINTERNET zadanie, std::string& body, std::string& blad) {
       return false;
     }
     if (dostepne == 0) return true;
-    if (body.size() + dostepne > MAX_ODPOWIEDZ_API) {
-      blad = "odpowiedz rejestru przekracza " + std::to_string(MAX_ODPOWIEDZ_API / (1024 * 1024)) + " MB";
+    if (dostepne > limit - body.size()) {
+      blad = tekst_za_duzej_odpowiedzi();
       return false;
     }
     const std::size_t bylo = body.size();
@@ -323,7 +339,10 @@ Odebrane wyslij_get(const std::string& url, const UstawieniaApi& u) {
   }
   wynik.status = static_cast<long>(status);
   if (status >= 300 && status <= 399) wynik.przekierowanie = dokad(zadanie.get(), wurl);
-  if (!czytaj_body(zadanie.get(), wynik.body, wynik.blad)) wynik.body.clear();
+  if (!czytaj_body(zadanie.get(), u.max_odpowiedzi, wynik.body, wynik.blad)) {
+    wynik.body.clear();
+    wynik.body.shrink_to_fit();
+  }
   return wynik;
 }
 

@@ -1,6 +1,7 @@
 // Error texts of register requests.
 #include "register/bledy_api.h"
 
+#include "limity.h"
 #include "text/utf8.h"
 #include "text/wielkosc_liter.h"
 #include "text/znaki.h"
@@ -37,6 +38,11 @@ BladHttp blad_http(long status, std::string_view body) {
     wynik.limit = true;
   }
   return wynik;
+}
+
+std::string tekst_za_duzej_odpowiedzi() {
+  return "odpowiedz rejestru jest za duza (ponad " + std::to_string(MAX_ODPOWIEDZ_API / (1024 * 1024)) +
+         " MB)";
 }
 
 std::string tekst_braku_polaczenia(const std::string& host, const std::string& powod) {

@@ -29,6 +29,9 @@ BladHttp blad_http(long status, std::string_view body);
 // null as empty, anything else as compact JSON.
 std::string tekst_czlonka(const nlohmann::json& wartosc);
 
+// "odpowiedz rejestru jest za duza (ponad 64 MB)", from MAX_ODPOWIEDZ_API.
+std::string tekst_za_duzej_odpowiedzi();
+
 // "brak polaczenia z <host> (<reason>)".
 std::string tekst_braku_polaczenia(const std::string& host, const std::string& powod);
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "register/bramka.h"
 #include "register/licznik.h"
 #include "register/odpowiedzi.h"
 #include "register/pauza.h"
@@ -51,6 +52,10 @@ std::vector<std::string> z_cache(const std::vector<std::string>& nrby, const std
 
 }  // namespace
 
+WynikApi api_get_przez_bramke(const std::string& url) {
+  return BRAMKA_REJESTRU.przepusc([&] { return api_get(url); });
+}
+
 WynikWyszukiwania pobierz_wlascicieli(const std::vector<std::string>& nrby, const std::string& dzien,
                                       const Postep& postep, const LaczeRejestru& lacze) {
   WynikWyszukiwania wynik;
@@ -79,10 +84,8 @@ WynikWyszukiwania pobierz_wlascicieli(const std::vector<std::string>& nrby, cons
 
 WynikSprawdzenia sprawdz_nip_konto(const std::string& nip, const std::string& nrb, const std::string& dzien,
                                    const LaczeRejestru& lacze) {
-  if (auto odpowiedz = CACHE_CHECK.znajdz({nip, nrb, dzien})) {
-    LICZNIK_API.dodaj_z_cache();
+  if (auto odpowiedz = sprawdz_nip_konto_z_cache(nip, nrb, dzien))
     return {std::move(*odpowiedz), std::nullopt};
-  }
   const WynikApi w = lacze.pobierz(lacze.api_url + "/check/nip/" + nip + "/bank-account/" + nrb +
                                    "?date=" + koduj_wartosc(dzien));
   if (!w.ok()) return {"", w.blad};
@@ -90,6 +93,13 @@ WynikSprawdzenia sprawdz_nip_konto(const std::string& nip, const std::string& nr
   std::string odpowiedz = czytaj_odpowiedz_sprawdzenia(*w.body);
   CACHE_CHECK.zapisz({nip, nrb, dzien}, odpowiedz);
   return {std::move(odpowiedz), std::nullopt};
+}
+
+std::optional<std::string> sprawdz_nip_konto_z_cache(const std::string& nip, const std::string& nrb,
+                                                     const std::string& dzien) {
+  auto odpowiedz = CACHE_CHECK.znajdz({nip, nrb, dzien});
+  if (odpowiedz) LICZNIK_API.dodaj_z_cache();
+  return odpowiedz;
 }
 
 }  // namespace wira

@@ -77,6 +77,11 @@ std::vector<std::filesystem::path> skladniki(const std::filesystem::path& p) {
   return wynik;
 }
 
+bool origin_programu(std::string_view origin, unsigned short port) {
+  const std::string p = std::to_string(port);
+  return origin == "http://127.0.0.1:" + p || origin == "http://localhost:" + p;
+}
+
 Odpowiedz strona() {
   auto tresc = przeczytaj_plik(KATALOG / "index.html");
   if (!tresc) return odpowiedz_blad(500, "Brak pliku index.html obok app");
@@ -169,8 +174,14 @@ bool zadanie_z_programu(const ZapytanieHttp& z, unsigned short port) {
     if (!swoj) return false;
   }
   if (auto origin = naglowek(z, "Origin"); origin && z.metoda == "POST")
-    return *origin == "http://127.0.0.1:" + p || *origin == "http://localhost:" + p;
+    return origin_programu(*origin, port);
   return true;
+}
+
+bool z_innej_strony(const ZapytanieHttp& z, unsigned short port) {
+  if (auto origin = naglowek(z, "Origin"); origin && !origin_programu(*origin, port)) return true;
+  auto strona = naglowek(z, "Sec-Fetch-Site");
+  return strona && *strona != "same-origin" && *strona != "none";
 }
 
 Odpowiedz Handler::obsluz(const ZapytanieHttp& z) const {
@@ -182,7 +193,8 @@ std::optional<Odpowiedz> Handler::przyjmij(const ZapytanieHttp& z) const {
   // Web pages the user visits can send requests to 127.0.0.1 too (cross-site
   // requests, DNS rebinding); only our own page may end the program or spend quota.
   if (!zadanie_z_programu(z, PORT)) return odpowiedz_blad(403, "zadanie spoza programu");
-  OSTATNI_PING.store(teraz());
+  // A page elsewhere that polls us must not keep the program alive once its window is closed.
+  if (!z_innej_strony(z, PORT)) OSTATNI_PING.store(teraz());
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // The JSON and error replies shared by every route.
 #include "shell/odpowiedz.h"
 
+#include "limity.h"
 #include "shell/json_tekst.h"
 
 namespace wira::shell {
@@ -20,5 +21,10 @@ Odpowiedz odpowiedz_blad(int kod, std::string_view tekst) {
 }
 
 Odpowiedz nie_znaleziono() { return odpowiedz_blad(404, "nie znaleziono"); }
+
+Odpowiedz za_duze_cialo() {
+  constexpr std::size_t MB = std::size_t{1024} * 1024;
+  return odpowiedz_blad(413, "plik jest za duży (ponad " + std::to_string(MAX_CIALO_ZAPYTANIA / MB) + " MB)");
+}
 
 }  // namespace wira::shell

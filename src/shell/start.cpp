@@ -80,10 +80,11 @@ void wypisz_linie_konsoli(const std::string& url) {
 int uruchom() {
   zaladuj();
 
+  podnies_limit_deskryptorow();
   std::string blad;
-  auto port = wybierz_port(blad);
-  std::unique_ptr<Serwer> serwer;
-  if (port) serwer = Serwer::utworz(*port, blad);
+  // Port 0: the system picks a free port and the socket keeps it, so no other
+  // program can take it between choosing and binding.
+  auto serwer = Serwer::utworz(0, blad);
   if (!serwer) {
     std::fprintf(stderr, "WIRA Kontrolka: nie mozna uruchomic serwera: %s\n", blad.c_str());
     return 1;

@@ -5,12 +5,14 @@
 #include <exception>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "register/operacje.h"
 #include "shell/base64.h"
 #include "shell/json_tekst.h"
 #include "shell/losowe.h"
 #include "shell/parametry_zadania.h"
+#include "shell/platforma.h"
 #include "shell/trasy_zadan.h"
 
 namespace wira::shell {
@@ -77,11 +79,20 @@ void TabelaZadan::postep(const std::string& id, const std::string& krok, int pro
 
 void TabelaZadan::zakoncz(const std::string& id, std::string tekst_rekordu) {
   auto koncowy = std::make_shared<const std::string>(std::move(tekst_rekordu));
+  std::vector<std::shared_ptr<const std::string>> zwolnione;  // let go after the lock
   std::lock_guard blokada(mutex_);
-  rekordy_[id].koncowy = std::move(koncowy);
+  Rekord& rekord = rekordy_[id];
+  if (!rekord.koncowy && !rekord.zapomniany) zakonczone_.push_back(id);
+  rekord.koncowy = std::move(koncowy);
+  while (zakonczone_.size() > ZACHOWANE_WYNIKI) {
+    Rekord& najstarszy = rekordy_[zakonczone_.front()];
+    zwolnione.push_back(std::move(najstarszy.koncowy));
+    najstarszy.zapomniany = true;
+    zakonczone_.pop_front();
+  }
 }
 
-std::string TabelaZadan::tekst(const std::string& id) const {
+std::shared_ptr<const std::string> TabelaZadan::tekst(const std::string& id) const {
   Rekord kopia;
   bool jest = false;
   {
@@ -92,9 +103,10 @@ std::string TabelaZadan::tekst(const std::string& id) const {
       jest = true;
     }
   }
-  if (!jest) return R"({"stan": "brak"})";
-  if (kopia.koncowy) return *kopia.koncowy;
-  return rekord_praca(kopia.krok, kopia.procent);
+  if (!jest) return std::make_shared<const std::string>(R"({"stan": "brak"})");
+  if (kopia.zapomniany) return nullptr;
+  if (kopia.koncowy) return kopia.koncowy;
+  return std::make_shared<const std::string>(rekord_praca(kopia.krok, kopia.procent));
 }
 
 namespace {
@@ -108,6 +120,14 @@ void dopisz_czlon(std::string& cel, const char* nazwa, int wartosc) {
   cel += nazwa;
   char bufor[16];
   cel.append(bufor, std::to_chars(bufor, bufor + sizeof bufor, wartosc).ptr);
+}
+
+// The members a file can add, each only when present (as do_json writes them).
+void dopisz_dodatki(std::string& cel, const Przelew& p) {
+  if (p.mpp) cel += R"(, "mpp": true)";
+  if (!p.mpp_idc.empty()) dopisz_czlon(cel, R"(, "mpp_idc": )", p.mpp_idc);
+  if (!p.adres.empty()) dopisz_czlon(cel, R"(, "adres": )", p.adres);
+  if (!p.data_zlecenia.empty()) dopisz_czlon(cel, R"(, "data_zlecenia": )", p.data_zlecenia);
 }
 
 // The same text as json_tekst(do_json(p)), written without building the tree:
@@ -126,6 +146,7 @@ void dopisz_przelew(std::string& cel, const Przelew& p) {
   dopisz_czlon(cel, R"(, "nip_check": )", p.nip_check);
   dopisz_czlon(cel, R"(, "zrodlo_statusu": )", p.zrodlo_statusu);
   dopisz_czlon(cel, R"(, "status": )", p.status);
+  dopisz_dodatki(cel, p);
   cel += '}';
 }
 
@@ -136,7 +157,8 @@ std::size_t szacowany_rozmiar(const WynikWeryfikacji& wynik) {
   for (const Przelew& p : wynik.przelewy) {
     rozmiar += STALA_CZESC + p.nazwa.size() + p.nrb.size() + p.kwota.size() + p.nip.size() +
                p.wykaz_nazwa.size() + p.wykaz_nip.size() + p.status_vat.size() + p.request_id.size() +
-               p.nip_check.size() + p.zrodlo_statusu.size() + p.status.size();
+               p.nip_check.size() + p.zrodlo_statusu.size() + p.status.size() + p.mpp_idc.size() +
+               p.adres.size() + p.data_zlecenia.size();
   }
   return rozmiar;
 }
@@ -222,8 +244,13 @@ Odpowiedz rozpocznij_zadanie(const nlohmann::json& body, Uruchomienie uruchomien
   const std::string id = nowy_id_zadania();
   ZADANIA.dodaj(id);
   try {
-    std::thread([id, p = std::move(*przygotowane), uruchomienie = std::move(uruchomienie)] {
-      praca(id, p.bajty, p.zadanie, uruchomienie);
+    std::thread([id, p = std::move(*przygotowane), uruchomienie = std::move(uruchomienie)]() mutable {
+      {
+        const PrzygotowaneZadanie zadanie = std::move(p);
+        praca(id, zadanie.bajty, zadanie.zadanie, uruchomienie);
+      }
+      // The run's memory is free by now, but glibc would keep it in the thread's arena.
+      oddaj_wolna_pamiec();
     }).detach();
   } catch (const std::exception& e) {
     // No thread could be started: the job must not stay "praca" for ever.
@@ -252,7 +279,11 @@ Odpowiedz obsluz_verify(const nlohmann::json& body) {
 }
 
 Odpowiedz obsluz_job(std::string_view target) {
-  return odpowiedz_json_tekst(ZADANIA.tekst(id_z_celu(target)));
+  auto tekst = ZADANIA.tekst(id_z_celu(target));
+  if (!tekst) return nie_znaleziono();
+  Odpowiedz o = odpowiedz_json_tekst({});
+  o.cialo_wspolne = std::move(tekst);
+  return o;
 }
 
 }  // namespace wira::shell

@@ -104,6 +104,28 @@ TEST_F(WindowsLive, SilenceOfThirtySecondsEndsTheRequest) {
   EXPECT_LT(trwalo, std::chrono::seconds(39));
 }
 
+// A body above 64 MB fails with the libcurl side's text, whether its length is
+// declared (refused before the body) or not (stopped at the limit: the silence
+// after it would otherwise end in a time-out).
+TEST_F(WindowsLive, AnswerAboveSixtyFourMegabytesFailsWithTheSizeText) {
+  const std::size_t LIMIT = std::size_t{64} * 1024 * 1024;
+  OdpowiedzRejestru zapowiedziana = OdpowiedzRejestru::json("\"" + std::string(100, 'x') + "\"");
+  zapowiedziana.deklarowana_dlugosc = LIMIT + 1;
+  zapowiedziana.przerwa_po_bajtach = 100;
+  zapowiedziana.przestoj = std::chrono::seconds(60);
+  OdpowiedzRejestru bez_dlugosci = OdpowiedzRejestru::json("\"" + std::string(LIMIT - 1, 'x') + "\"");
+  bez_dlugosci.bez_dlugosci = true;
+  bez_dlugosci.przerwa_po_bajtach = LIMIT + 1;
+  bez_dlugosci.przestoj = std::chrono::seconds(60);
+  for (auto* o : {&zapowiedziana, &bez_dlugosci}) {
+    rejestr_.dodaj(std::move(*o));
+    const json wynik = sprawdz();
+    EXPECT_EQ(wynik["meta"]["blad_api"], "odpowiedz rejestru jest za duza (ponad 64 MB)")
+        << (o == &zapowiedziana ? "declared length" : "no length");
+    EXPECT_EQ(wynik["przelewy"][0]["status"], "NIEZWERYFIKOWANY");
+  }
+}
+
 class WindowsLiveNieznaneCa : public WindowsLive {
  protected:
   WindowsLiveNieznaneCa() : WindowsLive(CertyfikatSerwera::nieznane_ca) {}
