@@ -2,8 +2,10 @@
 // Windows executable under Wine the same result documents as the Linux one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
+#include "shell/zadania.h"
 #include "support/program.h"
 #include "windows/program_windows.h"
 #include "windows/wspolne.h"
@@ -28,18 +30,25 @@ class WindowsDemo : public ::testing::Test {
     ASSERT_NE(port_linux_, 0);
     ASSERT_NE(port_windows_, 0);
   }
-  // Both programs run every file at once (each job sleeps in the demo register), then the results are
-  // compared.
+  // Both programs run the files in groups at once (each job sleeps in the demo register), then the
+  // results are compared. A group is no larger than the number of finished jobs whose records a
+  // program keeps, so none is dropped before it is read.
   static void porownaj(const std::vector<std::pair<std::string, std::string>>& pliki, bool nip_co_drugi) {
+    for (std::size_t od = 0; od < pliki.size(); od += shell::ZACHOWANE_WYNIKI)
+      porownaj_grupe(pliki, od, std::min(pliki.size(), od + shell::ZACHOWANE_WYNIKI), nip_co_drugi);
+  }
+  static void porownaj_grupe(const std::vector<std::pair<std::string, std::string>>& pliki, std::size_t od,
+                             std::size_t do_, bool nip_co_drugi) {
     std::vector<std::string> id_l, id_w;
-    for (std::size_t i = 0; i < pliki.size(); ++i) {
+    for (std::size_t i = od; i < do_; ++i) {
       const bool nip = nip_co_drugi && i % 2 == 0;
       id_l.push_back(rozpocznij(port_linux_, pliki[i].first, pliki[i].second, nip));
       id_w.push_back(rozpocznij(port_windows_, pliki[i].first, pliki[i].second, nip));
     }
-    for (std::size_t i = 0; i < pliki.size(); ++i) {
+    for (std::size_t i = od; i < do_; ++i) {
       const auto& [nazwa, bajty] = pliki[i];
-      const std::string l = wynik_zadania(port_linux_, id_l[i]), w = wynik_zadania(port_windows_, id_w[i]);
+      const std::string l = wynik_zadania(port_linux_, id_l[i - od]),
+                        w = wynik_zadania(port_windows_, id_w[i - od]);
       ASSERT_NE(l.find(R"("stan": "gotowe")"), std::string::npos) << nazwa << ": " << l;
       if (w == l) continue;
       std::size_t k = 0;
