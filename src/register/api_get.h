@@ -1,4 +1,4 @@
-// api_get: one GET request to the register over HTTPS (libcurl), turned into
+// api_get: one GET request to the register over HTTPS (libcurl or WinHTTP), turned into
 // either the parsed JSON body or exactly one error text. Safe to call from any
 // number of threads at once; holds no lock while a request is in flight.
 #pragma once
@@ -33,8 +33,8 @@ struct UstawieniaApi {
 };
 
 // Sends GET `url` (https only; a redirect 301/302/303/307/308 to https is
-// followed). Certificates are verified against SSL_CERT_FILE when that is set,
-// else against the system's store. Sets LICZNIK_API's limit flag when the
+// followed). Certificates are verified against the system's store (on Linux
+// against SSL_CERT_FILE instead when that is set). Sets LICZNIK_API's limit flag when the
 // register says the daily quota is spent. A body (of any status) above
 // max_odpowiedzi is a failure, stopped as soon as it passes. Never throws for
 // network, HTTP or body failures.

@@ -1,8 +1,9 @@
 // API_URL from the environment, host extraction, and query-value encoding.
 #include "register/api_url.h"
 
-#include <curl/curl.h>
 #include <stdlib.h>
+
+#include "register/transport.h"
 
 namespace wira {
 namespace {
@@ -35,19 +36,7 @@ const std::string& host_api() {
   return host;
 }
 
-std::string host_z_url(const std::string& url) {
-  CURLU* u = curl_url();
-  if (!u) return {};
-  std::string wynik;
-  char* host = nullptr;
-  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-      curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
-    wynik = host;
-    curl_free(host);
-  }
-  curl_url_cleanup(u);
-  return wynik;
-}
+std::string host_z_url(const std::string& url) { return rozloz_url(url).host; }
 
 std::string koduj_wartosc(std::string_view wartosc) {
   static constexpr char HEX[] = "0123456789ABCDEF";

@@ -1,8 +1,6 @@
 // Error texts of register requests.
 #include "register/bledy_api.h"
 
-#include <curl/curl.h>
-
 #include "limity.h"
 #include "text/utf8.h"
 #include "text/wielkosc_liter.h"
@@ -40,32 +38,6 @@ BladHttp blad_http(long status, std::string_view body) {
     wynik.limit = true;
   }
   return wynik;
-}
-
-bool niedostarczone(int kod_curl, bool polaczenie_gotowe) {
-  switch (static_cast<CURLcode>(kod_curl)) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_CRL_BADFILE:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_ENGINE_NOTFOUND:
-    case CURLE_SSL_ENGINE_SETFAILED:
-    case CURLE_SSL_ENGINE_INITFAILED:
-    case CURLE_SEND_ERROR:
-      return true;
-    case CURLE_OPERATION_TIMEDOUT:
-      return !polaczenie_gotowe;
-    default:
-      return false;
-  }
 }
 
 std::string tekst_za_duzej_odpowiedzi() {

@@ -29,11 +29,6 @@ BladHttp blad_http(long status, std::string_view body);
 // null as empty, anything else as compact JSON.
 std::string tekst_czlonka(const nlohmann::json& wartosc);
 
-// Whether a libcurl result code means the request never reached the server:
-// name resolution, connecting, TLS set-up or certificate checks, sending, or a
-// time-out before the TLS connection was up.
-bool niedostarczone(int kod_curl, bool polaczenie_gotowe);
-
 // "odpowiedz rejestru jest za duza (ponad 64 MB)", from MAX_ODPOWIEDZ_API.
 std::string tekst_za_duzej_odpowiedzi();
 

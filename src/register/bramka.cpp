@@ -20,7 +20,9 @@ void BramkaRejestru::czekaj_na_kolej(unsigned long long numer) {
   const Zegar::time_point od = koniec_poprzedniego_ + odstep_;
   blokada.unlock();
   // Only the holder of the turn reaches here, so the end time cannot move meanwhile.
-  std::this_thread::sleep_until(od);
+  // Windows' sleeps may end a little early (timer ticks against the performance
+  // counter behind steady_clock), so wait until the clock itself has passed `od`.
+  while (Zegar::now() < od) std::this_thread::sleep_until(od);
 }
 
 void BramkaRejestru::zwolnij() {

@@ -88,21 +88,55 @@ std::optional<std::filesystem::path> korzen_danych() {
   return std::nullopt;
 }
 
-void otworz_okno(const std::string& url) {
-  static constexpr std::array<const wchar_t*, 4> MIEJSCA = {
-      L"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe",
-      L"C:\\Program Files\\Microsoft\\Edge\\Application\\msedge.exe",
-      L"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe",
-      L"C:\\Program Files (x86)\\Google\\Chrome\\Application\\chrome.exe",
+namespace {
+
+// The path that the App Paths key of `exe` registers (per user first, then per machine).
+std::optional<std::wstring> z_app_paths(const wchar_t* exe) {
+  const std::wstring klucz = std::wstring(L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\") + exe;
+  for (HKEY korzen : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    wchar_t sciezka[MAX_PATH * 2];
+    DWORD rozmiar = sizeof sciezka;
+    if (RegGetValueW(korzen, klucz.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, sciezka, &rozmiar) ==
+            ERROR_SUCCESS &&
+        istnieje(sciezka))
+      return std::wstring(sciezka);
+  }
+  return std::nullopt;
+}
+
+// Edge, then Chrome: each through its App Paths key, else its usual install folders.
+std::optional<std::wstring> znajdz_przegladarke() {
+  struct Przegladarka {
+    const wchar_t* exe;
+    std::array<const wchar_t*, 2> miejsca;
   };
-  std::wstring wurl = szerokie(url);
-  for (const wchar_t* miejsce : MIEJSCA) {
-    if (!istnieje(miejsce)) continue;
-    std::wstring linia = L"\"" + std::wstring(miejsce) + L"\" --app=" + wurl + L" " + szerokie(ROZMIAR_OKNA);
+  static constexpr std::array<Przegladarka, 2> PRZEGLADARKI = {{
+      {L"msedge.exe",
+       {L"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe",
+        L"C:\\Program Files\\Microsoft\\Edge\\Application\\msedge.exe"}},
+      {L"chrome.exe",
+       {L"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe",
+        L"C:\\Program Files (x86)\\Google\\Chrome\\Application\\chrome.exe"}},
+  }};
+  for (const Przegladarka& p : PRZEGLADARKI) {
+    if (auto z_rejestru = z_app_paths(p.exe)) return z_rejestru;
+    for (const wchar_t* miejsce : p.miejsca)
+      if (istnieje(miejsce)) return std::wstring(miejsce);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void otworz_okno(const std::string& url) {
+  const std::wstring wurl = szerokie(url);
+  if (auto program = znajdz_przegladarke()) {
+    std::wstring linia = L"\"" + *program + L"\" --app=" + wurl + L" " + szerokie(ROZMIAR_OKNA);
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (CreateProcessW(miejsce, linia.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    if (CreateProcessW(program->c_str(), linia.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                       &pi)) {
       CloseHandle(pi.hThread);
       CloseHandle(pi.hProcess);
     }

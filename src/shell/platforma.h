@@ -24,8 +24,9 @@ std::filesystem::path katalog_programu();
 std::optional<std::filesystem::path> korzen_danych();
 
 // Opens the window on `url` and returns without waiting for the browser.
-// Windows: the first of the four fixed Edge/Chrome locations that exists, else
-// the system's opener. Elsewhere: the first Chromium-family browser on PATH in
+// Windows: Microsoft Edge, else Google Chrome, each found through its App Paths
+// registry key or its usual install folders, in application mode; else the
+// system's opener. Elsewhere: the first Chromium-family browser on PATH in
 // application mode, else xdg-open (open on macOS). Failures are ignored. The
 // browser inherits no descriptor of ours beyond the standard three.
 void otworz_okno(const std::string& url);

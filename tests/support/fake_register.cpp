@@ -257,20 +257,4 @@ std::uint16_t zamkniety_port() {
   return a.local_endpoint().port();
 }
 
-ZmiennaSrodowiska::ZmiennaSrodowiska(std::string nazwa, const std::optional<std::string>& wartosc)
-    : nazwa_(std::move(nazwa)) {
-  if (const char* stara = getenv(nazwa_.c_str())) poprzednia_ = stara;
-  if (wartosc)
-    setenv(nazwa_.c_str(), wartosc->c_str(), 1);
-  else
-    unsetenv(nazwa_.c_str());
-}
-
-ZmiennaSrodowiska::~ZmiennaSrodowiska() {
-  if (poprzednia_)
-    setenv(nazwa_.c_str(), poprzednia_->c_str(), 1);
-  else
-    unsetenv(nazwa_.c_str());
-}
-
 }  // namespace wira::test

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/srodowisko.h"
+
 namespace wira::test {
 
 // Which certificate the server presents.
@@ -102,18 +104,5 @@ class FalszywyRejestr {
 
 // A loopback port on which nothing listens (bound, then closed).
 std::uint16_t zamkniety_port();
-
-// Sets an environment variable for the life of the object and restores it afterwards.
-class ZmiennaSrodowiska {
- public:
-  ZmiennaSrodowiska(std::string nazwa, const std::optional<std::string>& wartosc);
-  ~ZmiennaSrodowiska();
-  ZmiennaSrodowiska(const ZmiennaSrodowiska&) = delete;
-  ZmiennaSrodowiska& operator=(const ZmiennaSrodowiska&) = delete;
-
- private:
-  std::string nazwa_;
-  std::optional<std::string> poprzednia_;
-};
 
 }  // namespace wira::test

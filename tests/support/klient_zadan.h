@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "support/klient_http.h"
+#include "support/kodowanie_base64.h"
 
 namespace wira::test {
-
-// Standard padded base64 of `bajty`.
-std::string base64(std::string_view bajty);
 
 struct Przebieg {
   std::string koncowy;                             // the final record's exact text; empty on time-out

@@ -46,15 +46,17 @@ pid_t uruchom_z_limitem(const std::string& sciezka, char** argv, char** env, con
 }  // namespace
 
 Proces::Proces(const std::filesystem::path& exe, const std::vector<std::string>& srodowisko,
-               const std::optional<std::filesystem::path>& wyjscie,
+               const std::optional<std::filesystem::path>& wyjscie, const std::vector<std::string>& argumenty,
                std::optional<std::pair<unsigned long, unsigned long>> limit_deskryptorow) {
   std::vector<char*> env = wskazniki(srodowisko);
   std::string sciezka = exe.string();
-  char* argv[] = {sciezka.data(), nullptr};
+  std::vector<std::string> wywolanie = {sciezka};
+  wywolanie.insert(wywolanie.end(), argumenty.begin(), argumenty.end());
+  std::vector<char*> argv = wskazniki(wywolanie);
   if (limit_deskryptorow) {
     const std::string plik = wyjscie ? wyjscie->string() : std::string();
-    pid_ =
-        uruchom_z_limitem(sciezka, argv, env.data(), wyjscie ? plik.c_str() : nullptr, *limit_deskryptorow);
+    pid_ = uruchom_z_limitem(sciezka, argv.data(), env.data(), wyjscie ? plik.c_str() : nullptr,
+                             *limit_deskryptorow);
     if (pid_ < 0) throw std::runtime_error("fork failed for " + sciezka);
     return;
   }
@@ -65,7 +67,7 @@ Proces::Proces(const std::filesystem::path& exe, const std::vector<std::string>&
                                      0644);
   else
     posix_spawn_file_actions_addclose(&akcje, STDOUT_FILENO);
-  int blad = posix_spawn(&pid_, sciezka.c_str(), &akcje, nullptr, argv, env.data());
+  int blad = posix_spawn(&pid_, sciezka.c_str(), &akcje, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&akcje);
   if (blad != 0) throw std::runtime_error("posix_spawn failed for " + sciezka);
 }

@@ -70,7 +70,7 @@ std::vector<std::string> Program::srodowisko() const {
 void Program::uruchom() {
   auto wyjscie = u_.ze_standardowym_wyjsciem ? std::optional(plik_wyjscia()) : std::nullopt;
   proces_ = std::make_unique<Proces>(katalog_programu() / "wira-kontrolka", srodowisko(), wyjscie,
-                                     u_.limit_deskryptorow);
+                                     std::vector<std::string>{}, u_.limit_deskryptorow);
 }
 
 unsigned short Program::czekaj_na_start(const std::filesystem::path& log) {

@@ -8,6 +8,7 @@
 
 #include <thread>
 
+#include "register/api_get_curl.h"
 #include "register/api_url.h"
 #include "register/bledy_api.h"
 #include "register/licznik.h"

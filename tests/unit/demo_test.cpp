@@ -10,7 +10,7 @@
 #include "register/licznik.h"
 #include "register/operacje.h"
 #include "register/wlasciciele.h"
-#include "support/fake_register.h"
+#include "support/srodowisko.h"
 
 namespace wira {
 namespace {

@@ -31,7 +31,6 @@ TEST(ShellSciezka, StaysWithinTheDirectoryComponentByComponent) {
       {"assets/../../progx", nullptr},
       {"assets/../../../../../../../../etc/passwd", nullptr},
       {"assets/%2e%2e/x", "/opt/wira/prog/assets/%2e%2e/x"},
-      {"assets/..\\..\\x", "/opt/wira/prog/assets/..\\..\\x"},
   };
   for (const auto& [wzgledna, oczekiwana] : przypadki) {
     auto wynik = sciezka_w_katalogu(katalog, wzgledna);
@@ -39,6 +38,18 @@ TEST(ShellSciezka, StaysWithinTheDirectoryComponentByComponent) {
       EXPECT_EQ(wynik, fs::path(oczekiwana)) << wzgledna;
     else
       EXPECT_FALSE(wynik) << wzgledna << " -> " << wynik.value_or("");
+  }
+}
+
+// A backslash is part of a name on POSIX, but a separator on Windows, where it may not climb out either.
+TEST(ShellSciezka, BackslashSeparatesOnlyWhereThePlatformSaysSo) {
+  const auto wynik = sciezka_w_katalogu("/opt/wira/prog", "assets/..\\..\\x");
+  if (fs::path::preferred_separator == '\\') {
+    EXPECT_FALSE(wynik) << wynik.value_or("");
+    EXPECT_EQ(sciezka_w_katalogu("/opt/wira/prog", "assets\\..\\index.html"),
+              fs::path("/opt/wira/prog/index.html"));
+  } else {
+    EXPECT_EQ(wynik, fs::path("/opt/wira/prog/assets/..\\..\\x"));
   }
 }
 

@@ -18,7 +18,7 @@
 #include "shell/losowe.h"
 #include "shell/parametry_zadania.h"
 #include "shell/trasy_zadan.h"
-#include "support/klient_zadan.h"
+#include "support/kodowanie_base64.h"
 
 namespace wira::shell {
 namespace {

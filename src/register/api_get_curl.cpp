@@ -1,0 +1,156 @@
+// The register transport on libcurl: a fresh easy handle (and so a fresh
+// connection) for every request, exactly two headers of our own, no redirect
+// followed here, certificates checked against SSL_CERT_FILE or the system's store.
+#include "register/api_get_curl.h"
+
+#include <curl/curl.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <mutex>
+
+#include "register/api_url.h"
+#include "register/bledy_api.h"
+#include "register/transport.h"
+
+namespace wira {
+namespace {
+
+void zainicjuj_curl() {
+  static std::once_flag raz;
+  std::call_once(raz, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The body as it arrives, cut off once it passes the limit.
+struct Cialo {
+  std::string& tekst;
+  std::size_t limit;
+  bool za_duze = false;
+};
+
+size_t dopisz(char* dane, size_t rozmiar, size_t ile, void* cel) {
+  Cialo& c = *static_cast<Cialo*>(cel);
+  const size_t n = rozmiar * ile;
+  if (n > c.limit - c.tekst.size()) {
+    c.za_duze = true;
+    return CURL_WRITEFUNC_ERROR;  // libcurl stops receiving at once
+  }
+  c.tekst.append(dane, n);
+  return n;
+}
+
+struct Naglowki {
+  curl_slist* lista = nullptr;
+  Naglowki() {
+    lista = curl_slist_append(lista, NAGLOWEK_ACCEPT);
+    lista = curl_slist_append(lista, NAGLOWEK_USER_AGENT);
+  }
+  ~Naglowki() { curl_slist_free_all(lista); }
+};
+
+void ustaw(CURL* h, const std::string& url, const UstawieniaApi& u, const Naglowki& n, Cialo& body,
+           char* bufor_bledu) {
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, n.lista);
+  curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (const char* ca = getenv("SSL_CERT_FILE"); ca && *ca) curl_easy_setopt(h, CURLOPT_CAINFO, ca);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(u.limit_polaczenia.count()));
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(u.limit_ciszy.count()));
+  curl_easy_setopt(h, CURLOPT_TIMEOUT, 0L);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // worker threads: no SIGALRM for DNS time-outs
+  // A declared length above the limit is refused before the body; the write callback catches the rest.
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(u.max_odpowiedzi));
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, dopisz);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, bufor_bledu);
+}
+
+std::string czesc_url(const std::string& url, CURLUPart czesc) {
+  CURLU* u = curl_url();
+  if (!u) return {};
+  std::string wynik;
+  char* tekst = nullptr;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(u, czesc, &tekst, 0) == CURLUE_OK && tekst) {
+    wynik = tekst;
+    curl_free(tekst);
+  }
+  curl_url_cleanup(u);
+  return wynik;
+}
+
+}  // namespace
+
+bool niedostarczone(int kod_curl, bool polaczenie_gotowe) {
+  switch (static_cast<CURLcode>(kod_curl)) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SEND_ERROR:
+      return true;
+    case CURLE_OPERATION_TIMEDOUT:
+      return !polaczenie_gotowe;
+    default:
+      return false;
+  }
+}
+
+Odebrane wyslij_get(const std::string& url, const UstawieniaApi& u) {
+  zainicjuj_curl();
+  Odebrane wynik;
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> h(curl_easy_init(), curl_easy_cleanup);
+  if (!h) {
+    wynik.blad = "nie mozna utworzyc zapytania (curl_easy_init)";
+    return wynik;
+  }
+  Naglowki naglowki;
+  char bufor_bledu[CURL_ERROR_SIZE] = {};
+  Cialo body{wynik.body, u.max_odpowiedzi};
+  ustaw(h.get(), url, u, naglowki, body, bufor_bledu);
+  const CURLcode kod = curl_easy_perform(h.get());
+  if (body.za_duze || kod == CURLE_FILESIZE_EXCEEDED) {
+    wynik.body.clear();
+    wynik.body.shrink_to_fit();
+    wynik.blad = tekst_za_duzej_odpowiedzi();
+    return wynik;
+  }
+  if (kod != CURLE_OK) {
+    const std::string powod = *bufor_bledu ? bufor_bledu : curl_easy_strerror(kod);
+    curl_off_t po_tls = 0;
+    curl_easy_getinfo(h.get(), CURLINFO_APPCONNECT_TIME_T, &po_tls);
+    wynik.blad = niedostarczone(kod, po_tls > 0) ? tekst_braku_polaczenia(host_api(), powod) : powod;
+    return wynik;
+  }
+  curl_easy_getinfo(h.get(), CURLINFO_RESPONSE_CODE, &wynik.status);
+  char* dokad = nullptr;
+  if (curl_easy_getinfo(h.get(), CURLINFO_REDIRECT_URL, &dokad) == CURLE_OK && dokad)
+    wynik.przekierowanie = dokad;
+  return wynik;
+}
+
+// curl gives the scheme in lower case.
+CzesciUrl rozloz_url(const std::string& url) {
+  return CzesciUrl{czesc_url(url, CURLUPART_SCHEME), czesc_url(url, CURLUPART_HOST)};
+}
+
+}  // namespace wira
