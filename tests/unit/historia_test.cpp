@@ -62,6 +62,7 @@ TEST_F(HistoriaTest, SavedRunIsListedAndReadBackByteForByte) {
       R"({"id":"0123456789ab","czas":"2026-12-20T10:00:00","plik":"przelewy maj.csv","data":"2026-12-20",)"
       R"("liczba":3,"podsumowanie":{"ZGODNY":3},"demo":true})");
 
+#ifndef _WIN32  // on Windows the per-user LOCALAPPDATA folder already keeps others out
   // Only the user may read the run, its index and the directory.
   struct stat st {};
   ASSERT_EQ(stat((katalog() / "0123456789ab.json").c_str(), &st), 0);
@@ -70,6 +71,7 @@ TEST_F(HistoriaTest, SavedRunIsListedAndReadBackByteForByte) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   ASSERT_EQ(stat(katalog().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+#endif
   // No temporary file is left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(katalog()), {}), 2);
 }
