@@ -4,6 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "plik_plaski/zrodlo_w_tle.h"
+
 #ifndef _WIN32
 #include <archive.h>
 #include <archive_entry.h>
@@ -93,11 +95,13 @@ ZawartoscArchiwum czytaj_archiwum(
     if (!json && konczy_sie(nazwa, ".json")) {
       json = true;
       z.nazwa_json = nazwa;
-      const ZrodloBajtow zrodlo = [&a](char* bufor, std::size_t n) -> std::size_t {
+      // Unpacked on a thread of its own while the JSON is read: the two take about as long.
+      ZrodloWTle w_tle([&a](char* bufor, std::size_t n) -> std::size_t {
         const la_ssize_t ile = archive_read_data(a.get(), bufor, n);
         if (ile < 0) zle_archiwum(opis_bledu(a.get()));
         return static_cast<std::size_t>(ile);
-      };
+      });
+      const ZrodloBajtow zrodlo = [&w_tle](char* bufor, std::size_t n) { return w_tle.czytaj(bufor, n); };
       const auto rozmiar = archive_entry_size_is_set(wpis) ? archive_entry_size(wpis) : 0;
       na_json(zrodlo, nazwa, static_cast<std::uint64_t>(rozmiar > 0 ? rozmiar : 0));
     } else if (konczy_sie(nazwa, ".sha512sum")) {
