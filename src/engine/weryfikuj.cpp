@@ -55,6 +55,7 @@ int zaokraglij_polowki_do_parzystej(double x) {
 struct Ocena {
   bool poprawny = false;
   double wynik = 0.0;
+  std::string z_pliku_plaskiego;  // the day of the flat file that confirmed the pair, if one did
 };
 
 // Records streamed straight into transfers: neither a copy of valid UTF-8 bytes
@@ -122,6 +123,13 @@ void dopasuj_podmiot(Przelew& p, Ocena& ocena, const std::vector<Podmiot>& podmi
 }
 
 void sprawdz_nip(Przelew& p, const Ocena& ocena, const std::string& dzien, const OperacjeRejestru& rejestr) {
+  if (!ocena.z_pliku_plaskiego.empty()) {  // answered locally: no request, no pause
+    p.nip_check = "TAK";
+    p.plik_plaski = ocena.z_pliku_plaskiego;
+    p.status = ocena.wynik >= PROG_SPRAWDZENIA ? ZGODNY : DO_SPRAWDZENIA;
+    p.zrodlo_statusu = "nip_check";
+    return;
+  }
   const WynikSprawdzenia sprawdzenie = rejestr.sprawdz_nip_konto(p.nip, p.nrb, dzien);
   if (!sprawdzenie.odpowiedz.empty()) {
     p.nip_check = sprawdzenie.odpowiedz;
@@ -163,6 +171,34 @@ void ocen_przelew(Przelew& p, Ocena& ocena, const WynikWyszukiwania& wyszukanie,
     dopasuj_podmiot(p, ocena, rekord->second.podmioty, prog);
   }
   if (nip_check && !p.nip.empty()) sprawdz_nip(p, ocena, dzien, rejestr);
+}
+
+// Asks the flat file about every transfer that will reach the NIP check; marks
+// the confirmed ones and gives the day that answered, or nullopt when none did.
+std::optional<std::pair<std::string, std::string>> potwierdz_z_pliku(const std::vector<Przelew>& przelewy,
+                                                                     std::vector<Ocena>& oceny,
+                                                                     const WynikWyszukiwania& wyszukanie,
+                                                                     const std::string& dzien,
+                                                                     const OperacjeRejestru& rejestr) {
+  std::vector<std::pair<std::string, std::string>> pary;
+  std::vector<std::size_t> indeksy;
+  for (std::size_t i = 0; i < przelewy.size(); ++i) {
+    const Przelew& p = przelewy[i];
+    if (!oceny[i].poprawny || p.nip.empty() || !wyszukanie.odpowiedz.contains(p.nrb)) continue;
+    pary.emplace_back(p.nip, p.nrb);
+    indeksy.push_back(i);
+  }
+  if (pary.empty()) return std::nullopt;
+  const std::optional<PotwierdzeniaLokalne> wynik = rejestr.potwierdz_lokalnie(pary, dzien);
+  if (!wynik) return std::nullopt;
+  bool odpowiedzial = false;
+  for (std::size_t k = 0; k < indeksy.size() && k < wynik->potwierdzone.size(); ++k) {
+    if (!wynik->potwierdzone[k]) continue;
+    oceny[indeksy[k]].z_pliku_plaskiego = wynik->data;
+    odpowiedzial = true;
+  }
+  if (!odpowiedzial) return std::nullopt;
+  return std::pair(wynik->data, wynik->sha512);
 }
 
 std::vector<std::pair<std::string, long long>> policz_statusy(const std::vector<Przelew>& przelewy) {
@@ -213,6 +249,8 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa
   const WynikWyszukiwania wyszukanie = rejestr.pobierz_wlascicieli(konta, dzien, postep);
 
   zglos(postep, "Porównuję nazwy odbiorców", 92);
+  if (nip_check && rejestr.potwierdz_lokalnie)
+    w.meta.plik_plaski = potwierdz_z_pliku(przelewy, oceny, wyszukanie, dzien, rejestr);
   for (std::size_t i = 0; i < przelewy.size(); ++i) {
     ocen_przelew(przelewy[i], oceny[i], wyszukanie, prog, dzien, nip_check, rejestr);
   }
@@ -252,6 +290,8 @@ nlohmann::ordered_json do_json(const WynikWeryfikacji& w) {
   meta["licznik"] = do_json(m.licznik);
   meta["czas"] = m.czas;
   meta["demo"] = m.demo;
+  if (m.plik_plaski)
+    meta["plik_plaski"] = {{"data", m.plik_plaski->first}, {"sha512", m.plik_plaski->second}};
 
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   j["przelewy"] = std::move(przelewy);

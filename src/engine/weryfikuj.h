@@ -27,6 +27,8 @@ struct MetaWyniku {
   StanLicznika licznik;
   std::string czas;
   bool demo = false;
+  // The flat-file day that answered checks of this run: {data, sha512}.
+  std::optional<std::pair<std::string, std::string>> plik_plaski;
 };
 
 struct WynikWeryfikacji {

@@ -124,6 +124,7 @@ void dopisz_przelew(std::string& cel, const Przelew& p) {
   dopisz_czlon(cel, R"(, "wynik": )", p.wynik);
   dopisz_czlon(cel, R"(, "request_id": )", p.request_id);
   dopisz_czlon(cel, R"(, "nip_check": )", p.nip_check);
+  if (!p.plik_plaski.empty()) dopisz_czlon(cel, R"(, "plik_plaski": )", p.plik_plaski);
   dopisz_czlon(cel, R"(, "zrodlo_statusu": )", p.zrodlo_statusu);
   dopisz_czlon(cel, R"(, "status": )", p.status);
   cel += '}';
@@ -136,7 +137,7 @@ std::size_t szacowany_rozmiar(const WynikWeryfikacji& wynik) {
   for (const Przelew& p : wynik.przelewy) {
     rozmiar += STALA_CZESC + p.nazwa.size() + p.nrb.size() + p.kwota.size() + p.nip.size() +
                p.wykaz_nazwa.size() + p.wykaz_nip.size() + p.status_vat.size() + p.request_id.size() +
-               p.nip_check.size() + p.zrodlo_statusu.size() + p.status.size();
+               p.nip_check.size() + p.plik_plaski.size() + p.zrodlo_statusu.size() + p.status.size();
   }
   return rozmiar;
 }
