@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "limity.h"
 #include "shell/handler.h"
 
 namespace wira::shell {
@@ -98,8 +99,13 @@ class Sesja {
       return;
     }
     if (req.method() == http::verb::post && parser_.content_length().value_or(0) > 0) {
-      if (czytaj_cialo()) return;
-      z.cialo = std::move(parser_.get().body());
+      if (auto plik = handler.plik_na_cialo(z)) {
+        if (czytaj_cialo_do_pliku(*plik)) return;
+        z.plik_ciala = std::move(*plik);
+      } else {
+        if (czytaj_cialo()) return;
+        z.cialo = std::move(parser_.get().body());
+      }
     }
     wyslij(handler.odpowiedz(z));
   }
@@ -131,6 +137,25 @@ class Sesja {
         wykonaj([this](auto h) { http::async_read(strumien_, bufor_, parser_, std::move(h)); });
     if (!ec) return false;
     if (!koniec_polaczenia(ec)) wyslij(blad_warstwy(http::status::bad_request));
+    return true;
+  }
+
+  // The body streamed to `plik` (the flat file's upload); true as czytaj_cialo.
+  // On any failure the file is removed.
+  bool czytaj_cialo_do_pliku(const std::filesystem::path& plik) {
+    http::request_parser<http::file_body> p{std::move(parser_)};
+    p.body_limit(MAX_PLIK_PLASKI);
+    beast::error_code ec;
+    p.get().body().open(plik.string().c_str(), beast::file_mode::write, ec);
+    if (!ec) ec = wykonaj([this, &p](auto h) { http::async_read(strumien_, bufor_, p, std::move(h)); });
+    p.get().body().close();
+    if (!ec) return false;
+    std::error_code pomijany;
+    std::filesystem::remove(plik, pomijany);
+    if (ec == http::error::body_limit)
+      wyslij(odpowiedz_blad(413, "plik jest za duzy (ponad 1 GB)"));
+    else if (!koniec_polaczenia(ec))
+      wyslij(blad_warstwy(http::status::bad_request));
     return true;
   }
 

@@ -11,6 +11,7 @@
 #include "shell/json_tekst.h"
 #include "shell/losowe.h"
 #include "shell/parametry_zadania.h"
+#include "shell/plik_plaski_procesu.h"
 #include "shell/trasy_zadan.h"
 
 namespace wira::shell {
@@ -244,7 +245,9 @@ std::string id_z_celu(std::string_view cel) {
 Uruchomienie uruchomienie_procesu() {
   return [](std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
             const std::string& dzien, bool nip_check, const Postep& postep) {
-    return weryfikuj(dane_bajty, nazwa_pliku, prog, dzien, nip_check, postep, operacje_procesu());
+    OperacjeRejestru operacje = operacje_procesu();
+    operacje.potwierdz_lokalnie = potwierdzenia_z_pliku_plaskiego();
+    return weryfikuj(dane_bajty, nazwa_pliku, prog, dzien, nip_check, postep, operacje);
   };
 }
 
