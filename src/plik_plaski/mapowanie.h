@@ -27,7 +27,7 @@ class MapowanyPlik {
  private:
   const std::uint8_t* dane_ = nullptr;
   std::size_t rozmiar_ = 0;
-  void* uchwyt_ = nullptr;  // the mapping object on Windows
+  [[maybe_unused]] void* uchwyt_ = nullptr;  // the mapping object on Windows
 };
 
 }  // namespace wira::plik_plaski

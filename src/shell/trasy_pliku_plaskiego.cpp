@@ -15,6 +15,7 @@
 #include "shell/json_tekst.h"
 #include "shell/losowe.h"
 #include "shell/plik_plaski_procesu.h"
+#include "shell/start.h"
 #include "shell/zadania.h"
 
 namespace wira::shell {
@@ -151,6 +152,8 @@ Odpowiedz obsluz_plik_plaski_lista() {
 
 Odpowiedz obsluz_plik_plaski_pobierz(const nlohmann::json& body) {
   if (!body.is_object()) return odpowiedz_blad(400, "nieprawidlowe zadanie");
+  if (TRYB_DEMO)
+    return odpowiedz_blad(400, "W trybie demo program nie łączy się z siecią: wczytaj plik płaski z dysku");
   const std::optional<std::string> dzien = dzien_pobrania(body);
   if (!dzien) return odpowiedz_blad(400, "nieprawidlowa data (oczekiwano RRRR-MM-DD)");
   return rozpocznij([d = *dzien](const pp::PostepImportu& postep) { return pobierz_i_importuj(d, postep); });

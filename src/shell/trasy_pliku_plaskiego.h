@@ -17,7 +17,7 @@ Odpowiedz obsluz_plik_plaski_lista();
 
 // POST "/api/plik-plaski/pobierz" with {"data": "YYYY-MM-DD"} (empty or
 // missing: today): a download-and-import job; 400 for a body that is not an
-// object or a date of another form.
+// object or a date of another form, and in demo mode (which uses no network).
 Odpowiedz obsluz_plik_plaski_pobierz(const nlohmann::json& body);
 
 // Whether `cel` is POST "/api/plik-plaski/import" (with its query).

@@ -14,7 +14,7 @@ const LABELS = {
 };
 const CSV_HEADERS = ['Lp.', 'Nazwa odbiorcy', 'Numer rachunku', 'Kwota', 'NIP odbiorcy', 'Nazwa w wykazie',
   'NIP w wykazie', 'Status VAT', 'Zgodność nazwy (%)', 'Identyfikator zapytania', 'Sprawdzenie NIP–konto',
-  'Źródło statusu', 'Status', 'Stan wykazu na dzień', 'Data sprawdzenia'];
+  'Źródło potwierdzenia', 'Źródło statusu', 'Status', 'Stan wykazu na dzień', 'Data sprawdzenia'];
 
 let program;
 let browser;
@@ -256,6 +256,7 @@ test('the CSV export holds every transfer with its request id and the date of th
     assert.equal(r['Zgodność nazwy (%)'], String(p.wynik), where);
     assert.equal(r['Identyfikator zapytania'], p.request_id, where);
     assert.equal(r['Sprawdzenie NIP–konto'], p.nip_check, where);
+    assert.equal(r['Źródło potwierdzenia'], p.nip_check === 'TAK' ? 'tryb demo' : '', where);
     assert.equal(r['Źródło statusu'], p.zrodlo_statusu, where);
     assert.equal(r['Status'], p.status, where);
     assert.equal(r['Stan wykazu na dzień'], lastResult.meta.data, where);
