@@ -121,7 +121,8 @@ BENCHMARK_REGISTER_F(DzienZMaskami, Pary10000_Dokladne_WszystkieRdzenie)
     ->Iterations(1)
     ->UseRealTime();
 
-// Scaling: 600 pairs on 1 thread and on every core; compare the two times.
+// Scaling: 600 pairs on 1, 4 and every core's thread; compare the times (on a
+// machine that other work shares, the last one shows the share it got).
 BENCHMARK_DEFINE_F(DzienZMaskami, Skalowanie)(benchmark::State& state) {
   const std::vector<Para> czesc(pary_.begin(), pary_.begin() + 600);
   for (auto _ : state)
@@ -130,6 +131,7 @@ BENCHMARK_DEFINE_F(DzienZMaskami, Skalowanie)(benchmark::State& state) {
 }
 BENCHMARK_REGISTER_F(DzienZMaskami, Skalowanie)
     ->Arg(1)
+    ->Arg(4)
     ->Arg(std::max(1u, std::thread::hardware_concurrency()))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -143,6 +143,10 @@ class Sesja {
   // The body streamed to `plik` (the flat file's upload); true as czytaj_cialo.
   // On any failure the file is removed.
   bool czytaj_cialo_do_pliku(const std::filesystem::path& plik) {
+    if (parser_.content_length().value_or(0) > MAX_PLIK_PLASKI) {
+      wyslij(odpowiedz_blad(413, "plik jest za duzy (ponad 1 GB)"));  // before any of the body
+      return true;
+    }
     http::request_parser<http::file_body> p{std::move(parser_)};
     p.body_limit(MAX_PLIK_PLASKI);
     beast::error_code ec;

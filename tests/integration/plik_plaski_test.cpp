@@ -163,10 +163,23 @@ TEST_F(PlikPlaski, ImportsArchiveAndJsonAndListsThemNewestFirst) {
   EXPECT_EQ(dni().dump(), lista.dump());
 }
 
-TEST_F(PlikPlaski, ImportWithoutANameIsRefused) {
+TEST_F(PlikPlaski, ImportWithoutANameOrAboveOneGigabyteIsRefused) {
   const OdpowiedzHttp o = klient_->zapytaj(zadanie_post("/api/plik-plaski/import", "{}"));
   EXPECT_EQ(o.status, 400);
   EXPECT_NE(o.cialo.find("blad"), std::string::npos);
+  // Refused from the header alone: nothing of the body is awaited.
+  const auto duzy =
+      rozbierz(wyslij(program_->port(),
+                      "POST /api/plik-plaski/import?plik=20261220.7z HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                      "Content-Length: 1073741825\r\n\r\n7z",
+                      std::chrono::seconds(10))
+                   .bajty);
+  ASSERT_TRUE(duzy);
+  EXPECT_EQ(duzy->status, 413);
+  EXPECT_EQ(dni()["dni"].size(), 0u);
+  std::size_t plikow = 0;
+  for ([[maybe_unused]] const auto& w : std::filesystem::directory_iterator(katalog_dni())) ++plikow;
+  EXPECT_EQ(plikow, 0u);
 }
 
 TEST_F(PlikPlaski, DownloadsTheDayAndReportsUnpublishedAndCutOffDays) {
