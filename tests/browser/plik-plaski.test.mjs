@@ -82,6 +82,7 @@ test('a day file is imported from the panel and answers the NIP checks it holds'
   await page.locator('[data-wynik]').waitFor({ state: 'visible', timeout: 20000 });
   const wynik = (await (await fetch(`${program.url}/api/job?id=${id}`)).json()).wynik;
   assert.equal(wynik.meta.plik_plaski.data, iso);
+  assert.match(await page.locator('[data-meta]').innerText(), new RegExp(`Plik płaski\\s+z dnia ${iso}`));
 
   const sources = await page.locator('[data-wiersze] tr').evaluateAll((trs) => Object.fromEntries(trs.map((tr) => [
     tr.dataset.lp, tr.querySelector('[data-k="zrodlo-tak"]').hidden ? '' : tr.querySelector('[data-k="zrodlo-tak"]').textContent])));
