@@ -163,7 +163,7 @@ TEST_F(PlikPlaski, ImportsArchiveAndJsonAndListsThemNewestFirst) {
   EXPECT_EQ(dni().dump(), lista.dump());
 }
 
-TEST_F(PlikPlaski, ImportWithoutANameOrAboveOneGigabyteIsRefused) {
+TEST_F(PlikPlaski, RefusedUploads) {
   const OdpowiedzHttp o = klient_->zapytaj(zadanie_post("/api/plik-plaski/import", "{}"));
   EXPECT_EQ(o.status, 400);
   EXPECT_NE(o.cialo.find("blad"), std::string::npos);
@@ -176,6 +176,15 @@ TEST_F(PlikPlaski, ImportWithoutANameOrAboveOneGigabyteIsRefused) {
                    .bajty);
   ASSERT_TRUE(duzy);
   EXPECT_EQ(duzy->status, 413);
+  // A web page's request is refused before its body is read, on both routes.
+  for (const char* cel : {"/api/plik-plaski/import?plik=20261220.7z", "/api/plik-plaski/pobierz"}) {
+    const std::string zadanie = "POST " + std::string(cel) +
+                                " HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: https://example.com\r\n"
+                                "Content-Length: 2\r\n\r\n{}";
+    const auto obcy = rozbierz(wyslij(program_->port(), zadanie).bajty);
+    ASSERT_TRUE(obcy) << cel;
+    EXPECT_EQ(obcy->status, 403) << cel;
+  }
   EXPECT_EQ(dni()["dni"].size(), 0u);
   std::size_t plikow = 0;
   for ([[maybe_unused]] const auto& w : std::filesystem::directory_iterator(katalog_dni())) ++plikow;
