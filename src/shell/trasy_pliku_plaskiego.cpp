@@ -176,7 +176,10 @@ Odpowiedz obsluz_plik_plaski_import(const ZapytanieHttp& z) {
   if (nazwa.empty() || z.plik_ciala.empty()) {
     std::error_code ec;
     if (!z.plik_ciala.empty()) std::filesystem::remove(z.plik_ciala, ec);
-    return odpowiedz_blad(400, nazwa.empty() ? "brak nazwy pliku (?plik=RRRRMMDD.7z)" : "pusty plik");
+    if (nazwa.empty()) return odpowiedz_blad(400, "brak nazwy pliku (?plik=RRRRMMDD.7z)");
+    // A body read into memory means the data directory had no room for it.
+    if (!z.cialo.empty()) return odpowiedz_blad(500, "nie mozna zapisac pliku w katalogu danych");
+    return odpowiedz_blad(400, "pusty plik");
   }
   return rozpocznij([plik = z.plik_ciala, nazwa](const pp::PostepImportu& postep) {
     struct Sprzatanie {
