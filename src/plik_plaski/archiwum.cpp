@@ -1,4 +1,5 @@
-// Reading the archive through libarchive (Linux), and the sha512sum line.
+// Reading the archive through libarchive (Linux) or an installed 7-Zip
+// (Windows), and the sha512sum line.
 #include "plik_plaski/archiwum.h"
 
 #include <memory>
@@ -6,7 +7,9 @@
 
 #include "plik_plaski/zrodlo_w_tle.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <archive.h>
 #include <archive_entry.h>
 #endif
@@ -15,10 +18,6 @@ namespace wira::plik_plaski {
 namespace {
 
 constexpr std::size_t MAKS_SHA512SUM = 4096;
-
-bool konczy_sie(const std::string& s, std::string_view koncowka) {
-  return s.size() >= koncowka.size() && s.compare(s.size() - koncowka.size(), koncowka.size(), koncowka) == 0;
-}
 
 [[noreturn]] void zle_archiwum(const std::string& powod) {
   throw std::runtime_error("Nie udało się rozpakować pliku płaskiego: " + powod);
@@ -41,10 +40,110 @@ std::optional<std::string> skrot_z_sha512sum(std::string_view tekst) {
 
 #ifdef _WIN32
 
+namespace {
+
+// 7z.exe of an installed 7-Zip, in the usual places.
+std::optional<std::filesystem::path> znajdz_7zip() {
+  for (const wchar_t* zmienna : {L"ProgramW6432", L"ProgramFiles", L"ProgramFiles(x86)"}) {
+    wchar_t bufor[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableW(zmienna, bufor, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) continue;
+    const std::filesystem::path exe = std::filesystem::path(bufor) / L"7-Zip" / L"7z.exe";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(exe, ec)) return exe;
+  }
+  return std::nullopt;
+}
+
+// "7z.exe e -so ARCHIVE PATTERN": the matching members' bytes on the process's
+// standard output, read here through a pipe while 7-Zip unpacks.
+class Rozpakowanie7z {
+ public:
+  Rozpakowanie7z(const std::filesystem::path& exe, const std::filesystem::path& archiwum,
+                 const wchar_t* wzorzec) {
+    SECURITY_ATTRIBUTES dziedziczone{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE zapis = nullptr;
+    if (!CreatePipe(&odczyt_, &zapis, &dziedziczone, 1 << 20)) zle_archiwum("nie można uruchomić 7-Zip");
+    SetHandleInformation(odczyt_, HANDLE_FLAG_INHERIT, 0);
+    HANDLE nic = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             &dziedziczone, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = nic;
+    si.hStdOutput = zapis;
+    si.hStdError = nic;
+    std::wstring linia = L"\"" + exe.wstring() + L"\" e -so -y -- \"" + archiwum.wstring() + L"\" " + wzorzec;
+    const BOOL uruchomiony = CreateProcessW(nullptr, linia.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                            nullptr, nullptr, &si, &proces_);
+    CloseHandle(zapis);  // ours; the child holds its own, so the pipe ends when 7-Zip does
+    if (nic != INVALID_HANDLE_VALUE) CloseHandle(nic);
+    if (!uruchomiony) zle_archiwum("nie można uruchomić 7-Zip");
+  }
+  ~Rozpakowanie7z() {
+    if (proces_.hProcess) {
+      if (WaitForSingleObject(proces_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(proces_.hProcess, 1);
+      CloseHandle(proces_.hProcess);
+      CloseHandle(proces_.hThread);
+    }
+    if (odczyt_) CloseHandle(odczyt_);
+  }
+  Rozpakowanie7z(const Rozpakowanie7z&) = delete;
+  Rozpakowanie7z& operator=(const Rozpakowanie7z&) = delete;
+
+  std::size_t czytaj(char* bufor, std::size_t n) {
+    DWORD ile = 0;
+    if (ReadFile(odczyt_, bufor, static_cast<DWORD>(std::min<std::size_t>(n, 1 << 30)), &ile, nullptr))
+      return ile;
+    if (GetLastError() == ERROR_BROKEN_PIPE) return 0;  // 7-Zip has finished writing
+    zle_archiwum("błąd odczytu z 7-Zip");
+  }
+
+  // Waits for 7-Zip; throws unless it ended with success.
+  void zakoncz() {
+    DWORD kod = 1;
+    WaitForSingleObject(proces_.hProcess, INFINITE);
+    GetExitCodeProcess(proces_.hProcess, &kod);
+    if (kod != 0) zle_archiwum("7-Zip zgłosił błąd archiwum (kod " + std::to_string(kod) + ")");
+  }
+
+ private:
+  HANDLE odczyt_ = nullptr;
+  PROCESS_INFORMATION proces_{};
+};
+
+}  // namespace
+
+// 7-Zip unpacks in a process of its own; the JSON first, then the .sha512sum
+// (in a solid archive whose checksum comes last, that costs a second unpacking).
 ZawartoscArchiwum czytaj_archiwum(
-    const std::filesystem::path&,
-    const std::function<void(const ZrodloBajtow&, const std::string&, std::uint64_t)>&) {
-  zle_archiwum("w tej wersji programu wczytaj rozpakowany plik .json (archiwum .7z rozpakuje 7-Zip)");
+    const std::filesystem::path& plik,
+    const std::function<void(const ZrodloBajtow&, const std::string&, std::uint64_t)>& na_json) {
+  const auto exe = znajdz_7zip();
+  if (!exe)
+    zle_archiwum(
+        "do archiwum .7z potrzebny jest zainstalowany 7-Zip (www.7-zip.org); można też wczytać "
+        "rozpakowany plik .json");
+  ZawartoscArchiwum z;
+  {
+    Rozpakowanie7z json(*exe, plik, L"*.json");
+    const ZrodloBajtow zrodlo = [&json](char* bufor, std::size_t n) { return json.czytaj(bufor, n); };
+    na_json(zrodlo, "", 0);
+    json.zakoncz();
+  }
+  Rozpakowanie7z suma(*exe, plik, L"*.sha512sum");
+  std::string tekst;
+  char bufor[1024];
+  for (std::size_t n; (n = suma.czytaj(bufor, sizeof bufor)) > 0;) {
+    tekst.append(bufor, n);
+    if (tekst.size() > MAKS_SHA512SUM) zle_archiwum("plik .sha512sum jest za duży");
+  }
+  suma.zakoncz();
+  if (!tekst.empty()) {
+    z.sha512sum = skrot_z_sha512sum(tekst);
+    if (!z.sha512sum) zle_archiwum("plik .sha512sum nie zawiera skrótu SHA-512");
+  }
+  return z;
 }
 
 #else
@@ -52,6 +151,10 @@ ZawartoscArchiwum czytaj_archiwum(
 namespace {
 
 constexpr std::size_t BLOK_ARCHIWUM = std::size_t{1} << 20;
+
+bool konczy_sie(const std::string& s, std::string_view koncowka) {
+  return s.size() >= koncowka.size() && s.compare(s.size() - koncowka.size(), koncowka.size(), koncowka) == 0;
+}
 
 using Archiwum = std::unique_ptr<archive, decltype(&archive_read_free)>;
 

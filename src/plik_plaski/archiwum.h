@@ -1,6 +1,7 @@
 // The day's .7z archive read as a stream: its YYYYMMDD.json handed to a reader
-// entry by entry, its .sha512sum kept. libarchive on Linux; on Windows the
-// archive needs an installed 7-Zip, which is not wired in yet.
+// entry by entry, its .sha512sum kept. libarchive on Linux; on Windows an
+// installed 7-Zip (7z.exe) unpacks to a pipe, and without one the user is told
+// to install it or to import the unpacked .json.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +20,9 @@ struct ZawartoscArchiwum {
 };
 
 // Calls `na_json` once with a source over the first member whose name ends in
-// ".json", its name and its size (0 when unknown), then reads the rest of the
-// archive for the .sha512sum member. Throws std::runtime_error when the file is
-// not a readable archive, holds no .json, or its .sha512sum is malformed.
+// ".json", its name and its size (each empty or 0 when unknown, as through
+// 7-Zip), then reads the rest of the archive for the .sha512sum member. Throws std::runtime_error when the
+// file is not a readable archive, holds no .json, or its .sha512sum is malformed.
 ZawartoscArchiwum czytaj_archiwum(
     const std::filesystem::path& plik,
     const std::function<void(const ZrodloBajtow& zrodlo, const std::string& nazwa, std::uint64_t rozmiar)>&
