@@ -19,6 +19,10 @@ nlohmann::ordered_json do_json(const Przelew& p) {
   if (!p.plik_plaski.empty()) j["plik_plaski"] = p.plik_plaski;
   j["zrodlo_statusu"] = p.zrodlo_statusu;
   j["status"] = p.status;
+  if (p.mpp) j["mpp"] = true;
+  if (!p.mpp_idc.empty()) j["mpp_idc"] = p.mpp_idc;
+  if (!p.adres.empty()) j["adres"] = p.adres;
+  if (!p.data_zlecenia.empty()) j["data_zlecenia"] = p.data_zlecenia;
   return j;
 }
 

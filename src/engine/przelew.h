@@ -1,4 +1,5 @@
-// The transfer record: five members from the readers, eight added by the run.
+// The transfer record: five members from the readers, eight added by the run, and
+// at the end the few that a file can add, written only when present.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -21,6 +22,14 @@ struct Przelew {
   std::string plik_plaski;  // the flat file's day that answered "TAK"; empty (and no member) otherwise
   std::string zrodlo_statusu = "nazwa";
   std::string status;
+  // Written only when set: true when `nip` came from a split-payment title.
+  bool mpp = false;
+  // Written only when non-empty: a split-payment title's IDC that is no valid NIP.
+  std::string mpp_idc;
+  // Written only when non-empty: the payee's address (Elixir-0 field 9 after the name).
+  std::string adres;
+  // Written only when non-empty: the order date, YYYY-MM-DD (Elixir-0 field 2, a CSV date column).
+  std::string data_zlecenia;
 };
 
 // The record as JSON, members in their fixed order.

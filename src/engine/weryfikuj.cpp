@@ -9,12 +9,15 @@
 #include <unordered_set>
 
 #include "engine/czas.h"
+#include "engine/dane_zaw_nr.h"
 #include "engine/nazwy.h"
 #include "engine/nrb.h"
 #include "readers/csv.h"
 #include "readers/dekoduj.h"
 #include "readers/elixir.h"
 #include "readers/format.h"
+#include "readers/nietekstowy.h"
+#include "register/bledy_api.h"
 #include "register/wlasciciele.h"
 
 namespace wira {
@@ -58,9 +61,17 @@ struct Ocena {
   std::string z_pliku_plaskiego;  // the day of the flat file that confirmed the pair, if one did
 };
 
+void dodaj_dodatki(Przelew& p, const readers::Dodatki& d) {
+  p.mpp = d.mpp;
+  p.mpp_idc = d.mpp_idc;
+  p.adres = d.adres;
+  p.data_zlecenia = d.data_zlecenia;
+}
+
 // Records streamed straight into transfers: neither a copy of valid UTF-8 bytes
 // nor a list of intermediate records.
 std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& meta) {
+  readers::odrzuc_nietekstowy(dane_bajty);
   std::string przekodowany;
   const readers::ZdekodowanyWidok zdekodowany = readers::dekoduj_widok(dane_bajty, przekodowany);
   meta.kodowanie = zdekodowany.kodowanie;
@@ -73,11 +84,12 @@ std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& me
     p.nrb = z_pliku.nrb;
     p.kwota = z_pliku.kwota;
     p.nip = z_pliku.nip;
+    if (z_pliku.dodatki) dodaj_dodatki(p, *z_pliku.dodatki);
   };
   if (meta.format == "elixir") {
-    readers::czytaj_elixir(zdekodowany.tekst, dodaj);
+    meta.ostrzezenia = readers::czytaj_elixir(zdekodowany.tekst, dodaj);
   } else {
-    readers::czytaj_csv(zdekodowany.tekst, dodaj);
+    meta.ostrzezenia = readers::czytaj_csv(zdekodowany.tekst, dodaj);
   }
   return przelewy;
 }
@@ -122,15 +134,30 @@ void dopasuj_podmiot(Przelew& p, Ocena& ocena, const std::vector<Podmiot>& podmi
   p.status = status_z_wyniku(najlepszy, prog);
 }
 
-void sprawdz_nip(Przelew& p, const Ocena& ocena, const std::string& dzien, const OperacjeRejestru& rejestr) {
-  if (!ocena.z_pliku_plaskiego.empty()) {  // answered locally: no request, no pause
+// Once the register refuses a check for the daily limit, the run sends no more
+// checks: asking on would only be refused and may prolong the block. The rest
+// get the same failure, or a cached answer, and no pause, as nothing is sent.
+WynikSprawdzenia sprawdzenie_po_limicie(const Przelew& p, const std::string& dzien,
+                                        const OperacjeRejestru& rejestr) {
+  if (rejestr.sprawdz_nip_konto_z_cache)
+    if (auto odpowiedz = rejestr.sprawdz_nip_konto_z_cache(p.nip, p.nrb, dzien))
+      return {std::move(*odpowiedz), std::nullopt};
+  return {"", std::string(TEKST_LIMITU)};
+}
+
+void sprawdz_nip(Przelew& p, const Ocena& ocena, const std::string& dzien, const OperacjeRejestru& rejestr,
+                 bool& limit_checkow) {
+  if (!ocena.z_pliku_plaskiego.empty()) {  // answered locally: no request, no gate, no pause
     p.nip_check = "TAK";
     p.plik_plaski = ocena.z_pliku_plaskiego;
     p.status = ocena.wynik >= PROG_SPRAWDZENIA ? ZGODNY : DO_SPRAWDZENIA;
     p.zrodlo_statusu = "nip_check";
     return;
   }
-  const WynikSprawdzenia sprawdzenie = rejestr.sprawdz_nip_konto(p.nip, p.nrb, dzien);
+  const bool po_limicie = limit_checkow;
+  const WynikSprawdzenia sprawdzenie =
+      po_limicie ? sprawdzenie_po_limicie(p, dzien, rejestr) : rejestr.sprawdz_nip_konto(p.nip, p.nrb, dzien);
+  if (sprawdzenie.blad == TEKST_LIMITU) limit_checkow = true;
   if (!sprawdzenie.odpowiedz.empty()) {
     p.nip_check = sprawdzenie.odpowiedz;
   } else if (sprawdzenie.blad && !sprawdzenie.blad->empty()) {
@@ -143,11 +170,12 @@ void sprawdz_nip(Przelew& p, const Ocena& ocena, const std::string& dzien, const
     p.status = ocena.wynik >= PROG_SPRAWDZENIA ? ZGODNY : DO_SPRAWDZENIA;
     p.zrodlo_statusu = "nip_check";
   }
-  if (!rejestr.demo && rejestr.pauza) rejestr.pauza(PAUZA_S);  // the register's pacing, also after cache hits
+  if (!rejestr.demo && !po_limicie && rejestr.pauza) rejestr.pauza(PAUZA_S);  // pacing, also after cache hits
 }
 
 void ocen_przelew(Przelew& p, Ocena& ocena, const WynikWyszukiwania& wyszukanie, double prog,
-                  const std::string& dzien, bool nip_check, const OperacjeRejestru& rejestr) {
+                  const std::string& dzien, bool nip_check, const OperacjeRejestru& rejestr,
+                  bool& limit_checkow) {
   p.wykaz_nazwa.clear();
   p.wykaz_nip.clear();
   p.status_vat.clear();
@@ -157,11 +185,13 @@ void ocen_przelew(Przelew& p, Ocena& ocena, const WynikWyszukiwania& wyszukanie,
   ocena.wynik = 0.0;
   if (!ocena.poprawny) {
     p.status = BLEDNY_NRB;
+    zostaw_dane_zaw_nr(p);
     return;
   }
   const auto rekord = wyszukanie.odpowiedz.find(p.nrb);
   if (rekord == wyszukanie.odpowiedz.end()) {
     p.status = NIEZWERYFIKOWANY;
+    zostaw_dane_zaw_nr(p);
     return;
   }
   p.request_id = rekord->second.request_id;
@@ -170,7 +200,8 @@ void ocen_przelew(Przelew& p, Ocena& ocena, const WynikWyszukiwania& wyszukanie,
   } else {
     dopasuj_podmiot(p, ocena, rekord->second.podmioty, prog);
   }
-  if (nip_check && !p.nip.empty()) sprawdz_nip(p, ocena, dzien, rejestr);
+  if (nip_check && !p.nip.empty()) sprawdz_nip(p, ocena, dzien, rejestr, limit_checkow);
+  zostaw_dane_zaw_nr(p);
 }
 
 // Asks the flat file about every transfer that will reach the NIP check; marks
@@ -251,8 +282,9 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa
   zglos(postep, "Porównuję nazwy odbiorców", 92);
   if (nip_check && rejestr.potwierdz_lokalnie)
     w.meta.plik_plaski = potwierdz_z_pliku(przelewy, oceny, wyszukanie, dzien, rejestr);
+  bool limit_checkow = false;  // for this run only: a later run asks again
   for (std::size_t i = 0; i < przelewy.size(); ++i) {
-    ocen_przelew(przelewy[i], oceny[i], wyszukanie, prog, dzien, nip_check, rejestr);
+    ocen_przelew(przelewy[i], oceny[i], wyszukanie, prog, dzien, nip_check, rejestr, limit_checkow);
   }
   for (std::size_t i = 0; i < przelewy.size(); ++i) {
     przelewy[i].wynik = zaokraglij_polowki_do_parzystej(oceny[i].wynik * 100.0);
@@ -290,8 +322,10 @@ nlohmann::ordered_json do_json(const WynikWeryfikacji& w) {
   meta["licznik"] = do_json(m.licznik);
   meta["czas"] = m.czas;
   meta["demo"] = m.demo;
+  // Both optional, after every fixed member; the reader's warnings stay last.
   if (m.plik_plaski)
     meta["plik_plaski"] = {{"data", m.plik_plaski->first}, {"sha512", m.plik_plaski->second}};
+  if (!m.ostrzezenia.empty()) meta["ostrzezenia"] = m.ostrzezenia;
 
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   j["przelewy"] = std::move(przelewy);

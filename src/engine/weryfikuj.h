@@ -29,6 +29,9 @@ struct MetaWyniku {
   bool demo = false;
   // The flat-file day that answered checks of this run: {data, sha512}.
   std::optional<std::pair<std::string, std::string>> plik_plaski;
+  // Polish texts on places of the file that were probably not read as meant;
+  // written into the document only when there are any, as meta's last member.
+  std::vector<std::string> ostrzezenia;
 };
 
 struct WynikWeryfikacji {
@@ -39,7 +42,8 @@ struct WynikWeryfikacji {
 
 nlohmann::ordered_json do_json(const WynikWeryfikacji& w);
 
-// Throws std::runtime_error(BRAK_PRZELEWOW) when the file holds no transfers;
+// Throws std::runtime_error(BRAK_PRZELEWOW) when the file holds no transfers and
+// readers::PlikNieTekstowy when it is no text file (an archive, a PDF, an image...);
 // failures of the readers and of the register's answers pass through.
 WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
                            const std::string& dzien, bool nip_check, const Postep& postep,

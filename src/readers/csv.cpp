@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/nrb.h"
+#include "readers/csv_dodatki.h"
 #include "readers/linie.h"
 #include "readers/pola.h"
 #include "readers/utf8_widok.h"
@@ -32,10 +33,16 @@ const Kolumna NAZWA{{U"nazwa", U"odbiorca", U"kontrahent"}, 1};
 const Kolumna KONTO{{U"nrb", U"konto", U"rachunek", U"numer konta", U"iban"}, 2};
 const Kolumna KWOTA{{U"kwota"}, 3};
 const Kolumna NIP{{U"nip"}, 5};
+// Read only when a header names them (position 0: none).
+const Kolumna TYTUL{{U"tytuł", U"tytul", U"tytułem", U"tytuł przelewu", U"tytul przelewu"}, 0};
+const Kolumna DATA{{U"data zlecenia", U"data przelewu", U"data"}, 0};
 
+// Semicolons against commas, a tie to the semicolon; a line with neither but a
+// tab is tab-separated, as Excel's "Unicode text" export writes it.
 char32_t wybierz_separator(std::string_view pierwsza) {
   const auto sredniki = std::count(pierwsza.begin(), pierwsza.end(), ';');
   const auto przecinki = std::count(pierwsza.begin(), pierwsza.end(), ',');
+  if (sredniki == 0 && przecinki == 0 && pierwsza.find('\t') != std::string_view::npos) return U'\t';
   return sredniki >= przecinki ? U';' : U',';
 }
 
@@ -64,7 +71,7 @@ std::size_t kol(const Kolumna& kolumna, const std::optional<std::vector<std::u32
 bool widoczny_ascii(char z) { return z > 0x20 && static_cast<unsigned char>(z) < 0x80; }
 
 std::string_view pole(const Pola& wiersz, std::size_t pozycja) {
-  if (pozycja > wiersz.size()) return {};
+  if (pozycja == 0 || pozycja > wiersz.size()) return {};
   const std::string_view komorka = wiersz[pozycja - 1];
   // Nothing to trim when both ends are visible ASCII, as they nearly always are.
   if (!komorka.empty() && widoczny_ascii(komorka.front()) && widoczny_ascii(komorka.back())) return komorka;
@@ -138,7 +145,7 @@ std::string_view nip(std::string_view komorka, std::string& cyfry) {
 }
 
 struct Pozycje {
-  std::size_t nazwa, konto, kwota, nip;
+  std::size_t nazwa, konto, kwota, nip, tytul, data;
 };
 
 // One row made into a record; the cleaned cells go into buffers reused row after row.
@@ -153,6 +160,11 @@ class Przelewy {
     p.nrb = konto(pole(wiersz, gdzie_.konto), nrb_);
     p.kwota = pole(wiersz, gdzie_.kwota);
     p.nip = nip(pole(wiersz, gdzie_.nip), nip_);
+    if ((gdzie_.tytul || gdzie_.data) && dodatki_csv(pole(wiersz, gdzie_.tytul), pole(wiersz, gdzie_.data),
+                                                     !p.nip.empty(), dodatki_, nip_z_tytulu_)) {
+      p.dodatki = &dodatki_;
+      if (p.nip.empty()) p.nip = nip_z_tytulu_;
+    }
     na_przelew_(p);
   }
 
@@ -160,7 +172,8 @@ class Przelewy {
   const Pozycje& gdzie_;
   const NaPrzelew& na_przelew_;
   int lp_ = 0;
-  std::string nrb_, nip_;
+  std::string nrb_, nip_, nip_z_tytulu_;
+  Dodatki dodatki_;
 };
 
 std::optional<std::string_view> pierwsza_niepusta(std::string_view tekst) {
@@ -173,20 +186,22 @@ std::optional<std::string_view> pierwsza_niepusta(std::string_view tekst) {
 
 }  // namespace
 
-void czytaj_csv(std::string_view tekst, const NaPrzelew& na_przelew) {
+std::vector<std::string> czytaj_csv(std::string_view tekst, const NaPrzelew& na_przelew) {
   const std::optional<std::string_view> pierwsza = pierwsza_niepusta(tekst);
-  if (!pierwsza) return;
+  if (!pierwsza) return {};
 
   DzielnikPol dzielnik(tekst, wybierz_separator(*pierwsza), true);
   Pola wiersz;
   dzielnik.nastepny(wiersz);
   const auto komorki_naglowka = naglowek(wiersz);
   const Pozycje gdzie{kol(NAZWA, komorki_naglowka), kol(KONTO, komorki_naglowka),
-                      kol(KWOTA, komorki_naglowka), kol(NIP, komorki_naglowka)};
+                      kol(KWOTA, komorki_naglowka), kol(NIP, komorki_naglowka),
+                      kol(TYTUL, komorki_naglowka), kol(DATA, komorki_naglowka)};
 
   Przelewy przelewy(gdzie, na_przelew);
   if (!komorki_naglowka) przelewy.dodaj(wiersz);
   while (dzielnik.nastepny(wiersz)) przelewy.dodaj(wiersz);
+  return dzielnik.pola_wielu_wierszy().ostrzezenia();
 }
 
 std::vector<PrzelewZPliku> parsuj_csv(std::string_view tekst) {

@@ -1,5 +1,6 @@
-// Decoding of uploaded bytes into UTF-8 text: strict UTF-8 (one leading
-// byte-order mark dropped), then Windows-1250, then ISO-8859-2. The two single-byte code pages are tables
+// Decoding of uploaded bytes into UTF-8 text: UTF-16 after its byte-order mark
+// (Excel's "Unicode text"), strict UTF-8 (one leading byte-order mark dropped),
+// then Windows-1250, then ISO-8859-2. The two single-byte code pages are tables
 // written from their standard mappings: ICU's windows-1250 converter maps the five
 // unassigned bytes to C1 controls, which must make the attempt fail instead.
 #include "readers/dekoduj.h"
@@ -14,6 +15,8 @@ namespace wira::readers {
 namespace {
 
 constexpr std::string_view ZNAK_BOM = "\xEF\xBB\xBF";
+constexpr std::string_view BOM_UTF16LE = "\xFF\xFE";
+constexpr std::string_view BOM_UTF16BE = "\xFE\xFF";
 
 // Bytes 0x80–0xFF of Windows-1250; 0 marks the five unassigned values.
 constexpr std::array<char16_t, 128> CP1250 = {
@@ -86,9 +89,52 @@ std::string ze_strony_kodowej(std::string_view bajty, const std::array<char16_t,
   return wynik;
 }
 
+// Hands each code point after the UTF-16 mark to `na_znak`; false, part way
+// through, at an odd number of bytes or a surrogate without its pair.
+template <class NaZnak>
+bool przejdz_utf16(std::string_view bajty, KolejnoscUtf16 kolejnosc, NaZnak&& na_znak) {
+  if (bajty.size() % 2 != 0) return false;
+  const auto* b = reinterpret_cast<const unsigned char*>(bajty.data());
+  const auto jednostka = [&](std::size_t i) -> char32_t {
+    return kolejnosc == KolejnoscUtf16::LE ? (b[i + 1] << 8 | b[i]) : (b[i] << 8 | b[i + 1]);
+  };
+  for (std::size_t i = BOM_UTF16LE.size(); i < bajty.size(); i += 2) {
+    char32_t z = jednostka(i);
+    if (z >= 0xDC00 && z <= 0xDFFF) return false;
+    if (z >= 0xD800 && z <= 0xDBFF) {
+      if (i + 2 >= bajty.size()) return false;
+      const char32_t druga = jednostka(i + 2);
+      if (druga < 0xDC00 || druga > 0xDFFF) return false;
+      z = 0x10000 + ((z - 0xD800) << 10) + (druga - 0xDC00);
+      i += 2;
+    }
+    na_znak(z);
+  }
+  return true;
+}
+
 }  // namespace
 
+std::optional<KolejnoscUtf16> znacznik_utf16(std::string_view bajty) {
+  if (bajty.starts_with(BOM_UTF16LE)) return KolejnoscUtf16::LE;
+  if (bajty.starts_with(BOM_UTF16BE)) return KolejnoscUtf16::BE;
+  return std::nullopt;
+}
+
+bool poprawne_utf16(std::string_view bajty) {
+  const auto kolejnosc = znacznik_utf16(bajty);
+  return kolejnosc && przejdz_utf16(bajty, *kolejnosc, [](char32_t) {});
+}
+
 ZdekodowanyWidok dekoduj_widok(std::string_view bajty, std::string& bufor) {
+  if (const auto kolejnosc = znacznik_utf16(bajty)) {
+    bufor.clear();
+    bufor.reserve(bajty.size() + bajty.size() / 2);  // three UTF-8 bytes at most for two UTF-16 bytes
+    if (przejdz_utf16(bajty, *kolejnosc, [&](char32_t z) { text::dopisz_utf8(bufor, z); }))
+      return {bufor, *kolejnosc == KolejnoscUtf16::LE ? "UTF-16LE" : "UTF-16BE"};
+    // Damaged UTF-16 fails as a whole, as every attempt does; the next ones read it.
+    bufor.clear();
+  }
   std::string_view bez_bom = bajty;
   if (bez_bom.substr(0, ZNAK_BOM.size()) == ZNAK_BOM) bez_bom.remove_prefix(ZNAK_BOM.size());
   if (text::poprawne_utf8(bez_bom)) return {bez_bom, "utf-8-sig"};
@@ -109,6 +155,7 @@ Zdekodowany dekoduj(std::string_view bajty) {
 }
 
 Zdekodowany dekoduj(std::string&& bajty) {
+  if (znacznik_utf16(bajty)) return dekoduj(std::string_view(bajty));
   const bool bom = std::string_view(bajty).substr(0, ZNAK_BOM.size()) == ZNAK_BOM;
   if (!text::poprawne_utf8(std::string_view(bajty).substr(bom ? ZNAK_BOM.size() : 0)))
     return dekoduj(std::string_view(bajty));

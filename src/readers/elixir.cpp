@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/nrb.h"
+#include "readers/elixir_dodatki.h"
 #include "readers/linie.h"
 #include "readers/pola.h"
 #include "readers/utf8_widok.h"
@@ -60,14 +61,16 @@ std::vector<std::string_view> dwa_segmenty(std::string_view pole) {
   return wynik;
 }
 
-// nazwa_z_segmentow on UTF-8 segments.
-std::string nazwa(std::string_view pole) {
+// nazwa_z_segmentow on UTF-8 segments; `uzyte` says how many segments it took.
+std::string nazwa(std::string_view pole, std::size_t& uzyte) {
   const std::vector<std::string_view> segmenty = dwa_segmenty(pole);
+  uzyte = segmenty.size() > 0;
   if (segmenty.empty()) return {};
   std::string nazwa(segmenty[0]);
   if (segmenty.size() > 1 && !wyglada_na_adres(text::z_utf8(segmenty[1]))) {
     nazwa += ' ';
     nazwa += segmenty[1];
+    uzyte = 2;
   }
   return nazwa;
 }
@@ -100,8 +103,11 @@ class Przelewy {
     if (wiersz.size() < MIN_POL) {
       p.nazwa = USZKODZONY;
     } else {
-      nazwa_ = nazwa(wiersz[POLE_NAZWY]);
+      std::size_t segmenty_nazwy = 0;
+      nazwa_ = nazwa(wiersz[POLE_NAZWY], segmenty_nazwy);
       p.nazwa = nazwa_;
+      if (dodatki_elixir(wiersz, segmenty_nazwy, dodatki_, nip_)) p.dodatki = &dodatki_;
+      p.nip = nip_;
       konto(wiersz[POLE_KONTA], nrb_);
       p.nrb = nrb_;
       kwota_ = kwota(wiersz[POLE_KWOTY]);
@@ -113,7 +119,8 @@ class Przelewy {
  private:
   const NaPrzelew& na_przelew_;
   int lp_ = 0;
-  std::string nazwa_, nrb_, kwota_;
+  std::string nazwa_, nrb_, kwota_, nip_;
+  Dodatki dodatki_;
 };
 
 }  // namespace
@@ -128,12 +135,13 @@ std::u32string nazwa_z_segmentow(const std::vector<std::u32string>& segmenty) {
   return nazwa;
 }
 
-void czytaj_elixir(std::string_view tekst, const NaPrzelew& na_przelew) {
+std::vector<std::string> czytaj_elixir(std::string_view tekst, const NaPrzelew& na_przelew) {
   DzielnikPol dzielnik(tekst, U',', false);
   Przelewy przelewy(na_przelew);
   Pola wiersz;
   while (dzielnik.nastepny(wiersz))
     if (!wiersz.empty() && !pusty_widok(wiersz[0])) przelewy.dodaj(wiersz);
+  return dzielnik.pola_wielu_wierszy().ostrzezenia();
 }
 
 std::vector<PrzelewZPliku> parsuj_elixir(std::string_view tekst) {

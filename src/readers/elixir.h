@@ -1,4 +1,5 @@
-// The Elixir-0 reader: amount, payee account and payee name of each order.
+// The Elixir-0 reader: amount, payee account and payee name of each order, and
+// for some orders their date, address and split-payment NIP (elixir_dodatki.h).
 #pragma once
 
 #include <string>
@@ -9,11 +10,12 @@
 
 namespace wira::readers {
 
-// Reads UTF-8 text (as dekoduj gives it).
+// Reads UTF-8 text (as dekoduj gives it). Warnings are dropped; czytaj_elixir gives them.
 std::vector<PrzelewZPliku> parsuj_elixir(std::string_view tekst);
 
-// The same records one by one, in order, without keeping them.
-void czytaj_elixir(std::string_view tekst, const NaPrzelew& na_przelew);
+// The same records one by one, in order, without keeping them. Returns the
+// warnings (Polish texts) for quoted fields that ran over several lines.
+std::vector<std::string> czytaj_elixir(std::string_view tekst, const NaPrzelew& na_przelew);
 
 // Payee name from the name-and-address segments of field 9.
 std::u32string nazwa_z_segmentow(const std::vector<std::u32string>& segmenty);

@@ -27,11 +27,38 @@ bool DzielnikPol::wez_linie(std::string_view& linia) {
   if (linie_ != nullptr) {
     if (nastepna_ >= linie_->size()) return false;
     linia = (*linie_)[nastepna_++];
+    numer_linii_ = nastepna_;
     return true;
   }
-  while (nastepna_linia(tekst_, pozycja_w_tekscie_, linia))
+  while (nastepna_linia(tekst_, pozycja_w_tekscie_, linia)) {
+    ++numer_linii_;
     if (!bez_pustych_ || !pusty_widok(linia)) return true;
+  }
   return false;
+}
+
+// Editor line ends (LF, CR, CR LF) before `znak` are counted on from the last
+// call, so a whole input costs one pass however many fields are reported.
+std::size_t DzielnikPol::linia_w_pliku(const char* znak) {
+  const std::size_t do_ = static_cast<std::size_t>(znak - tekst_.data());
+  for (; policzone_do_ < do_; ++policzone_do_) {
+    const char c = tekst_[policzone_do_];
+    const bool cr_przed_lf =
+        c == '\r' && policzone_do_ + 1 < tekst_.size() && tekst_[policzone_do_ + 1] == '\n';
+    policzone_linie_ += (c == '\n' || c == '\r') && !cr_przed_lf;
+  }
+  return policzone_linie_ + 1;
+}
+
+void DzielnikPol::zapisz_pole_wielu_wierszy(const char* poczatek, std::size_t pierwsza_linia,
+                                            const char* koniec) {
+  if (linie_ != nullptr) {
+    pola_wielu_wierszy_.dodaj(pierwsza_linia, numer_linii_);
+    return;
+  }
+  const std::size_t od = linia_w_pliku(poczatek);
+  const std::size_t do_ = linia_w_pliku(koniec);
+  if (do_ != od) pola_wielu_wierszy_.dodaj(od, do_);
 }
 
 void DzielnikPol::dopisz(std::string& pole, std::string_view kawalek) {
@@ -77,8 +104,12 @@ std::string_view DzielnikPol::czytaj_pole(std::size_t numer, std::string_view& l
     while (cytaty_.size() <= numer) cytaty_.emplace_back();
     std::string& pole = cytaty_[numer];
     pole.clear();
+    const char* poczatek = linia.data() + pozycja;
+    const std::size_t pierwsza_linia = numer_linii_;
     ++pozycja;
     czytaj_cytat(pole, linia, pozycja);
+    if (numer_linii_ != pierwsza_linia)
+      zapisz_pole_wielu_wierszy(poczatek, pierwsza_linia, linia.data() + pozycja);
     // The tail after the closing quote: quotes are ordinary here.
     std::size_t koniec = znajdz(linia, separator_, pozycja);
     if (koniec == std::string_view::npos) koniec = linia.size();

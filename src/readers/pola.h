@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "readers/ostrzezenia.h"
+
 namespace wira::readers {
 
 inline constexpr std::size_t LIMIT_POLA = 131072;
@@ -41,11 +43,19 @@ class DzielnikPol {
   // quoted ones; valid until the next call.
   bool nastepny(std::vector<std::string_view>& pola);
 
+  // The quoted fields read so far that ran over line ends, by the numbers of the
+  // lines as an editor shows them (from 1, ended by LF, CR or CR LF, blank lines
+  // counted): a field that crosses only other line ends (NEL, FF...) is no warning.
+  // Over a list of lines, by the lines' positions in the list.
+  const PolaWieluWierszy& pola_wielu_wierszy() const { return pola_wielu_wierszy_; }
+
  private:
   std::string_view czytaj_pole(std::size_t numer, std::string_view& linia, std::size_t& pozycja);
   void czytaj_cytat(std::string& pole, std::string_view& linia, std::size_t& pozycja);
   void dopisz(std::string& pole, std::string_view kawalek);
   bool wez_linie(std::string_view& linia);
+  std::size_t linia_w_pliku(const char* znak);
+  void zapisz_pole_wielu_wierszy(const char* poczatek, std::size_t pierwsza_linia, const char* koniec);
 
   const std::vector<std::string_view>* linie_ = nullptr;  // null: lines come from tekst_
   std::string_view tekst_;
@@ -56,7 +66,11 @@ class DzielnikPol {
   // the field has more bytes than the limit has characters, so each byte once.
   std::size_t policzone_ = 0;
   std::size_t znaki_ = 0;
-  std::size_t nastepna_ = 0;        // index of the line where the next row starts (list of lines)
+  std::size_t nastepna_ = 0;         // index of the line where the next row starts (list of lines)
+  std::size_t numer_linii_ = 0;      // 1-based number of the line taken last
+  std::size_t policzone_linie_ = 0;  // editor line ends in tekst_ before policzone_do_
+  std::size_t policzone_do_ = 0;
+  PolaWieluWierszy pola_wielu_wierszy_;
   std::deque<std::string> cytaty_;  // quoted fields by position; a deque keeps them in place
   std::vector<std::string_view> widoki_;
 };

@@ -1,5 +1,6 @@
 // The record a reader makes of one transfer in the file: the five members that
-// come from the file. The run turns it into a Przelew.
+// come from the file, and what a few files add (split payment, address, order
+// date; empty when the file has nothing to say). The run turns it into a Przelew.
 #pragma once
 
 #include <functional>
@@ -8,12 +9,21 @@
 
 namespace wira::readers {
 
+// Beyond the five members; each is left empty (false) unless the file gives it.
+struct Dodatki {
+  bool mpp = false;           // the NIP came from a split-payment title (mpp.h)
+  std::string mpp_idc;        // that title's IDC when it is no valid NIP
+  std::string adres;          // payee's address (Elixir-0 field 9 after the name)
+  std::string data_zlecenia;  // order date, YYYY-MM-DD
+};
+
 struct PrzelewZPliku {
   int lp = 0;
   std::string nazwa;
   std::string nrb;
   std::string kwota;
   std::string nip;
+  Dodatki dodatki;
 };
 
 // The same record as views, handed to a callback while a reader streams the file:
@@ -25,12 +35,18 @@ struct PrzelewWidok {
   std::string_view nrb;
   std::string_view kwota;
   std::string_view nip;
+  const Dodatki* dodatki = nullptr;  // null when the file has none for this transfer
 };
 
 using NaPrzelew = std::function<void(const PrzelewWidok&)>;
 
 inline PrzelewZPliku na_wlasnosc(const PrzelewWidok& p) {
-  return {p.lp, std::string(p.nazwa), std::string(p.nrb), std::string(p.kwota), std::string(p.nip)};
+  return {p.lp,
+          std::string(p.nazwa),
+          std::string(p.nrb),
+          std::string(p.kwota),
+          std::string(p.nip),
+          p.dodatki ? *p.dodatki : Dodatki{}};
 }
 
 }  // namespace wira::readers

@@ -29,9 +29,22 @@ struct Odebrane {
   std::string blad;            // set when no reply came
 };
 
+// The body as it arrives, cut off once it passes the limit.
+struct Cialo {
+  std::string& tekst;
+  std::size_t limit;
+  bool za_duze = false;
+};
+
 size_t dopisz(char* dane, size_t rozmiar, size_t ile, void* cel) {
-  static_cast<std::string*>(cel)->append(dane, rozmiar * ile);
-  return rozmiar * ile;
+  Cialo& c = *static_cast<Cialo*>(cel);
+  const size_t n = rozmiar * ile;
+  if (n > c.limit - c.tekst.size()) {
+    c.za_duze = true;
+    return CURL_WRITEFUNC_ERROR;  // libcurl stops receiving at once
+  }
+  c.tekst.append(dane, n);
+  return n;
 }
 
 bool tylko_ascii(const std::string& url) {
@@ -49,7 +62,7 @@ struct Naglowki {
   ~Naglowki() { curl_slist_free_all(lista); }
 };
 
-void ustaw(CURL* h, const std::string& url, const UstawieniaApi& u, const Naglowki& n, std::string& body,
+void ustaw(CURL* h, const std::string& url, const UstawieniaApi& u, const Naglowki& n, Cialo& body,
            char* bufor_bledu) {
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
@@ -67,6 +80,8 @@ void ustaw(CURL* h, const std::string& url, const UstawieniaApi& u, const Naglow
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(u.limit_ciszy.count()));
   curl_easy_setopt(h, CURLOPT_TIMEOUT, 0L);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // worker threads: no SIGALRM for DNS time-outs
+  // A declared length above the limit is refused before the body; the write callback catches the rest.
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(u.max_odpowiedzi));
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, dopisz);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, bufor_bledu);
@@ -81,8 +96,15 @@ Odebrane wyslij(const std::string& url, const UstawieniaApi& u) {
   }
   Naglowki naglowki;
   char bufor_bledu[CURL_ERROR_SIZE] = {};
-  ustaw(h.get(), url, u, naglowki, wynik.body, bufor_bledu);
+  Cialo body{wynik.body, u.max_odpowiedzi};
+  ustaw(h.get(), url, u, naglowki, body, bufor_bledu);
   const CURLcode kod = curl_easy_perform(h.get());
+  if (body.za_duze || kod == CURLE_FILESIZE_EXCEEDED) {
+    wynik.body.clear();
+    wynik.body.shrink_to_fit();
+    wynik.blad = tekst_za_duzej_odpowiedzi();
+    return wynik;
+  }
   if (kod != CURLE_OK) {
     const std::string powod = *bufor_bledu ? bufor_bledu : curl_easy_strerror(kod);
     curl_off_t po_tls = 0;

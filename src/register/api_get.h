@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "limity.h"
+
 namespace wira {
 
 // Exactly one side is present: `body`, or a non-empty `blad`.
@@ -27,13 +29,15 @@ struct UstawieniaApi {
   std::chrono::seconds limit_polaczenia{30};  // each attempt to connect, TLS set-up included
   std::chrono::seconds limit_ciszy{30};       // longest wait without a byte (below 1 byte/s)
   int max_przekierowan = 10;
+  std::size_t max_odpowiedzi = MAX_ODPOWIEDZ_API;  // body bytes; more ends the request while receiving
 };
 
 // Sends GET `url` (https only; a redirect 301/302/303/307/308 to https is
 // followed). Certificates are verified against SSL_CERT_FILE when that is set,
 // else against the system's store. Sets LICZNIK_API's limit flag when the
-// register says the daily quota is spent. Never throws for network, HTTP or
-// body failures.
+// register says the daily quota is spent. A body (of any status) above
+// max_odpowiedzi is a failure, stopped as soon as it passes. Never throws for
+// network, HTTP or body failures.
 WynikApi api_get(const std::string& url);
 WynikApi api_get(const std::string& url, const UstawieniaApi& ustawienia);
 

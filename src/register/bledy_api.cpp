@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include "limity.h"
 #include "text/utf8.h"
 #include "text/wielkosc_liter.h"
 #include "text/znaki.h"
@@ -65,6 +66,11 @@ bool niedostarczone(int kod_curl, bool polaczenie_gotowe) {
     default:
       return false;
   }
+}
+
+std::string tekst_za_duzej_odpowiedzi() {
+  return "odpowiedz rejestru jest za duza (ponad " + std::to_string(MAX_ODPOWIEDZ_API / (1024 * 1024)) +
+         " MB)";
 }
 
 std::string tekst_braku_polaczenia(const std::string& host, const std::string& powod) {

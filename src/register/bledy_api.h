@@ -34,6 +34,9 @@ std::string tekst_czlonka(const nlohmann::json& wartosc);
 // time-out before the TLS connection was up.
 bool niedostarczone(int kod_curl, bool polaczenie_gotowe);
 
+// "odpowiedz rejestru jest za duza (ponad 64 MB)", from MAX_ODPOWIEDZ_API.
+std::string tekst_za_duzej_odpowiedzi();
+
 // "brak polaczenia z <host> (<reason>)".
 std::string tekst_braku_polaczenia(const std::string& host, const std::string& powod);
 

@@ -21,6 +21,7 @@ OperacjeRejestru operacje_na_zywo() {
   o.sprawdz_nip_konto = [](const std::string& nip, const std::string& nrb, const std::string& dzien) {
     return sprawdz_nip_konto(nip, nrb, dzien);
   };
+  o.sprawdz_nip_konto_z_cache = sprawdz_nip_konto_z_cache;
   o.pauza = spij;
   o.licznik = [] { return LICZNIK_API.kopia(); };
   o.demo = false;

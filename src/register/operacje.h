@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ struct OperacjeRejestru {
       pobierz_wlascicieli;
   std::function<WynikSprawdzenia(const std::string& nip, const std::string& nrb, const std::string& dzien)>
       sprawdz_nip_konto;
+  // A cached check answer, or nullopt, without a request: what a run asks once
+  // the register has refused its checks for the daily limit. Empty in demo mode.
+  std::function<std::optional<std::string>(const std::string& nip, const std::string& nrb,
+                                           const std::string& dzien)>
+      sprawdz_nip_konto_z_cache;
   // The pause after each NIP check; does nothing in demo mode.
   std::function<void(double sekundy)> pauza;
   // A copy of the counters taken in one piece.

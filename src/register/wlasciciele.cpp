@@ -3,14 +3,17 @@
 
 #include <cstdio>
 
+#include "register/bramka.h"
 #include "register/licznik.h"
 #include "register/odpowiedzi.h"
 #include "register/pauza.h"
+#include "register/sluchacz_odpowiedzi.h"
 
 namespace wira {
 
 TablicaWspolna<std::pair<std::string, std::string>, RekordWykazu> CACHE;
 TablicaWspolna<std::tuple<std::string, std::string, std::string>, std::string> CACHE_CHECK;
+SluchaczOdpowiedzi SLUCHACZ_ODPOWIEDZI;
 
 namespace {
 
@@ -51,6 +54,10 @@ std::vector<std::string> z_cache(const std::vector<std::string>& nrby, const std
 
 }  // namespace
 
+WynikApi api_get_przez_bramke(const std::string& url) {
+  return BRAMKA_REJESTRU.przepusc([&] { return api_get(url); });
+}
+
 WynikWyszukiwania pobierz_wlascicieli(const std::vector<std::string>& nrby, const std::string& dzien,
                                       const Postep& postep, const LaczeRejestru& lacze) {
   WynikWyszukiwania wynik;
@@ -67,11 +74,14 @@ WynikWyszukiwania pobierz_wlascicieli(const std::vector<std::string>& nrby, cons
       return wynik;
     }
     LICZNIK_API.dodaj_zapytanie(static_cast<long long>(paczka.size()));
+    std::vector<std::pair<std::string, RekordWykazu>> odebrane;
     czytaj_odpowiedz_wyszukiwania(*odpowiedz.body, paczka.front(),
                                   [&](const std::string& nrb, RekordWykazu r) {
                                     CACHE.zapisz({nrb, dzien}, r);
+                                    if (SLUCHACZ_ODPOWIEDZI.wyszukanie) odebrane.emplace_back(nrb, r);
                                     wynik.odpowiedz.insert_or_assign(nrb, std::move(r));
                                   });
+    if (SLUCHACZ_ODPOWIEDZI.wyszukanie) SLUCHACZ_ODPOWIEDZI.wyszukanie(dzien, odebrane);
     if (n < liczba) pauza(lacze);
   }
   return wynik;
@@ -79,17 +89,23 @@ WynikWyszukiwania pobierz_wlascicieli(const std::vector<std::string>& nrby, cons
 
 WynikSprawdzenia sprawdz_nip_konto(const std::string& nip, const std::string& nrb, const std::string& dzien,
                                    const LaczeRejestru& lacze) {
-  if (auto odpowiedz = CACHE_CHECK.znajdz({nip, nrb, dzien})) {
-    LICZNIK_API.dodaj_z_cache();
+  if (auto odpowiedz = sprawdz_nip_konto_z_cache(nip, nrb, dzien))
     return {std::move(*odpowiedz), std::nullopt};
-  }
   const WynikApi w = lacze.pobierz(lacze.api_url + "/check/nip/" + nip + "/bank-account/" + nrb +
                                    "?date=" + koduj_wartosc(dzien));
   if (!w.ok()) return {"", w.blad};
   LICZNIK_API.dodaj_check();
   std::string odpowiedz = czytaj_odpowiedz_sprawdzenia(*w.body);
   CACHE_CHECK.zapisz({nip, nrb, dzien}, odpowiedz);
+  if (SLUCHACZ_ODPOWIEDZI.sprawdzenie) SLUCHACZ_ODPOWIEDZI.sprawdzenie(nip, nrb, dzien, odpowiedz);
   return {std::move(odpowiedz), std::nullopt};
+}
+
+std::optional<std::string> sprawdz_nip_konto_z_cache(const std::string& nip, const std::string& nrb,
+                                                     const std::string& dzien) {
+  auto odpowiedz = CACHE_CHECK.znajdz({nip, nrb, dzien});
+  if (odpowiedz) LICZNIK_API.dodaj_z_cache();
+  return odpowiedz;
 }
 
 }  // namespace wira

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -24,12 +25,13 @@ inline constexpr double PAUZA_S = 0.5;
 extern TablicaWspolna<std::pair<std::string, std::string>, RekordWykazu> CACHE;
 extern TablicaWspolna<std::tuple<std::string, std::string, std::string>, std::string> CACHE_CHECK;
 
+// The transport call through the process-wide pacing gate (BRAMKA_REJESTRU).
+WynikApi api_get_przez_bramke(const std::string& url);
+
 // How the operations reach the register; tests replace the request or the pause.
 struct LaczeRejestru {
   std::string api_url = API_URL();
-  std::function<WynikApi(const std::string& url)> pobierz = [](const std::string& url) {
-    return api_get(url);
-  };
+  std::function<WynikApi(const std::string& url)> pobierz = api_get_przez_bramke;
   std::function<void(double sekundy)> czekaj;  // empty: really sleep
 };
 
@@ -43,5 +45,9 @@ WynikWyszukiwania pobierz_wlascicieli(const std::vector<std::string>& nrby, cons
 // cached. Throws std::runtime_error for a malformed answer.
 WynikSprawdzenia sprawdz_nip_konto(const std::string& nip, const std::string& nrb, const std::string& dzien,
                                    const LaczeRejestru& lacze = {});
+
+// The cached answer of that check (counted in z_cache), or nullopt; sends nothing.
+std::optional<std::string> sprawdz_nip_konto_z_cache(const std::string& nip, const std::string& nrb,
+                                                     const std::string& dzien);
 
 }  // namespace wira

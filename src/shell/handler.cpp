@@ -9,6 +9,7 @@
 
 #include "register/licznik.h"
 #include "shell/start.h"
+#include "shell/trasy_historii.h"
 #include "shell/trasy_pliku_plaskiego.h"
 #include "shell/trasy_zadan.h"
 #include "text/utf8.h"
@@ -76,6 +77,11 @@ std::vector<std::filesystem::path> skladniki(const std::filesystem::path& p) {
   for (const auto& s : p)
     if (!s.empty()) wynik.push_back(s);
   return wynik;
+}
+
+bool origin_programu(std::string_view origin, unsigned short port) {
+  const std::string p = std::to_string(port);
+  return origin == "http://127.0.0.1:" + p || origin == "http://localhost:" + p;
 }
 
 Odpowiedz strona() {
@@ -170,8 +176,14 @@ bool zadanie_z_programu(const ZapytanieHttp& z, unsigned short port) {
     if (!swoj) return false;
   }
   if (auto origin = naglowek(z, "Origin"); origin && z.metoda == "POST")
-    return *origin == "http://127.0.0.1:" + p || *origin == "http://localhost:" + p;
+    return origin_programu(*origin, port);
   return true;
+}
+
+bool z_innej_strony(const ZapytanieHttp& z, unsigned short port) {
+  if (auto origin = naglowek(z, "Origin"); origin && !origin_programu(*origin, port)) return true;
+  auto strona = naglowek(z, "Sec-Fetch-Site");
+  return strona && *strona != "same-origin" && *strona != "none";
 }
 
 Odpowiedz Handler::obsluz(const ZapytanieHttp& z) const {
@@ -183,7 +195,8 @@ std::optional<Odpowiedz> Handler::przyjmij(const ZapytanieHttp& z) const {
   // Web pages the user visits can send requests to 127.0.0.1 too (cross-site
   // requests, DNS rebinding); only our own page may end the program or spend quota.
   if (!zadanie_z_programu(z, PORT)) return odpowiedz_blad(403, "zadanie spoza programu");
-  OSTATNI_PING.store(teraz());
+  // A page elsewhere that polls us must not keep the program alive once its window is closed.
+  if (!z_innej_strony(z, PORT)) OSTATNI_PING.store(teraz());
   return std::nullopt;
 }
 
@@ -200,6 +213,9 @@ Odpowiedz Handler::get(const ZapytanieHttp& z) const {
   if (cel.starts_with("/api/job")) return obsluz_job(cel);
   if (cel == "/api/ping") return ping();
   if (cel == "/api/plik-plaski") return obsluz_plik_plaski_lista();
+  if (cel == "/api/historia") return obsluz_historie();
+  if (cel.starts_with("/api/historia/wynik")) return obsluz_wynik_historii(cel);
+  if (cel.starts_with("/api/historia/zapis")) return obsluz_zapis_historii(cel);
   return nie_znaleziono();
 }
 
@@ -216,6 +232,7 @@ Odpowiedz Handler::post(const ZapytanieHttp& z) const {
   if (z.cel == "/api/verify") return obsluz_verify(*body);
   if (z.cel == "/api/quit") return zakoncz();
   if (z.cel == "/api/plik-plaski/pobierz") return obsluz_plik_plaski_pobierz(*body);
+  if (z.cel == "/api/historia/usun") return obsluz_usun_z_historii(*body);
   return nie_znaleziono();
 }
 

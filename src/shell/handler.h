@@ -41,6 +41,12 @@ std::optional<std::filesystem::path> sciezka_w_katalogu(const std::filesystem::p
 // "http://127.0.0.1:" or "http://localhost:" followed by `port`.
 bool zadanie_z_programu(const ZapytanieHttp& z, unsigned short port);
 
+// Whether the browser says a request comes from another web site: an Origin
+// other than "http://127.0.0.1:" or "http://localhost:" and `port`, or
+// Sec-Fetch-Site other than "same-origin" and "none" (the address bar and the
+// window's own start).
+bool z_innej_strony(const ZapytanieHttp& z, unsigned short port);
+
 // Content type of an asset by its extension, compared after lower-casing.
 std::string typ_zasobu(const std::filesystem::path& plik);
 
@@ -54,8 +60,9 @@ class Handler {
 
   // Runs once the request line and headers are in, before the body is read.
   // A request from outside the program (a foreign Host, or a POST with a
-  // foreign Origin) gets its 403 here and changes nothing; any other marks
-  // the process as in use (OSTATNI_PING := now) and gets nullopt.
+  // foreign Origin) gets its 403 here and changes nothing. Any other gets
+  // nullopt and marks the process as in use (OSTATNI_PING := now), unless it
+  // comes from another web site: such a GET is served but keeps nothing alive.
   std::optional<Odpowiedz> przyjmij(const ZapytanieHttp& z) const;
 
   // Where the body of `z` is to be streamed instead of memory (the flat

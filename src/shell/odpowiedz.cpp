@@ -21,4 +21,9 @@ Odpowiedz odpowiedz_blad(int kod, std::string_view tekst) {
 
 Odpowiedz nie_znaleziono() { return odpowiedz_blad(404, "nie znaleziono"); }
 
+Odpowiedz za_duze_cialo(std::size_t limit) {
+  constexpr std::size_t MB = std::size_t{1024} * 1024;
+  return odpowiedz_blad(413, "plik jest za duży (ponad " + std::to_string(limit / MB) + " MB)");
+}
+
 }  // namespace wira::shell

@@ -2,7 +2,9 @@
 // content type, body and the headers that follow Content-Length, in order.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -15,10 +17,16 @@ struct Odpowiedz {
   int status = 200;
   std::string typ;  // Content-Type
   std::string cialo;
+  // When set, the body is this shared text instead of `cialo` (a finished job's
+  // record, sent to every poll without a copy).
+  std::shared_ptr<const std::string> cialo_wspolne;
   // Headers written after Content-Length, in this order (e.g. Cache-Control).
   std::vector<std::pair<std::string, std::string>> dodatkowe_naglowki;
   // Runs once the reply has been written to the client (the quit timer).
   std::function<void()> po_wyslaniu;
+
+  // The body bytes, whichever member holds them; valid while this reply lives.
+  std::string_view tresc() const { return cialo_wspolne ? std::string_view(*cialo_wspolne) : cialo; }
 };
 
 // `_json`: the JSON reply with our exact text form, status `kod`.
@@ -29,5 +37,9 @@ Odpowiedz odpowiedz_blad(int kod, std::string_view tekst);
 
 // 404 with `blad` "nie znaleziono".
 Odpowiedz nie_znaleziono();
+
+// 413 for a request body above its route's `limit` (MAX_CIALO_ZAPYTANIA, or
+// MAX_PLIK_PLASKI for the flat file's import), sent before the body is read.
+Odpowiedz za_duze_cialo(std::size_t limit);
 
 }  // namespace wira::shell

@@ -9,18 +9,27 @@
 #include <vector>
 
 #ifdef _WIN32
+// winsock2.h must come before windows.h, which would bring the old winsock.h.
+#include <winsock2.h>
+// windows.h after it.
 #include <windows.h>
 // shellapi.h and bcrypt.h need windows.h first.
 #include <bcrypt.h>
 #include <shellapi.h>
 #else
+#include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #ifdef __APPLE__
 #include <mach-o/dyld.h>
 #endif
@@ -120,6 +129,22 @@ void losowe_bajty(unsigned char* cel, std::size_t ile) {
   }
 }
 
+// Windows has no per-process descriptor limit of that kind.
+void podnies_limit_deskryptorow() {}
+
+void bez_dziedziczenia(std::uintptr_t uchwyt) {
+  SetHandleInformation(reinterpret_cast<HANDLE>(uchwyt), HANDLE_FLAG_INHERIT, 0);
+}
+
+bool czekaj_na_gniazdo(std::uintptr_t gniazdo, bool do_zapisu, std::chrono::milliseconds limit) {
+  WSAPOLLFD p{};
+  p.fd = static_cast<SOCKET>(gniazdo);
+  p.events = do_zapisu ? POLLWRNORM : POLLRDNORM;
+  return WSAPoll(&p, 1, static_cast<INT>(limit.count())) != 0;
+}
+
+void oddaj_wolna_pamiec() {}
+
 #else  // POSIX
 
 const char* const KONIEC_LINII = "\n";
@@ -154,8 +179,16 @@ void uruchom_bez_czekania(const std::string& program, const std::vector<std::str
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& a : argumenty) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t akcje;
+  posix_spawn_file_actions_init(&akcje);
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+  // Whatever another thread has open at this moment (a register connection, a
+  // file being read) stays ours even if it lacks close-on-exec.
+  posix_spawn_file_actions_addclosefrom_np(&akcje, 3);
+#endif
   pid_t pid = 0;
-  posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  posix_spawnp(&pid, program.c_str(), &akcje, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&akcje);
 }
 
 }  // namespace
@@ -223,6 +256,31 @@ void losowe_bajty(unsigned char* cel, std::size_t ile) {
     }
     gotowe += static_cast<std::size_t>(n);
   }
+}
+
+void podnies_limit_deskryptorow() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);  // e.g. macOS refuses an unlimited soft limit: keep what we have
+}
+
+void bez_dziedziczenia(std::uintptr_t uchwyt) {
+  const int fd = static_cast<int>(uchwyt);
+  const int flagi = fcntl(fd, F_GETFD);
+  if (flagi >= 0) fcntl(fd, F_SETFD, flagi | FD_CLOEXEC);
+}
+
+bool czekaj_na_gniazdo(std::uintptr_t gniazdo, bool do_zapisu, std::chrono::milliseconds limit) {
+  pollfd p{static_cast<int>(gniazdo), static_cast<short>(do_zapisu ? POLLOUT : POLLIN), 0};
+  // An error or a signal also gives true: the next read or write tells which.
+  return poll(&p, 1, static_cast<int>(limit.count())) != 0;
+}
+
+void oddaj_wolna_pamiec() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 #endif

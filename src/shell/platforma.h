@@ -1,8 +1,11 @@
 // The platform layer: the only place that knows which system it runs on.
-// Program and data directories, the browser window, console detection, line end.
+// Program and data directories, the browser window, console detection, line end,
+// and the few descriptor and memory calls of the server.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -23,7 +26,8 @@ std::optional<std::filesystem::path> korzen_danych();
 // Opens the window on `url` and returns without waiting for the browser.
 // Windows: the first of the four fixed Edge/Chrome locations that exists, else
 // the system's opener. Elsewhere: the first Chromium-family browser on PATH in
-// application mode, else xdg-open (open on macOS). Failures are ignored.
+// application mode, else xdg-open (open on macOS). Failures are ignored. The
+// browser inherits no descriptor of ours beyond the standard three.
 void otworz_okno(const std::string& url);
 
 // Whether the process has a standard output (a console or a redirection).
@@ -35,5 +39,22 @@ std::tm czas_lokalny(std::time_t chwila);
 // Fills `cel` with `ile` bytes from the system's cryptographic random source;
 // throws std::runtime_error when it fails.
 void losowe_bajty(unsigned char* cel, std::size_t ile);
+
+// POSIX: raises the soft limit on open descriptors to the hard limit. Nothing
+// on Windows. A failure leaves the limit as it was.
+void podnies_limit_deskryptorow();
+
+// Marks a descriptor or socket (its native handle) so that programs the process
+// starts do not inherit it. Failures are ignored.
+void bez_dziedziczenia(std::uintptr_t uchwyt);
+
+// Waits until the socket `gniazdo` (a native handle) can be read, or written
+// with `do_zapisu`, or has failed or been closed by the peer; false when `limit`
+// passed first. A signal may end the wait early with true.
+bool czekaj_na_gniazdo(std::uintptr_t gniazdo, bool do_zapisu, std::chrono::milliseconds limit);
+
+// Gives memory that the allocator keeps but no longer uses back to the system
+// (glibc keeps freed memory of a large run in its arenas). Nothing elsewhere.
+void oddaj_wolna_pamiec();
 
 }  // namespace wira::shell

@@ -16,7 +16,9 @@
 #include <thread>
 
 #include "limity.h"
+#include "shell/gniazdo_z_terminem.h"
 #include "shell/handler.h"
+#include "shell/platforma.h"
 
 namespace wira::shell {
 namespace {
@@ -28,10 +30,18 @@ using tcp = asio::ip::tcp;
 
 constexpr const char* NAZWA_SERWERA = "WIRA-Kontrolka/1.0";
 
+// One accepted connection. Its socket belongs to the server's io_context, which
+// it keeps alive; it does no asynchronous work there, so the loop that accepts
+// never runs anything of a connection.
 struct Polaczenie {
-  asio::io_context ioc{1};
-  tcp::socket gniazdo{ioc};  // declared after ioc, so destroyed before it
+  explicit Polaczenie(std::shared_ptr<asio::io_context> i) : ioc(std::move(i)) {}
+  std::shared_ptr<asio::io_context> ioc;
+  tcp::socket gniazdo{*ioc};  // declared after ioc, so destroyed before it
 };
+
+void zglos(const char* co, const std::string& powod) {
+  std::fprintf(stderr, "WIRA Kontrolka: %s: %s\n", co, powod.c_str());
+}
 
 // IMF-fixdate, as HTTP wants in Date: "Sun, 06 Nov 1994 08:49:37 GMT".
 std::string data_http() {
@@ -51,16 +61,18 @@ std::string data_http() {
   return bufor;
 }
 
-http::response<http::string_body> odpowiedz_http(const Odpowiedz& o) {
-  http::response<http::string_body> res;
+// The body is not copied: the span points into `o`, which outlives the write.
+http::response<http::span_body<const char>> odpowiedz_http(const Odpowiedz& o) {
+  const std::string_view tresc = o.tresc();
+  http::response<http::span_body<const char>> res;
   res.version(10);
   res.result(static_cast<unsigned>(o.status));
   res.set(http::field::server, NAZWA_SERWERA);
   res.set(http::field::date, data_http());
   res.set(http::field::content_type, o.typ);
-  res.set(http::field::content_length, std::to_string(o.cialo.size()));
+  res.set(http::field::content_length, std::to_string(tresc.size()));
   for (const auto& [nazwa, wartosc] : o.dodatkowe_naglowki) res.insert(nazwa, wartosc);
-  res.body() = o.cialo;
+  res.body() = {tresc.data(), tresc.size()};
   return res;
 }
 
@@ -75,8 +87,8 @@ Odpowiedz blad_warstwy(http::status status) {
 
 class Sesja {
  public:
-  explicit Sesja(Polaczenie& p) : ioc_(p.ioc), strumien_(std::move(p.gniazdo)) {
-    parser_.body_limit(std::numeric_limits<std::uint64_t>::max());  // the body is read whole
+  explicit Sesja(Polaczenie& p) : gniazdo_(p.gniazdo), strumien_(p.gniazdo) {
+    parser_.body_limit(std::numeric_limits<std::uint64_t>::max());  // limited once the request is let in
   }
 
   void prowadz() {
@@ -98,11 +110,20 @@ class Sesja {
       wyslij(*odmowa);  // before any body is read
       return;
     }
-    if (req.method() == http::verb::post && parser_.content_length().value_or(0) > 0) {
-      if (auto plik = handler.plik_na_cialo(z)) {
+    // A body announced by Content-Length or sent chunked; none without either.
+    // The flat file's import goes to disk under its own limit, the rest to memory.
+    if (req.method() == http::verb::post && !parser_.is_done()) {
+      auto plik = handler.plik_na_cialo(z);
+      const std::size_t limit = plik ? MAX_PLIK_PLASKI : MAX_CIALO_ZAPYTANIA;
+      if (parser_.content_length().value_or(0) > limit) {
+        wyslij(za_duze_cialo(limit));  // before any of the body
+        return;
+      }
+      if (plik) {
         if (czytaj_cialo_do_pliku(*plik)) return;
         z.plik_ciala = std::move(*plik);
       } else {
+        parser_.body_limit(MAX_CIALO_ZAPYTANIA);  // what a chunked body may reach
         if (czytaj_cialo()) return;
         z.cialo = std::move(parser_.get().body());
       }
@@ -117,47 +138,43 @@ class Sesja {
            ec == http::error::partial_message;
   }
 
-  template <typename Operacja>
-  beast::error_code wykonaj(Operacja operacja) {
-    beast::error_code wynik;
-    strumien_.expires_after(std::chrono::seconds(LIMIT_ODCZYTU_S));
-    operacja([&wynik](beast::error_code ec, std::size_t) { wynik = ec; });
-    ioc_.restart();
-    ioc_.run();
-    return wynik;
-  }
-
   beast::error_code czytaj_naglowek() {
-    return wykonaj([this](auto h) { http::async_read_header(strumien_, bufor_, parser_, std::move(h)); });
+    beast::error_code ec;
+    strumien_.termin_za(std::chrono::seconds(LIMIT_ODCZYTU_S));
+    http::read_header(strumien_, bufor_, parser_, ec);
+    return ec;
   }
 
-  // true when the connection is done with (closed, or answered with 400).
+  // true when the connection is done with (closed, or answered with 400 or 413).
   bool czytaj_cialo() {
-    beast::error_code ec =
-        wykonaj([this](auto h) { http::async_read(strumien_, bufor_, parser_, std::move(h)); });
+    beast::error_code ec;
+    strumien_.termin_za(std::chrono::seconds(LIMIT_ODCZYTU_S));
+    http::read(strumien_, bufor_, parser_, ec);
     if (!ec) return false;
-    if (!koniec_polaczenia(ec)) wyslij(blad_warstwy(http::status::bad_request));
+    if (ec == http::error::body_limit)
+      wyslij(za_duze_cialo(MAX_CIALO_ZAPYTANIA));
+    else if (!koniec_polaczenia(ec))
+      wyslij(blad_warstwy(http::status::bad_request));
     return true;
   }
 
-  // The body streamed to `plik` (the flat file's upload); true as czytaj_cialo.
-  // On any failure the file is removed.
+  // The body streamed to `plik` (the flat file's upload, chunked or not, up to
+  // MAX_PLIK_PLASKI); true as czytaj_cialo. On any failure the file is removed.
   bool czytaj_cialo_do_pliku(const std::filesystem::path& plik) {
-    if (parser_.content_length().value_or(0) > MAX_PLIK_PLASKI) {
-      wyslij(odpowiedz_blad(413, "plik jest za duzy (ponad 1 GB)"));  // before any of the body
-      return true;
-    }
     http::request_parser<http::file_body> p{std::move(parser_)};
     p.body_limit(MAX_PLIK_PLASKI);
     beast::error_code ec;
     p.get().body().open(plik.string().c_str(), beast::file_mode::write, ec);
-    if (!ec) ec = wykonaj([this, &p](auto h) { http::async_read(strumien_, bufor_, p, std::move(h)); });
+    if (!ec) {
+      strumien_.termin_za(std::chrono::seconds(LIMIT_ODCZYTU_S));
+      http::read(strumien_, bufor_, p, ec);
+    }
     p.get().body().close();
     if (!ec) return false;
     std::error_code pomijany;
     std::filesystem::remove(plik, pomijany);
     if (ec == http::error::body_limit)
-      wyslij(odpowiedz_blad(413, "plik jest za duzy (ponad 1 GB)"));
+      wyslij(za_duze_cialo(MAX_PLIK_PLASKI));
     else if (!koniec_polaczenia(ec))
       wyslij(blad_warstwy(http::status::bad_request));
     return true;
@@ -174,14 +191,16 @@ class Sesja {
 
   void wyslij(const Odpowiedz& o) {
     auto res = odpowiedz_http(o);
-    beast::error_code ec = wykonaj([this, &res](auto h) { http::async_write(strumien_, res, std::move(h)); });
+    beast::error_code ec;
+    strumien_.termin_za(std::chrono::seconds(LIMIT_ODCZYTU_S));
+    http::write(strumien_, res, ec);
     beast::error_code pomijany;
-    strumien_.socket().shutdown(tcp::socket::shutdown_send, pomijany);
+    gniazdo_.shutdown(tcp::socket::shutdown_send, pomijany);
     if (!ec && o.po_wyslaniu) o.po_wyslaniu();
   }
 
-  asio::io_context& ioc_;
-  beast::tcp_stream strumien_;
+  tcp::socket& gniazdo_;
+  GniazdoZTerminem strumien_;
   beast::flat_buffer bufor_;
   http::request_parser<http::string_body> parser_;
 };
@@ -190,7 +209,7 @@ void obsluz_polaczenie(const std::shared_ptr<Polaczenie>& p) {
   try {
     Sesja(*p).prowadz();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "WIRA Kontrolka: blad polaczenia: %s\n", e.what());
+    zglos("blad polaczenia", e.what());
   }
 }
 
@@ -244,42 +263,59 @@ class WatkiPolaczen {
 
 struct Serwer::Stan {
   WatkiPolaczen watki;
-  asio::io_context ioc{1};
-  tcp::acceptor akceptor{ioc};
-  asio::signal_set sygnaly{ioc, SIGINT};
+  std::shared_ptr<asio::io_context> ioc = std::make_shared<asio::io_context>();
+  tcp::acceptor akceptor{*ioc};
+  // A descriptor held in reserve: once the process has none left, it is given
+  // up to accept the waiting connection and close it at once, so that the
+  // client learns of it instead of waiting in the queue.
+  tcp::socket zapas{*ioc};
+  asio::signal_set sygnaly{*ioc, SIGINT};
+
+  void otworz_zapas() {
+    beast::error_code ec;
+    zapas.open(tcp::v4(), ec);
+    if (!ec) bez_dziedziczenia(static_cast<std::uintptr_t>(zapas.native_handle()));
+  }
 
   void czekaj_na_polaczenie() {
-    auto p = std::make_shared<Polaczenie>();
-    akceptor.async_accept(p->gniazdo, [this, p](const beast::error_code& ec) {
+    auto p = std::make_shared<Polaczenie>(ioc);
+    akceptor.async_accept(p->gniazdo, [this, p](const beast::error_code& ec) mutable {
       if (ec == asio::error::operation_aborted) return;
-      if (!ec) {
-        try {
-          watki.przekaz(p);
-        } catch (const std::system_error&) {
-          // No thread to spare: the connection is dropped.
-        }
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // e.g. out of descriptors
-      }
+      if (!ec)
+        przyjmij(std::move(p));
+      else if (ec == asio::error::no_descriptors && zapas.is_open())
+        odrzuc_czekajace();
+      else
+        odczekaj();
       czekaj_na_polaczenie();
     });
   }
-};
 
-std::optional<unsigned short> wybierz_port(std::string& blad) {
-  try {
-    asio::io_context ioc;
-    tcp::acceptor sonda(ioc);
-    sonda.open(tcp::v4());
-    sonda.bind({asio::ip::address_v4::loopback(), 0});
-    unsigned short port = sonda.local_endpoint().port();
-    sonda.close();
-    return port;
-  } catch (const std::exception& e) {
-    blad = e.what();
-    return std::nullopt;
+  // After any other failure to accept, or with the reserve lost to another thread.
+  void odczekaj() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!zapas.is_open()) otworz_zapas();
   }
-}
+
+  void przyjmij(std::shared_ptr<Polaczenie> p) {
+    bez_dziedziczenia(static_cast<std::uintptr_t>(p->gniazdo.native_handle()));
+    try {
+      watki.przekaz(std::move(p));
+    } catch (const std::system_error& e) {
+      zglos("polaczenie zamkniete", e.what());  // no thread to spare
+    }
+  }
+
+  void odrzuc_czekajace() {
+    beast::error_code ec;
+    zapas.close(ec);
+    tcp::socket odrzucone(*ioc);
+    akceptor.accept(odrzucone, ec);  // non-blocking: no wait when the client has gone
+    if (!ec) zglos("polaczenie zamkniete", "brak wolnych deskryptorow");
+    odrzucone.close(ec);
+    otworz_zapas();
+  }
+};
 
 Serwer::Serwer(std::unique_ptr<Stan> stan) : stan_(std::move(stan)) {}
 Serwer::~Serwer() = default;
@@ -289,13 +325,16 @@ std::unique_ptr<Serwer> Serwer::utworz(unsigned short port, std::string& blad) {
   try {
     tcp::endpoint adres{asio::ip::address_v4::loopback(), port};
     stan->akceptor.open(adres.protocol());
+    bez_dziedziczenia(static_cast<std::uintptr_t>(stan->akceptor.native_handle()));
     stan->akceptor.set_option(asio::socket_base::reuse_address(true));
     stan->akceptor.bind(adres);
     stan->akceptor.listen(asio::socket_base::max_listen_connections);
+    stan->akceptor.non_blocking(true);
   } catch (const std::exception& e) {
     blad = e.what();
     return nullptr;
   }
+  stan->otworz_zapas();
   return std::unique_ptr<Serwer>(new Serwer(std::move(stan)));
 }
 
@@ -303,10 +342,10 @@ unsigned short Serwer::port() const { return stan_->akceptor.local_endpoint().po
 
 void Serwer::petla() {
   stan_->sygnaly.async_wait([this](const beast::error_code& ec, int) {
-    if (!ec) stan_->ioc.stop();
+    if (!ec) stan_->ioc->stop();
   });
   stan_->czekaj_na_polaczenie();
-  stan_->ioc.run();
+  stan_->ioc->run();
 }
 
 }  // namespace wira::shell

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace wira::shell {
@@ -12,21 +11,21 @@ namespace wira::shell {
 // sends nothing or a short body does not keep a thread forever.
 inline constexpr int LIMIT_ODCZYTU_S = 60;
 
-// Lets the system pick a free port on 127.0.0.1 (bind to port 0, read it,
-// close). nullopt with the reason in `blad` on failure.
-std::optional<unsigned short> wybierz_port(std::string& blad);
-
 class Serwer {
  public:
-  // Bound and listening on 127.0.0.1:`port` once this returns; nullptr with
-  // the reason in `blad` when the address cannot be bound.
+  // Bound and listening on 127.0.0.1:`port` once this returns; port 0 lets the
+  // system pick a free one, which stays ours since the socket stays open.
+  // nullptr with the reason in `blad` when the address cannot be bound.
+  // The listening socket is not inherited by programs the process starts.
   static std::unique_ptr<Serwer> utworz(unsigned short port, std::string& blad);
   ~Serwer();
 
   unsigned short port() const;
 
-  // Accepts connections on the calling thread, each handed to a new detached
-  // thread, until an interrupt from the console (SIGINT).
+  // Accepts connections on the calling thread, each handed to a detached
+  // thread, until an interrupt from the console (SIGINT). A connection costs
+  // one descriptor; one that cannot get its descriptor or thread is closed at
+  // once with a line on stderr, and accepting goes on.
   void petla();
 
  private:

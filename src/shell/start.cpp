@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "register/operacje.h"
+#include "shell/historia_procesu.h"
 #include "shell/platforma.h"
 #include "shell/serwer.h"
+#include "shell/zadania.h"
 
 namespace wira::shell {
 
@@ -54,6 +56,8 @@ void zaladuj() {
   KATALOG_DANE = wybierz_katalog_danych(korzen ? &*korzen : nullptr, KATALOG);
   // The live-or-demo choice is made here, once, for the whole process.
   TRYB_DEMO = operacje_procesu().demo;
+  przygotuj_pamiec(KATALOG_DANE, TRYB_DEMO);
+  PO_WYNIKU = {zacznij_zapis, zapisz_w_historii};
   OSTATNI_PING.store(teraz());
 }
 
@@ -80,10 +84,11 @@ void wypisz_linie_konsoli(const std::string& url) {
 int uruchom() {
   zaladuj();
 
+  podnies_limit_deskryptorow();
   std::string blad;
-  auto port = wybierz_port(blad);
-  std::unique_ptr<Serwer> serwer;
-  if (port) serwer = Serwer::utworz(*port, blad);
+  // Port 0: the system picks a free port and the socket keeps it, so no other
+  // program can take it between choosing and binding.
+  auto serwer = Serwer::utworz(0, blad);
   if (!serwer) {
     std::fprintf(stderr, "WIRA Kontrolka: nie mozna uruchomic serwera: %s\n", blad.c_str());
     return 1;

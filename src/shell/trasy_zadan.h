@@ -13,7 +13,8 @@ namespace wira::shell {
 Odpowiedz obsluz_verify(const nlohmann::json& body);
 
 // GET with a target beginning with "/api/job", exactly as it arrived
-// (query included, not percent-decoded).
+// (query included, not percent-decoded). 404 "nie znaleziono" for a finished
+// job whose record is no longer kept.
 Odpowiedz obsluz_job(std::string_view target);
 
 }  // namespace wira::shell

@@ -5,12 +5,15 @@
 #include <exception>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "register/operacje.h"
 #include "shell/base64.h"
+#include "shell/historia_procesu.h"
 #include "shell/json_tekst.h"
 #include "shell/losowe.h"
 #include "shell/parametry_zadania.h"
+#include "shell/platforma.h"
 #include "shell/plik_plaski_procesu.h"
 #include "shell/trasy_zadan.h"
 
@@ -19,6 +22,8 @@ namespace {
 
 const char* const BLAD_PLIKU = "nie udalo sie odczytac pliku";
 const char* const BLAD_NIEOCZEKIWANY = "Nieoczekiwany błąd weryfikacji";
+const std::string_view REKORD_BRAK = R"({"stan": "brak"})";
+const std::string_view POCZATEK_GOTOWE = R"({"stan": "gotowe", "procent": 100, "wynik": )";
 
 Odpowiedz odpowiedz_json_tekst(std::string cialo) {
   Odpowiedz o;
@@ -62,6 +67,7 @@ std::string tekst_bledu(const char* blad) noexcept {
 }  // namespace
 
 TabelaZadan ZADANIA;
+ZapisWyniku PO_WYNIKU;
 
 void TabelaZadan::dodaj(const std::string& id) {
   std::lock_guard blokada(mutex_);
@@ -77,12 +83,24 @@ void TabelaZadan::postep(const std::string& id, const std::string& krok, int pro
 }
 
 void TabelaZadan::zakoncz(const std::string& id, std::string tekst_rekordu) {
-  auto koncowy = std::make_shared<const std::string>(std::move(tekst_rekordu));
-  std::lock_guard blokada(mutex_);
-  rekordy_[id].koncowy = std::move(koncowy);
+  zakoncz(id, std::make_shared<const std::string>(std::move(tekst_rekordu)));
 }
 
-std::string TabelaZadan::tekst(const std::string& id) const {
+void TabelaZadan::zakoncz(const std::string& id, std::shared_ptr<const std::string> koncowy) {
+  std::vector<std::shared_ptr<const std::string>> zwolnione;  // let go after the lock
+  std::lock_guard blokada(mutex_);
+  Rekord& rekord = rekordy_[id];
+  if (!rekord.koncowy && !rekord.zapomniany) zakonczone_.push_back(id);
+  rekord.koncowy = std::move(koncowy);
+  while (zakonczone_.size() > ZACHOWANE_WYNIKI) {
+    Rekord& najstarszy = rekordy_[zakonczone_.front()];
+    zwolnione.push_back(std::move(najstarszy.koncowy));
+    najstarszy.zapomniany = true;
+    zakonczone_.pop_front();
+  }
+}
+
+std::shared_ptr<const std::string> TabelaZadan::tekst(const std::string& id) const {
   Rekord kopia;
   bool jest = false;
   {
@@ -93,9 +111,10 @@ std::string TabelaZadan::tekst(const std::string& id) const {
       jest = true;
     }
   }
-  if (!jest) return R"({"stan": "brak"})";
-  if (kopia.koncowy) return *kopia.koncowy;
-  return rekord_praca(kopia.krok, kopia.procent);
+  if (!jest) return std::make_shared<const std::string>(REKORD_BRAK);
+  if (kopia.zapomniany) return nullptr;
+  if (kopia.koncowy) return kopia.koncowy;
+  return std::make_shared<const std::string>(rekord_praca(kopia.krok, kopia.procent));
 }
 
 namespace {
@@ -109,6 +128,14 @@ void dopisz_czlon(std::string& cel, const char* nazwa, int wartosc) {
   cel += nazwa;
   char bufor[16];
   cel.append(bufor, std::to_chars(bufor, bufor + sizeof bufor, wartosc).ptr);
+}
+
+// The members a file can add, each only when present (as do_json writes them).
+void dopisz_dodatki(std::string& cel, const Przelew& p) {
+  if (p.mpp) cel += R"(, "mpp": true)";
+  if (!p.mpp_idc.empty()) dopisz_czlon(cel, R"(, "mpp_idc": )", p.mpp_idc);
+  if (!p.adres.empty()) dopisz_czlon(cel, R"(, "adres": )", p.adres);
+  if (!p.data_zlecenia.empty()) dopisz_czlon(cel, R"(, "data_zlecenia": )", p.data_zlecenia);
 }
 
 // The same text as json_tekst(do_json(p)), written without building the tree:
@@ -128,6 +155,7 @@ void dopisz_przelew(std::string& cel, const Przelew& p) {
   if (!p.plik_plaski.empty()) dopisz_czlon(cel, R"(, "plik_plaski": )", p.plik_plaski);
   dopisz_czlon(cel, R"(, "zrodlo_statusu": )", p.zrodlo_statusu);
   dopisz_czlon(cel, R"(, "status": )", p.status);
+  dopisz_dodatki(cel, p);
   cel += '}';
 }
 
@@ -138,7 +166,8 @@ std::size_t szacowany_rozmiar(const WynikWeryfikacji& wynik) {
   for (const Przelew& p : wynik.przelewy) {
     rozmiar += STALA_CZESC + p.nazwa.size() + p.nrb.size() + p.kwota.size() + p.nip.size() +
                p.wykaz_nazwa.size() + p.wykaz_nip.size() + p.status_vat.size() + p.request_id.size() +
-               p.nip_check.size() + p.plik_plaski.size() + p.zrodlo_statusu.size() + p.status.size();
+               p.nip_check.size() + p.plik_plaski.size() + p.zrodlo_statusu.size() + p.status.size() +
+               p.mpp_idc.size() + p.adres.size() + p.data_zlecenia.size();
   }
   return rozmiar;
 }
@@ -171,11 +200,25 @@ std::string tekst_wyniku(const WynikWeryfikacji& wynik) {
 
 std::string rekord_gotowe(const WynikWeryfikacji& wynik) {
   std::string tekst;
-  tekst.reserve(szacowany_rozmiar(wynik));
-  tekst += R"({"stan": "gotowe", "procent": 100, "wynik": )";
+  tekst.reserve(POCZATEK_GOTOWE.size() + szacowany_rozmiar(wynik) + 1);
+  tekst += POCZATEK_GOTOWE;
   dopisz_wynik(tekst, wynik);
   tekst += '}';
   return tekst;
+}
+
+std::string rekord_gotowe(std::string_view dokument) {
+  std::string tekst;
+  tekst.reserve(POCZATEK_GOTOWE.size() + dokument.size() + 1);
+  tekst += POCZATEK_GOTOWE;
+  tekst += dokument;
+  tekst += '}';
+  return tekst;
+}
+
+std::string_view dokument_rekordu(std::string_view rekord) {
+  if (!rekord.starts_with(POCZATEK_GOTOWE) || !rekord.ends_with('}')) return {};
+  return rekord.substr(POCZATEK_GOTOWE.size(), rekord.size() - POCZATEK_GOTOWE.size() - 1);
 }
 
 std::string rekord_blad(const std::string& blad) {
@@ -187,18 +230,30 @@ std::string rekord_blad(const std::string& blad) {
 
 void praca(const std::string& id, const std::string& dane_bajty, const nlohmann::json& zadanie,
            const Uruchomienie& uruchomienie) {
-  std::string koncowy;
+  std::shared_ptr<const std::string> gotowy;
+  std::string blad;
   try {
     const ParametryZadania p = czytaj_parametry(zadanie);
     const Postep postep = [&id](const std::string& krok, int procent) { ZADANIA.postep(id, krok, procent); };
-    koncowy = rekord_gotowe(uruchomienie(dane_bajty, p.filename, p.prog, p.data, p.nip_check, postep));
+    gotowy = std::make_shared<const std::string>(
+        rekord_gotowe(uruchomienie(dane_bajty, p.filename, p.prog, p.data, p.nip_check, postep)));
   } catch (const std::exception& e) {
-    koncowy = tekst_bledu(e.what());
+    blad = tekst_bledu(e.what());
   } catch (...) {
-    koncowy = tekst_bledu(BLAD_NIEOCZEKIWANY);
+    blad = tekst_bledu(BLAD_NIEOCZEKIWANY);
   }
   try {
-    ZADANIA.zakoncz(id, std::move(koncowy));
+    if (!gotowy) {
+      ZADANIA.zakoncz(id, std::move(blad));
+      return;
+    }
+    // The save is marked before the record is stored, so a finished job always
+    // has a save state; the save itself runs after, so the disk never delays
+    // the result. `gotowy` keeps the text alive even if the table lets it go
+    // meanwhile, and the table is not written again.
+    if (PO_WYNIKU.zapis) PO_WYNIKU.poczatek(id);
+    ZADANIA.zakoncz(id, gotowy);
+    if (PO_WYNIKU.zapis) PO_WYNIKU.zapis(id, dokument_rekordu(*gotowy));
   } catch (...) {
     // Out of memory even for the final record: the thread must still not end the process.
   }
@@ -224,8 +279,13 @@ Odpowiedz rozpocznij_zadanie(const nlohmann::json& body, Uruchomienie uruchomien
   const std::string id = nowy_id_zadania();
   ZADANIA.dodaj(id);
   try {
-    std::thread([id, p = std::move(*przygotowane), uruchomienie = std::move(uruchomienie)] {
-      praca(id, p.bajty, p.zadanie, uruchomienie);
+    std::thread([id, p = std::move(*przygotowane), uruchomienie = std::move(uruchomienie)]() mutable {
+      {
+        const PrzygotowaneZadanie zadanie = std::move(p);
+        praca(id, zadanie.bajty, zadanie.zadanie, uruchomienie);
+      }
+      // The run's memory is free by now, but glibc would keep it in the thread's arena.
+      oddaj_wolna_pamiec();
     }).detach();
   } catch (const std::exception& e) {
     // No thread could be started: the job must not stay "praca" for ever.
@@ -256,7 +316,16 @@ Odpowiedz obsluz_verify(const nlohmann::json& body) {
 }
 
 Odpowiedz obsluz_job(std::string_view target) {
-  return odpowiedz_json_tekst(ZADANIA.tekst(id_z_celu(target)));
+  const std::string id = id_z_celu(target);
+  auto tekst = ZADANIA.tekst(id);
+  // A job no longer in memory, or one of an earlier process, is found in the history.
+  if (!tekst || *tekst == REKORD_BRAK) {
+    if (auto z_historii = rekord_z_historii(id)) return odpowiedz_json_tekst(std::move(*z_historii));
+    if (!tekst) return nie_znaleziono();
+  }
+  Odpowiedz o = odpowiedz_json_tekst({});
+  o.cialo_wspolne = std::move(tekst);
+  return o;
 }
 
 }  // namespace wira::shell

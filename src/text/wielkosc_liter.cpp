@@ -1,94 +1,88 @@
-// Case mapping through ICU's whole-string functions, which apply the special
-// (one-to-many) mappings; ICU works in UTF-16, so convert in and out.
+// Full default case mapping on the generated Unicode tables, code point by code
+// point, with the one contextual rule of the root locale: the final capital sigma.
 #include "text/wielkosc_liter.h"
 
-#include <unicode/ustring.h>
+#include <algorithm>
+#include <cstdint>
+#include <span>
 
-#include <stdexcept>
-#include <vector>
-
+#include "text/tablice_unicode.h"
 #include "text/utf8.h"
 
 namespace wira::text {
 namespace {
 
-using Mapowanie = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
+using unicode::Ciag;
+using unicode::rekord;
 
-std::u16string do_utf16(std::u32string_view t) {
-  std::u16string w;
-  w.reserve(t.size());
-  for (char32_t z : t) {
-    if (z >= 0x10000) {
-      z -= 0x10000;
-      w.push_back(static_cast<char16_t>(0xD800 + (z >> 10)));
-      w.push_back(static_cast<char16_t>(0xDC00 + (z & 0x3FF)));
-    } else {
-      w.push_back(static_cast<char16_t>(z));
-    }
-  }
-  return w;
+constexpr char32_t SIGMA = 0x03A3, SIGMA_KONCOWA = 0x03C2;
+
+// The tables hold every code point whose record carries the *_CIAG bit.
+void dopisz_ciag(std::u32string& w, std::span<const Ciag> ciagi, char32_t z) {
+  const auto it = std::lower_bound(ciagi.begin(), ciagi.end(), z,
+                                   [](const Ciag& c, char32_t szukany) { return c.znak < szukany; });
+  for (char32_t m : it->mapa)
+    if (m != 0) w.push_back(m);
 }
 
-std::u32string z_utf16(const std::u16string& t) {
-  std::u32string w;
-  w.reserve(t.size());
-  for (size_t i = 0; i < t.size(); ++i) {
-    char32_t z = t[i];
-    if (z >= 0xD800 && z <= 0xDBFF && i + 1 < t.size() && t[i + 1] >= 0xDC00 && t[i + 1] <= 0xDFFF) {
-      z = 0x10000 + ((z - 0xD800) << 10) + (t[i + 1] - 0xDC00);
-      ++i;
-    }
-    w.push_back(z);
-  }
-  return w;
+char32_t przesun(char32_t z, std::int32_t delta) {
+  return static_cast<char32_t>(static_cast<std::int32_t>(z) + delta);
 }
 
-std::u32string mapuj(std::u32string_view t, Mapowanie funkcja) {
-  if (t.empty()) return {};
-  const std::u16string zrodlo = do_utf16(t);
-  std::u16string cel(zrodlo.size() * 3 + 4, u'\0');
-  for (int proba = 0; proba < 2; ++proba) {
-    UErrorCode blad = U_ZERO_ERROR;
-    const int32_t dlugosc = funkcja(reinterpret_cast<UChar*>(cel.data()), static_cast<int32_t>(cel.size()),
-                                    reinterpret_cast<const UChar*>(zrodlo.data()),
-                                    static_cast<int32_t>(zrodlo.size()), "", &blad);
-    if (blad == U_BUFFER_OVERFLOW_ERROR) {
-      cel.resize(static_cast<size_t>(dlugosc));
-      continue;
-    }
-    if (U_FAILURE(blad)) throw std::runtime_error("błąd zmiany wielkości liter");
-    cel.resize(static_cast<size_t>(dlugosc));
-    return z_utf16(cel);
+// Whether the nearest character before `i` (krok -1) or after it (krok +1) that is
+// not case-ignorable is cased. Stepping back from 0 wraps past size() and stops.
+bool z_wielkoscia_obok(std::u32string_view t, std::size_t i, std::size_t krok) {
+  for (std::size_t j = i + krok; j < t.size(); j += krok) {
+    const std::uint16_t cechy = rekord(t[j]).cechy;
+    if ((cechy & unicode::POMIJANY) == 0) return (cechy & unicode::Z_WIELKOSCIA) != 0;
   }
-  throw std::runtime_error("błąd zmiany wielkości liter");
+  return false;
 }
 
-bool ascii(std::u32string_view t) {
-  for (char32_t z : t)
-    if (z >= 0x80) return false;
-  return true;
+// Unicode's Final_Sigma condition, as ICU tests it in the root locale.
+bool sigma_koncowa(std::u32string_view t, std::size_t i) {
+  return z_wielkoscia_obok(t, i, static_cast<std::size_t>(-1)) && !z_wielkoscia_obok(t, i, 1);
 }
 
 }  // namespace
 
 std::u32string wielkie(std::u32string_view t) {
-  if (ascii(t)) {  // the common case needs no ICU round trip
-    std::u32string w(t);
-    for (auto& z : w)
-      if (z >= 'a' && z <= 'z') z -= 32;
-    return w;
+  std::u32string w;
+  w.reserve(t.size());
+  for (char32_t z : t) {
+    if (z < 0x80) {
+      w.push_back(z >= 'a' && z <= 'z' ? z - 32 : z);
+      continue;
+    }
+    const unicode::Rekord& r = rekord(z);
+    if (r.cechy & unicode::WIELKA_CIAG) {
+      dopisz_ciag(w, unicode::WIELKIE_CIAGI, z);
+    } else {
+      w.push_back(przesun(z, r.wielka));
+    }
   }
-  return mapuj(t, u_strToUpper);
+  return w;
 }
 
 std::u32string male(std::u32string_view t) {
-  if (ascii(t)) {
-    std::u32string w(t);
-    for (auto& z : w)
-      if (z >= 'A' && z <= 'Z') z += 32;
-    return w;
+  std::u32string w;
+  w.reserve(t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char32_t z = t[i];
+    if (z < 0x80) {
+      w.push_back(z >= 'A' && z <= 'Z' ? z + 32 : z);
+      continue;
+    }
+    const unicode::Rekord& r = rekord(z);
+    if (r.cechy & unicode::MALA_CIAG) {
+      dopisz_ciag(w, unicode::MALE_CIAGI, z);
+    } else if (z == SIGMA && sigma_koncowa(t, i)) {
+      w.push_back(SIGMA_KONCOWA);
+    } else {
+      w.push_back(przesun(z, r.mala));
+    }
   }
-  return mapuj(t, u_strToLower);
+  return w;
 }
 
 std::string wielkie_utf8(std::string_view t) { return do_utf8(wielkie(z_utf8(t))); }

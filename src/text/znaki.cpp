@@ -1,9 +1,8 @@
-// Character classes on ICU's character data; the whitespace set is a fixed list
-// because no library property matches it.
+// Character classes on the generated Unicode tables; the whitespace set is a fixed
+// list because no Unicode property matches it.
 #include "text/znaki.h"
 
-#include <unicode/uchar.h>
-
+#include "text/tablice_unicode.h"
 #include "text/utf8.h"
 
 namespace wira::text {
@@ -27,32 +26,21 @@ bool bialy(char32_t z) {
 
 bool cyfra_dziesietna(char32_t z) {
   if (z < 0x80) return z >= '0' && z <= '9';
-  return u_charType(static_cast<UChar32>(z)) == U_DECIMAL_DIGIT_NUMBER;
+  return (unicode::rekord(z).cechy & unicode::CYFRA) != 0;
 }
 
 int wartosc_cyfry(char32_t z) {
-  if (!cyfra_dziesietna(z)) return -1;
-  if (z < 0x80) return static_cast<int>(z - '0');
-  return u_charDigitValue(static_cast<UChar32>(z));
+  if (z < 0x80) return z >= '0' && z <= '9' ? static_cast<int>(z - '0') : -1;
+  const unsigned cechy = unicode::rekord(z).cechy;
+  if ((cechy & unicode::CYFRA) == 0) return -1;
+  return static_cast<int>((cechy >> unicode::PRZESUNIECIE_CYFRY) & 0xF);
 }
 
 bool znak_slowa(char32_t z) {
   if (z < 0x80) {
     return (z >= 'a' && z <= 'z') || (z >= 'A' && z <= 'Z') || (z >= '0' && z <= '9') || z == '_';
   }
-  switch (u_charType(static_cast<UChar32>(z))) {
-    case U_UPPERCASE_LETTER:
-    case U_LOWERCASE_LETTER:
-    case U_TITLECASE_LETTER:
-    case U_MODIFIER_LETTER:
-    case U_OTHER_LETTER:
-    case U_DECIMAL_DIGIT_NUMBER:
-    case U_LETTER_NUMBER:
-    case U_OTHER_NUMBER:
-      return true;
-    default:
-      return false;
-  }
+  return (unicode::rekord(z).cechy & unicode::SLOWO) != 0;
 }
 
 std::u32string_view przytnij(std::u32string_view t) {

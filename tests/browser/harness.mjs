@@ -45,11 +45,12 @@ async function waitForStartLog(logFile, child) {
 }
 
 // The program runs in demo mode with a private data directory and a PATH that holds no browser
-// and no opener, so it cannot open a window of its own.
-export async function startProgram() {
-  const dataRoot = fs.mkdtempSync(path.join(os.tmpdir(), 'wira-browser-'));
+// and no opener, so it cannot open a window of its own. A `dataRoot` given again starts the
+// program on the data an earlier start left (a restart).
+export async function startProgram({ dataRoot = fs.mkdtempSync(path.join(os.tmpdir(), 'wira-browser-')) } = {}) {
   const emptyBin = path.join(dataRoot, 'bin');
-  fs.mkdirSync(emptyBin);
+  fs.mkdirSync(emptyBin, { recursive: true });
+  fs.rmSync(path.join(dataRoot, 'WIRA_Kontrolka', 'ostatni_start.log'), { force: true });
   const [cmd, args] = programCommand();
   const child = spawn(cmd, args, {
     env: { WIRA_MOCK: '1', LOCALAPPDATA: dataRoot, HOME: dataRoot, PATH: emptyBin, LANG: 'C.UTF-8' },
@@ -59,7 +60,7 @@ export async function startProgram() {
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
   const url = await waitForStartLog(path.join(dataRoot, 'WIRA_Kontrolka', 'ostatni_start.log'), child);
   return {
-    url, exited,
+    url, exited, dataRoot,
     stop() { if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL'); },
     cleanup() { fs.rmSync(dataRoot, { recursive: true, force: true }); },
   };

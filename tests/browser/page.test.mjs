@@ -1,11 +1,12 @@
 // The page in a real browser against the running program: choosing files, verifying, the result's
-// tiles, table and filters, the CSV evidence, the print view, error messages and quitting.
+// tiles, table and filters, the risk marks, the reader's warnings, the CSV evidence, the print view,
+// error messages, a program that stops answering, and quitting.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { startProgram, startBrowser, sampleFiles, screenshotPath } from './harness.mjs';
+import { ROOT, startProgram, startBrowser, sampleFiles, screenshotPath } from './harness.mjs';
 
 const STATUSES = ['NIEZGODNY', 'BLEDNY_NRB', 'DO_SPRAWDZENIA', 'BRAK_W_WYKAZIE', 'NIEZWERYFIKOWANY', 'ZGODNY'];
 const LABELS = {
@@ -42,10 +43,10 @@ after(async () => {
 const text = (selector) => page.locator(selector).first().innerText();
 const visibleRows = () => page.locator('[data-wiersze] tr:not([hidden])');
 
-async function chooseFile(file) {
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('[data-wybierz]')]);
+async function chooseFile(file, p = page) {
+  const [chooser] = await Promise.all([p.waitForEvent('filechooser'), p.click('[data-wybierz]')]);
   await chooser.setFiles(file);
-  await page.waitForFunction((name) => document.querySelector('[data-plik-nazwa]').textContent === name, path.basename(file));
+  await p.waitForFunction((name) => document.querySelector('[data-plik-nazwa]').textContent === name, path.basename(file));
 }
 
 // Runs a verification and returns the job's result document as the server delivered it.
@@ -117,6 +118,7 @@ async function checkResultShown(wynik, file) {
     await page.click('[data-wyczysc]');
   }
   assert.equal(await page.locator('[data-blad-api]').isVisible(), Boolean(wynik.meta.blad_api));
+  assert.equal(await page.locator('[data-ostrzezenia]').isVisible(), Boolean(wynik.meta.ostrzezenia));
 }
 
 test('the page loads with the demo banner, the icon and the session counters', async () => {
@@ -269,11 +271,96 @@ test('cells, accounts and amounts are written safely and readably', async () => 
     cells: ['=HYPERLINK("x")', '+48 600', '-rabat', '@SUMA', '-1250,50', 'a;b', 'cytat "x"', 'zwykły'].map(komorkaCsv),
     accounts: ['38101010100000001234567890', '1234', 'PL61109010140000071219812874'].map(kontoGrupami),
     amounts: ['12561.92', '12 561,92', '1.234,56', '1,234.56', '830,50', 'abc', ''].map(kwotaLiczba),
+    written: ['20 000,00 PLN', '20 000 zł', 'zł 1 250,5', 'PLN20000', '20000ZŁ', '1\u00a0234\u202f567,00\u00a0pln',
+      '20.000,00', '20,000.00', '20.000', '20,000', '1.000.000', '0,500', '1234.567', '-5', '−5 zł'].map(kwotaLiczba),
+    unreadable: ['abc', '', '-5', '-0,01 zł', '5 000 EUR', '150 00', '20,', '1 234.567,00', '1,2,3.4', '(5,00)', '+5']
+      .map(kwotaDoOceny),
   }));
   assert.deepEqual(cases.cells, ['"\'=HYPERLINK(""x"")"', "'+48 600", "'-rabat", "'@SUMA", '-1250,50', '"a;b"',
     '"cytat ""x"""', 'zwykły']);
   assert.deepEqual(cases.accounts, ['38 1010 1010 0000 0012 3456 7890', '1234', 'PL61109010140000071219812874']);
   assert.deepEqual(cases.amounts.map((n) => (Number.isNaN(n) ? 'NaN' : n)), [12561.92, 12561.92, 1234.56, 1234.56, 830.5, 'NaN', 'NaN']);
+  // A lone separator before three digits groups thousands: the reading that never hides a large amount.
+  assert.deepEqual(cases.written, [20000, 20000, 1250.5, 20000, 20000, 1234567, 20000, 20000, 20000, 20000, 1000000,
+    0.5, 1234.567, -5, -5]);
+  assert.ok(cases.unreadable.every(Number.isNaN), `unreadable or negative: ${cases.unreadable}`);
+});
+
+// Each row of tests/fixtures/page/kwoty-z-waluta.csv by lp: the mark its amount gets. Rows 1-12 go to
+// an account that is on the list without any subject, 13-14 to one whose owner matches.
+const AMOUNT_MARKS = {
+  1: '⚠', 2: '⚠', 3: 'nieczytelna', 4: 'nieczytelna', 5: '', 6: '⚠', 7: '⚠', 8: '⚠', 9: '⚠', 10: '⚠', 11: '',
+  12: 'nieczytelna', 13: '', 14: 'nieczytelna',
+};
+
+// The mock server answers every file with one canned result, so this needs the real reader.
+const CANNED = process.env.WIRA_BROWSER_TARGET === 'mock' && 'the mock server does not read the file';
+
+test('amounts with a currency or grouped digits get the risk mark; unreadable ones are marked apart', { skip: CANNED }, async () => {
+  const file = path.join(ROOT, 'tests', 'fixtures', 'page', 'kwoty-z-waluta.csv');
+  const written = fs.readFileSync(file, 'utf8').split('\r\n').slice(1, -1).map((line) => line.split(';')[2]);
+  await chooseFile(file);
+  const wynik = lastResult = await verify();
+  assert.deepEqual(wynik.przelewy.map((p) => p.status),
+    [...Array(12).fill('BRAK_W_WYKAZIE'), 'ZGODNY', 'ZGODNY'], 'the fixture gives the intended statuses');
+
+  const rows = await page.locator('[data-wiersze] tr').evaluateAll((trs) => trs.map((tr) => {
+    const shown = (k) => !tr.querySelector(`[data-k="${k}"]`).hidden;
+    return { lp: Number(tr.dataset.lp), amount: tr.querySelector('[data-k="kwota"]').textContent,
+      mark: shown('ryzyko') ? '⚠' : shown('nieczytelna') ? 'nieczytelna' : '', risky: tr.classList.contains('wiersz-ryzyko') };
+  }));
+  const marks = Object.fromEntries(rows.map((r) => [r.lp, r.mark]));
+  assert.deepEqual(marks, Object.fromEntries(Object.entries(AMOUNT_MARKS).map(([lp, m]) => [Number(lp), m])));
+  // Readable amounts are shown in the page's own form, unreadable ones exactly as the file has them.
+  const expectedShown = await page.evaluate((ws) => ws.map((w) => (Number.isNaN(kwotaDoOceny(w)) ? w : kwotaTekst(w))), written);
+  for (const r of rows) {
+    assert.equal(r.amount, expectedShown[r.lp - 1], `row ${r.lp} shows the amount`);
+    if (marks[r.lp] === 'nieczytelna') assert.equal(r.amount, written[r.lp - 1], `row ${r.lp} as the file has it`);
+    assert.equal(r.risky, r.lp <= 12 && AMOUNT_MARKS[r.lp] !== '', `row ${r.lp}: highlighted as risky`);
+  }
+
+  const banner = (await text('[data-ryzyko-tekst]')).replace(/\s+/g, ' ');
+  assert.match(banner, /^Uwaga: 7 przelewów powyżej 15 000 zł bez statusu „Zgodny” \(razem 129 450,01 zł\)\. /, banner);
+  assert.match(banner, / 3 przelewy bez statusu „Zgodny” mają nieczytelną kwotę /, banner);
+
+  await page.check('[data-tylko-ryzyko]');
+  const onlyRisky = await visibleRows().evaluateAll((trs) => trs.map((tr) => Number(tr.dataset.lp)));
+  assert.deepEqual(onlyRisky, [1, 2, 3, 4, 6, 7, 8, 9, 10, 12]);
+  await page.screenshot({ path: screenshotPath('wynik-kwoty.png'), fullPage: true });
+  await page.click('[data-wyczysc]');
+  assert.equal(await visibleRows().count(), wynik.przelewy.length);
+});
+
+test("the reader's warnings about the file stand in a banner above the tiles", async () => {
+  const warnings = ['Wiersze 2–4: pole w cudzysłowie obejmuje kilka wierszy – sprawdź, czy cudzysłów jest domknięty.',
+    'Wiersz 9: <b>nie znacznik</b> – tekst pokazany dosłownie.'];
+  // The program's reply with the member added, so that the page is tested on its own.
+  const isJob = (url) => url.pathname === '/api/job';
+  await page.route(isJob, async (route) => {
+    const response = await route.fetch();
+    const job = await response.json();
+    if (job.stan === 'gotowe') job.wynik.meta.ostrzezenia = warnings;
+    await route.fulfill({ response, json: job });
+  });
+  const file = sampleFiles().find((f) => f.endsWith('.csv'));
+  await chooseFile(file);
+  try {
+    await verify();
+  } finally {
+    await page.unroute(isJob);
+  }
+  const banner = page.locator('[data-ostrzezenia]');
+  assert.equal(await banner.isVisible(), true);
+  assert.equal(await banner.getAttribute('role'), 'alert');
+  assert.deepEqual(await banner.locator('li').allTextContents(), warnings);
+  assert.equal(await banner.locator('b').count(), 0, 'texts are shown as text, not markup');
+  const [bannerBox, tilesBox] = [await banner.boundingBox(), await page.locator('[data-kafelki]').boundingBox()];
+  assert.ok(bannerBox.y + bannerBox.height <= tilesBox.y, 'banner above the tiles');
+  await page.screenshot({ path: screenshotPath('wynik-ostrzezenia.png') });
+
+  const wynik = lastResult = await verify();
+  assert.equal(wynik.meta.ostrzezenia, undefined);
+  assert.equal(await banner.isVisible(), false, 'the next result without warnings hides the banner');
 });
 
 test('the print view is a report with the date of the check and every transfer', async () => {
@@ -346,6 +433,49 @@ test('the page pings at least every 30 seconds', async () => {
   await other.clock.runFor(30000);
   await other.waitForTimeout(200);
   assert.ok(pings > first, `pings before ${first}, after 30 s ${pings}`);
+  await other.close();
+});
+
+// Steps the page's fake clock until the condition holds in the page; returns the page time it took.
+async function advanceUntil(p, condition, arg, limitMs) {
+  for (let t = 0; t <= limitMs; t += 500) {
+    if (await p.evaluate(condition, arg)) return t;
+    await p.clock.runFor(500);
+  }
+  throw new Error(`condition not met within ${limitMs} ms of page time`);
+}
+
+test('a program that takes requests but never answers shows "Brak połączenia" instead of hanging', async () => {
+  const other = await page.context().newPage();
+  await other.clock.install();
+  const neverAnswer = () => {};  // the request stays open, as on a port nobody serves
+  await other.route((url) => url.pathname === '/api/ping', neverAnswer);
+  await other.goto(program.url + '/');
+  const state = () => document.querySelector('[data-stan-polaczenia]').textContent;
+  assert.equal(await other.evaluate(state), 'Łączenie…');
+  const lost = await advanceUntil(other, (s) => document.querySelector('[data-stan-polaczenia]').textContent === s,
+    'Brak połączenia', 15000);
+  assert.ok(lost >= 9500, `a ping waits about 10 s before giving up, not ${lost} ms`);
+  assert.equal(await other.locator('[data-baner-polaczenie]').isVisible(), true);
+  assert.match(await other.locator('[data-baner-polaczenie]').innerText(), /^Brak połączenia z programem WIRA Kontrolka/);
+
+  // The upload is taken, then the job's progress never comes.
+  await other.route((url) => url.pathname === '/api/job', neverAnswer);
+  await chooseFile(sampleFiles()[0], other);
+  await other.click('[data-sprawdz]');
+  const message = (s) => document.querySelector('[data-komunikat]').textContent.includes(s);
+  await advanceUntil(other, message, 'Utracono połączenie z programem w trakcie weryfikacji.', 70000);
+  assert.equal(await other.locator('[data-baner-polaczenie]').isVisible(), true);
+  assert.equal(await other.locator('[data-sprawdz]').isDisabled(), false, 'the user can try again');
+
+  // The upload itself is never answered: it has the longer limit.
+  await other.route((url) => url.pathname === '/api/verify', neverAnswer);
+  await other.click('[data-sprawdz]');
+  const failed = await advanceUntil(other, message, 'Nie udało się połączyć z programem', 130000);
+  assert.ok(failed >= 119000, `the upload waits about 120 s, not ${failed} ms`);
+  assert.match(await other.locator('[data-komunikat]').innerText(), /brak odpowiedzi w ciągu 120 s/);
+  assert.equal(await other.locator('[data-stan-polaczenia]').innerText(), 'Brak połączenia');
+  await other.screenshot({ path: screenshotPath('brak-polaczenia.png') });
   await other.close();
 });
 

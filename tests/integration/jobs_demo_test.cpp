@@ -135,7 +135,7 @@ TEST_F(JobsDemo, ElixirExampleIsReadAsCp1250) {
   const auto j = nlohmann::ordered_json::parse(
       czekaj(start({{"data_b64", base64(przyklad("przelewy-elixir-cp1250.txt"))}, {"nip_check", true}}))
           .koncowy);
-  // The same with the NIP check on: Elixir-0 orders carry no NIP.
+  // The same with the NIP check on: ordinary orders ("51") carry no NIP.
   EXPECT_EQ(skrot(j["wynik"]), (std::vector<std::string>{
                                    "3 NIEZGODNY 12 DEMO-223344  nazwa",
                                    "5 BLEDNY_NRB 0   nazwa",
@@ -148,6 +148,57 @@ TEST_F(JobsDemo, ElixirExampleIsReadAsCp1250) {
   EXPECT_EQ(j["wynik"]["meta"]["kodowanie"], "cp1250");
   EXPECT_EQ(j["wynik"]["przelewy"][1]["nazwa"], "PIEKARNIA POD LIPĄ");  // two name segments
   EXPECT_EQ(j["wynik"]["przelewy"][2]["kwota"], "18450.00");
+}
+
+TEST_F(JobsDemo, SplitPaymentExampleChecksTheNipsOfItsTitles) {
+  const auto bez = nlohmann::ordered_json::parse(
+      czekaj(start({{"data_b64", base64(przyklad("przelewy-podzielona-platnosc-cp1250.txt"))}})).koncowy);
+  // The "without NIP check" column of examples/README.md.
+  EXPECT_EQ(skrot(bez["wynik"]), (std::vector<std::string>{
+                                     "3 BRAK_W_WYKAZIE 0 DEMO-667788  nazwa",
+                                     "5 BRAK_W_WYKAZIE 0 DEMO-345678  nazwa",
+                                     "6 BRAK_W_WYKAZIE 0 DEMO-345678  nazwa",
+                                     "7 BRAK_W_WYKAZIE 0 DEMO-112233  nazwa",
+                                     "1 ZGODNY 100 DEMO-567890  nazwa",
+                                     "2 ZGODNY 100 DEMO-543210  nazwa",
+                                     "4 ZGODNY 100 DEMO-223344  nazwa",
+                                 }));
+  const Przebieg p = czekaj(start({{"data_b64", base64(przyklad("przelewy-podzielona-platnosc-cp1250.txt"))},
+                                   {"filename", "mpp.txt"},
+                                   {"data", "2026-12-21"},
+                                   {"nip_check", true}}));
+  const auto j = nlohmann::ordered_json::parse(p.koncowy);
+  // The "with NIP check" column: the three titles with a valid IDC are checked.
+  EXPECT_EQ(skrot(j["wynik"]), (std::vector<std::string>{
+                                   "2 NIEZGODNY 100 DEMO-543210 NIE nip_check",
+                                   "3 NIEZGODNY 0 DEMO-667788 NIE nip_check",
+                                   "5 BRAK_W_WYKAZIE 0 DEMO-345678  nazwa",
+                                   "6 BRAK_W_WYKAZIE 0 DEMO-345678  nazwa",
+                                   "7 BRAK_W_WYKAZIE 0 DEMO-112233  nazwa",
+                                   "1 ZGODNY 100 DEMO-567890 TAK nip_check",
+                                   "4 ZGODNY 100 DEMO-223344  nazwa",
+                               }));
+  // Byte for byte: the IDC cut by a segment boundary, the foreign IDC (a confirmed account: no
+  // ZAW-NR data), an ordinary order above and one below the threshold.
+  for (
+      const std::string rekord : {
+          R"({"lp": 3, "nazwa": "HURTOWNIA POD LIPĄ", "nrb": "74116022020000000155667788", "kwota": "36900.00", )"
+          R"("nip": "7777777777", "wykaz_nazwa": "", "wykaz_nip": "", "status_vat": "", "wynik": 0, )"
+          R"("request_id": "DEMO-667788", "nip_check": "NIE", "zrodlo_statusu": "nip_check", "status": "NIEZGODNY", )"
+          R"("mpp": true, "adres": "UL. LIPOWA 5, 00-950 WARSZAWA", "data_zlecenia": "2026-12-21"})",
+          R"("nip": "", "wykaz_nazwa": "ZUPEŁNIE INNA FIRMA BUDOWLANA SP. Z O.O.", "wykaz_nip": "9999999999", )"
+          R"("status_vat": "Czynny", "wynik": 100, "request_id": "DEMO-223344", "nip_check": "", )"
+          R"("zrodlo_statusu": "nazwa", "status": "ZGODNY", "mpp_idc": "DE123456789"})",
+          // Below the threshold: no order date nor address, as in any other document.
+          R"("kwota": "640.00", "nip": "", "wykaz_nazwa": "", "wykaz_nip": "", "status_vat": "", "wynik": 0, )"
+          R"("request_id": "DEMO-112233", "nip_check": "", "zrodlo_statusu": "nazwa", "status": "BRAK_W_WYKAZIE"})",
+          R"("nip_check": "", "zrodlo_statusu": "nazwa", "status": "BRAK_W_WYKAZIE", )"
+          R"("adres": "UL. POLNA 8, 62-800 KALISZ", "data_zlecenia": "2026-12-22"})",
+      }) {
+    EXPECT_NE(p.koncowy.find(rekord), std::string::npos) << rekord << "\n" << p.koncowy;
+  }
+  EXPECT_EQ(j["wynik"]["meta"]["format"], "elixir");
+  EXPECT_EQ(j["wynik"]["meta"]["kodowanie"], "cp1250");
 }
 
 TEST_F(JobsDemo, OnlyTheFileGivenRunsWithDefaults) {
@@ -182,6 +233,28 @@ TEST_F(JobsDemo, FailuresEndTheJobInBlad) {
   const std::string zly_prog = czekaj(start({{"data_b64", ""}, {"prog", "abc"}})).koncowy;
   EXPECT_EQ(zly_prog.rfind(R"({"stan": "blad", "blad": ")", 0), 0u) << zly_prog;
   EXPECT_EQ(nlohmann::ordered_json::parse(zly_prog).size(), 2u);
+  // A picture renamed to .csv is refused with a text that says what it is.
+  const std::string obraz =
+      czekaj(start({{"data_b64", base64(std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16))}})).koncowy;
+  EXPECT_EQ(
+      obraz,
+      R"({"stan": "blad", "blad": "To nie jest plik z przelewami, tylko obraz (PNG/JPEG/GIF) – wybierz plik )"
+      R"(CSV rozdzielany średnikami albo plik Elixir-0 z przelewami."})");
+}
+
+// The example with a quote typed before a payee name: the job finishes, and the
+// document's meta ends with the warning, as the page reads it.
+TEST_F(JobsDemo, StrayQuoteEndsMetaWithItsWarning) {
+  const std::string koncowy =
+      czekaj(start({{"data_b64", base64(przeczytaj(std::filesystem::path(WIRA_FIXTURES) /
+                                                   "readers/przelewy-otwarty-cudzyslow.csv"))},
+                    {"filename", "przelewy.csv"}}))
+          .koncowy;
+  EXPECT_TRUE(std::regex_search(
+      koncowy, std::regex(R"("demo": true, "ostrzezenia": \["Wiersze 3–6: pole w cudzysłowie obejmuje kilka )"
+                          R"(wierszy – sprawdź, czy cudzysłów jest domknięty."\]\}\}\}$)")))
+      << koncowy;
+  EXPECT_NE(koncowy.find(R"("liczba": 5, )"), std::string::npos) << koncowy;
 }
 
 TEST_F(JobsDemo, UndecodableFilesAnswer400AndNonJson400Too) {

@@ -15,6 +15,7 @@
 #include "engine/nrb.h"
 #include "support/fake_register.h"
 #include "support/klient_zadan.h"
+#include "support/konta_testowe.h"
 #include "support/program.h"
 
 namespace wira::test {
@@ -30,17 +31,6 @@ const std::string KONTO_ZLE = "38101010100000001234567891";    // wrong check di
 
 const std::string USER_AGENT = "Mozilla/5.0 (Windows NT 10.0; Win64; x64) WIRA-Kontrolka/1.0";
 const std::string TEKST_LIMITU = "wyczerpany dzienny limit zapytan do wykazu MF";
-
-// A valid account number built from `i`, with its check digits computed.
-std::string konto(int i) {
-  char reszta[25];
-  std::snprintf(reszta, sizeof reszta, "1010101000%014d", i);
-  int r = 0;
-  for (char c : std::string(reszta) + "252100") r = (r * 10 + (c - '0')) % 97;  // "PL" and "00"
-  const int kontrolne = 98 - r;                                                 // 2..98
-  return std::string{static_cast<char>('0' + kontrolne / 10), static_cast<char>('0' + kontrolne % 10)} +
-         reszta;
-}
 
 // (Lists are built with json::array: a one-element braced list is not an array under every compiler.)
 json podmiot(const std::string& nazwa, const std::string& nip) {
@@ -288,7 +278,7 @@ TEST_F(JobsLive, QuotaErrorInTheMiddleOfASearchLeavesTheRestUnverified) {
   std::vector<Wiersz> wiersze;
   std::vector<std::string> posortowane;
   for (int i = 1; i <= 65; ++i) {
-    const std::string k = konto(i), nazwa = "HURTOWNIA NUMER " + std::to_string(i);
+    const std::string k = konto_testowe(i), nazwa = "HURTOWNIA NUMER " + std::to_string(i);
     ASSERT_TRUE(nrb_poprawny(k)) << k;
     wykaz_.podmioty(k, json::array({podmiot(nazwa, "")}));
     wiersze.push_back({nazwa, k, ""});
@@ -323,7 +313,7 @@ TEST_F(JobsLive, QuotaErrorInTheMiddleOfASearchLeavesTheRestUnverified) {
   EXPECT_EQ(w["meta"]["licznik"].dump(), licznik(1, 0, 30, 0, true));
   EXPECT_EQ(licznik_pingu(), licznik(1, 0, 30, 0, true));
   // Counted in the order of first occurrence in the file.
-  EXPECT_EQ(w["podsumowanie"].dump(), pierwsza_paczka.count(konto(1))
+  EXPECT_EQ(w["podsumowanie"].dump(), pierwsza_paczka.count(konto_testowe(1))
                                           ? R"({"ZGODNY":30,"NIEZWERYFIKOWANY":35})"
                                           : R"({"NIEZWERYFIKOWANY":35,"ZGODNY":30})");
   for (const auto& t : w["przelewy"]) {
@@ -388,6 +378,40 @@ TEST_F(JobsLive, NipChecksPauseAfterEveryCheckAlsoCachedAndFailedOnes) {
   EXPECT_TRUE(w["meta"]["blad_api"].is_null());  // a failed check is not a search error
   EXPECT_EQ(w["meta"]["licznik"].dump(), licznik(1, 3, 3, 1, false));
   EXPECT_EQ(licznik_pingu(), licznik(1, 3, 3, 1, false));
+}
+
+// A type-110 order to `konto` with the given title and classification (UTF-8 text).
+std::string zlecenie(const std::string& konto, const std::string& tytul, const std::string& klasyfikacja) {
+  return "110,20261221,2460000,10101010,0,\"74000000000000000000000001\",\"" + konto +
+         "\",\"NASZA FIRMA SP. Z O.O.\",\"ABC SP. Z O.O.|UL. KRÓTKA 2|00-950 WARSZAWA\",0,10101010,\"" +
+         tytul + "\",\"\",\"\",\"" + klasyfikacja + "\"\r\n";
+}
+
+TEST_F(JobsLive, SplitPaymentOrdersOfAnElixirFileAreCheckedWithTheNipOfTheirTitle) {
+  wykaz_.przypisz("5250001121", KONTO_ABC);
+  const std::string plik = zlecenie(KONTO_ABC, "/VAT/4600,00/IDC/525-000-11|-21/INV/FV 1/TXT/", "53") +
+                           zlecenie(KONTO_PUSTE, "/VAT/4600,00/IDC/PL1234563218/INV/FV 2/TXT/", "53") +
+                           zlecenie(KONTO_ABC, "/VAT/4600,00/IDC/DE123456789/INV/FV 3/TXT/", "53") +
+                           zlecenie(KONTO_ABC, "/VAT/4600,00/IDC/7777777777/INV/FV 4/TXT/", "51");
+  const auto w = wynik(plik, "2026-12-21", true);
+
+  const auto zapytania = rejestr_.zapytania();
+  ASSERT_EQ(zapytania.size(), 3u);  // one search, a check for each valid IDC of a split payment
+  EXPECT_EQ(zapytania[1].cel, "/api/check/nip/5250001121/bank-account/" + KONTO_ABC + "?date=2026-12-21");
+  EXPECT_EQ(zapytania[2].cel, "/api/check/nip/1234563218/bank-account/" + KONTO_PUSTE + "?date=2026-12-21");
+  EXPECT_EQ(skrot(w), (std::vector<std::string>{
+                          "2 NIEZGODNY 0 req-1 NIE nip_check",
+                          "1 ZGODNY 100 req-1 TAK nip_check",
+                          "3 ZGODNY 100 req-1  nazwa",
+                          "4 ZGODNY 100 req-1  nazwa",
+                      }));
+  EXPECT_EQ(w["przelewy"][0]["mpp"], true);
+  EXPECT_EQ(w["przelewy"][1]["mpp"], true);
+  EXPECT_EQ(w["przelewy"][2]["mpp_idc"], "DE123456789");
+  EXPECT_FALSE(w["przelewy"][2].contains("mpp"));
+  EXPECT_FALSE(w["przelewy"][3].contains("mpp"));
+  EXPECT_EQ(w["przelewy"][3]["nip"], "");
+  EXPECT_EQ(w["meta"]["licznik"].dump(), licznik(1, 2, 2, 0, false));
 }
 
 TEST_F(JobsLive, MalformedAnswersEndTheJobInBladAfterCountingTheRequest) {

@@ -1,6 +1,6 @@
 // Register faults through the real executable in live mode: a connection broken
-// off mid-body, a silent server, an HTML error page, a redirect loop and 10 MB
-// bodies. Each must end the job normally with the error text in blad_api and
+// off mid-body, a silent server, an HTML error page, a redirect loop, 10 MB
+// bodies and one above the 64 MB limit. Each must end the job normally with the error text in blad_api and
 // the counters untouched, never as a hung job or a crashed process.
 #include <gtest/gtest.h>
 
@@ -20,14 +20,14 @@ const std::string PLIK =
     "Odbiorca;Rachunek;Kwota;Tytuł;NIP\r\nABC Sp. z o.o.;" + KONTO_ABC + ";100,00;FV 1;\r\n";
 const std::string BEZ_ZMIAN = R"({"zapytania":0,"checki":0,"konta":0,"z_cache":0,"limit_wyczerpany":false})";
 
-// A search answer for the one account, about `rozmiar` bytes long (padded with a
-// member the program ignores).
+// A search answer for the one account, `rozmiar` bytes long when that is more than
+// its bare size (padded with a member the program ignores).
 std::string odpowiedz_wyszukiwania(std::size_t rozmiar = 0) {
   std::string body =
       R"({"result": {"entries": [{"identifier": ")" + KONTO_ABC +
       R"(", "subjects": [{"name": "ABC SP. Z O.O.", "nip": "5250001121", "statusVat": "Czynny"}]}], )"
       R"("requestId": "req-duzy", "padding": ")";
-  if (body.size() + 4 < rozmiar) body.append(rozmiar - body.size() - 4, 'x');
+  if (body.size() + 3 < rozmiar) body.append(rozmiar - body.size() - 3, 'x');
   return body + "\"}}";
 }
 
@@ -129,6 +129,19 @@ TEST_F(RegisterFaults, TenMegabyteAnswerIsReadWhole) {
   EXPECT_EQ(w["przelewy"][0]["request_id"], "req-duzy");
   EXPECT_EQ(w["meta"]["licznik"].dump(),
             R"({"zapytania":1,"checki":0,"konta":1,"z_cache":0,"limit_wyczerpany":false})");
+}
+
+// Sent without a Content-Length and followed by silence: the job ends with the
+// size failure only if the program stops reading at the limit.
+TEST_F(RegisterFaults, AnswerAboveSixtyFourMegabytesIsARegisterFailure) {
+  const std::size_t rozmiar = std::size_t{64} * 1024 * 1024 + 1;
+  OdpowiedzRejestru o = OdpowiedzRejestru::json(odpowiedz_wyszukiwania(rozmiar));
+  o.bez_dlugosci = true;
+  o.przerwa_po_bajtach = rozmiar;
+  o.przestoj = std::chrono::seconds(60);
+  rejestr_.dodaj(std::move(o));
+  EXPECT_EQ(blad_wyszukiwania(wynik()), "odpowiedz rejestru jest za duza (ponad 64 MB)");
+  EXPECT_EQ(rejestr_.liczba_zapytan(), 1u);
 }
 
 class RegisterFaultsSlow : public RegisterFaults {};

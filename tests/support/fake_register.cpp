@@ -86,10 +86,12 @@ struct FalszywyRejestr::Stan {
     }
   }
 
-  OdpowiedzRejestru wybierz(const ZapytanieRejestru& z) {
+  // Records the request (its index goes to `numer`) and picks its reply.
+  OdpowiedzRejestru wybierz(const ZapytanieRejestru& z, std::size_t& numer) {
     std::function<OdpowiedzRejestru(const ZapytanieRejestru&)> f;
     {
       std::lock_guard blokada(mutex);
+      numer = zapytania.size();
       zapytania.push_back(z);
       if (!kolejka.empty()) {
         OdpowiedzRejestru o = std::move(kolejka.front());
@@ -104,6 +106,7 @@ struct FalszywyRejestr::Stan {
 
   static ZapytanieRejestru zapisz(const http::request<http::string_body>& req) {
     ZapytanieRejestru z;
+    z.przybycie = std::chrono::steady_clock::now();
     z.metoda = std::string(req.method_string());
     z.cel = std::string(req.target());
     const auto pytajnik = z.cel.find('?');
@@ -118,8 +121,9 @@ struct FalszywyRejestr::Stan {
   static std::string naglowki_odpowiedzi(const OdpowiedzRejestru& o) {
     std::string s = "HTTP/1.1 " + std::to_string(o.status) + " ";
     s += std::string(http::obsolete_reason(static_cast<http::status>(o.status)));
-    s += "\r\nContent-Type: " + o.content_type + "\r\nContent-Length: " + std::to_string(o.body.size()) +
-         "\r\n";
+    s += "\r\nContent-Type: " + o.content_type + "\r\n";
+    if (!o.bez_dlugosci)
+      s += "Content-Length: " + std::to_string(o.deklarowana_dlugosc.value_or(o.body.size())) + "\r\n";
     for (const auto& [n, w] : o.naglowki) s += n + ": " + w + "\r\n";
     return s + "Connection: close\r\n\r\n";
   }
@@ -148,7 +152,16 @@ struct FalszywyRejestr::Stan {
     http::request<http::string_body> req;
     http::read(tls_strumien, bufor, req, ec);
     if (ec) return;
-    const OdpowiedzRejestru o = wybierz(zapisz(req));
+    std::size_t numer = 0;
+    const OdpowiedzRejestru o = wybierz(zapisz(req), numer);
+    odpowiedz(tls_strumien, gniazdo, o);
+    std::lock_guard blokada(mutex);
+    zapytania[numer].odeslanie = std::chrono::steady_clock::now();
+  }
+
+  void odpowiedz(asio::ssl::stream<tcp::socket&>& tls_strumien, tcp::socket& gniazdo,
+                 const OdpowiedzRejestru& o) {
+    boost::system::error_code ec;
     if (o.opoznienie.count() > 0 && !czekaj(o.opoznienie)) return;
     asio::write(tls_strumien, asio::buffer(naglowki_odpowiedzi(o)), ec);
     if (ec) return;

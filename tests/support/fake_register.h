@@ -38,6 +38,10 @@ struct OdpowiedzRejestru {
   // With zerwij: abort with a TCP reset (SO_LINGER 0) instead of a plain close.
   bool resetuj = false;
   std::chrono::milliseconds przestoj{0};
+  // The Content-Length to declare instead of the body's size; with
+  // bez_dlugosci none at all (the body ends when the connection closes).
+  std::optional<std::size_t> deklarowana_dlugosc;
+  bool bez_dlugosci = false;
 
   static OdpowiedzRejestru json(std::string body, int status = 200);
   static OdpowiedzRejestru przekierowanie(int status, std::string location);
@@ -51,6 +55,10 @@ struct ZapytanieRejestru {
   std::string query;    // after '?', still encoded; empty without one
   std::string wersja;   // "HTTP/1.1"
   std::vector<std::pair<std::string, std::string>> naglowki;  // name as spelled, value; in order
+  // When the request had been read, and when the reply was sent in full or
+  // broken off (unset while it is still being answered).
+  std::chrono::steady_clock::time_point przybycie;
+  std::optional<std::chrono::steady_clock::time_point> odeslanie;
 
   // The value of the first header of that name (case-insensitive), if any.
   std::optional<std::string> naglowek(const std::string& nazwa) const;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +15,49 @@
 
 namespace wira::test {
 
+namespace {
+
+std::vector<char*> wskazniki(const std::vector<std::string>& teksty) {
+  std::vector<char*> w;
+  for (const auto& t : teksty) w.push_back(const_cast<char*>(t.c_str()));
+  w.push_back(nullptr);
+  return w;
+}
+
+// fork and exec, for what posix_spawn cannot do: a descriptor limit of the child's own.
+// Between the two only async-signal-safe calls.
+pid_t uruchom_z_limitem(const std::string& sciezka, char** argv, char** env, const char* wyjscie,
+                        std::pair<unsigned long, unsigned long> limit) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  rlimit r{limit.first, limit.second};
+  if (setrlimit(RLIMIT_NOFILE, &r) != 0) _exit(126);
+  if (wyjscie) {
+    const int fd = open(wyjscie, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(126);
+    if (fd != STDOUT_FILENO) close(fd);
+  } else {
+    close(STDOUT_FILENO);
+  }
+  execve(sciezka.c_str(), argv, env);
+  _exit(127);
+}
+
+}  // namespace
+
 Proces::Proces(const std::filesystem::path& exe, const std::vector<std::string>& srodowisko,
-               const std::optional<std::filesystem::path>& wyjscie) {
+               const std::optional<std::filesystem::path>& wyjscie,
+               std::optional<std::pair<unsigned long, unsigned long>> limit_deskryptorow) {
+  std::vector<char*> env = wskazniki(srodowisko);
+  std::string sciezka = exe.string();
+  char* argv[] = {sciezka.data(), nullptr};
+  if (limit_deskryptorow) {
+    const std::string plik = wyjscie ? wyjscie->string() : std::string();
+    pid_ =
+        uruchom_z_limitem(sciezka, argv, env.data(), wyjscie ? plik.c_str() : nullptr, *limit_deskryptorow);
+    if (pid_ < 0) throw std::runtime_error("fork failed for " + sciezka);
+    return;
+  }
   posix_spawn_file_actions_t akcje;
   posix_spawn_file_actions_init(&akcje);
   if (wyjscie)
@@ -23,11 +65,6 @@ Proces::Proces(const std::filesystem::path& exe, const std::vector<std::string>&
                                      0644);
   else
     posix_spawn_file_actions_addclose(&akcje, STDOUT_FILENO);
-  std::vector<char*> env;
-  for (const auto& e : srodowisko) env.push_back(const_cast<char*>(e.c_str()));
-  env.push_back(nullptr);
-  std::string sciezka = exe.string();
-  char* argv[] = {sciezka.data(), nullptr};
   int blad = posix_spawn(&pid_, sciezka.c_str(), &akcje, nullptr, argv, env.data());
   posix_spawn_file_actions_destroy(&akcje);
   if (blad != 0) throw std::runtime_error("posix_spawn failed for " + sciezka);

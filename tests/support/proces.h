@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wira::test {
@@ -18,9 +19,11 @@ inline constexpr std::chrono::seconds CZAS_STARTU{30};
 class Proces {
  public:
   // Starts `exe` with exactly the environment `srodowisko` ("NAME=value").
-  // Its stdout goes to `wyjscie` when given, otherwise stdout is closed.
+  // Its stdout goes to `wyjscie` when given, otherwise stdout is closed. With
+  // `limit_deskryptorow` its soft and hard RLIMIT_NOFILE are set to those values.
   Proces(const std::filesystem::path& exe, const std::vector<std::string>& srodowisko,
-         const std::optional<std::filesystem::path>& wyjscie);
+         const std::optional<std::filesystem::path>& wyjscie,
+         std::optional<std::pair<unsigned long, unsigned long>> limit_deskryptorow = std::nullopt);
   ~Proces();  // kills a process still running
   Proces(const Proces&) = delete;
   Proces& operator=(const Proces&) = delete;

@@ -41,9 +41,12 @@ void Program::przygotuj_przegladarke(const std::string& nazwa) {
   auto skrypt = tmp() / "bin" / nazwa;
   auto cel = plik_argumentow().string();
   // PATH holds only tmp/bin, so the script uses built-ins and absolute paths.
-  zapisz(skrypt, "#!/bin/sh\n{ printf '%s\\n' '" + nazwa +
-                     "'; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" + cel + ".tmp'\n/bin/mv '" +
-                     cel + ".tmp' '" + cel + "'\n");
+  std::string tresc = "#!/bin/sh\n{ printf '%s\\n' '" + nazwa +
+                      "'; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" + cel + ".tmp'\n/bin/mv '" +
+                      cel + ".tmp' '" + cel + "'\n";
+  // exec keeps the pid and every descriptor the shell inherited.
+  if (u_.przegladarka_zostaje) tresc += "echo $$ > '" + plik_pidu().string() + "'\nexec /bin/sleep 60\n";
+  zapisz(skrypt, tresc);
   std::filesystem::permissions(skrypt, std::filesystem::perms::owner_all);
 }
 
@@ -66,7 +69,8 @@ std::vector<std::string> Program::srodowisko() const {
 
 void Program::uruchom() {
   auto wyjscie = u_.ze_standardowym_wyjsciem ? std::optional(plik_wyjscia()) : std::nullopt;
-  proces_ = std::make_unique<Proces>(katalog_programu() / "wira-kontrolka", srodowisko(), wyjscie);
+  proces_ = std::make_unique<Proces>(katalog_programu() / "wira-kontrolka", srodowisko(), wyjscie,
+                                     u_.limit_deskryptorow);
 }
 
 unsigned short Program::czekaj_na_start(const std::filesystem::path& log) {

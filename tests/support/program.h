@@ -25,6 +25,11 @@ struct UstawieniaProgramu {
   std::vector<std::string> przegladarki = {"chromium"};
   // Environment entries to change: a value, or nullopt to leave the entry out.
   std::map<std::string, std::optional<std::string>> srodowisko;
+  // The fake browsers stay alive after recording (sleeping for a minute), as a
+  // real browser outlives the program; each writes its pid to plik_pidu().
+  bool przegladarka_zostaje = false;
+  // Soft and hard RLIMIT_NOFILE of the program.
+  std::optional<std::pair<unsigned long, unsigned long>> limit_deskryptorow;
 };
 
 class Program {
@@ -37,6 +42,7 @@ class Program {
   std::filesystem::path home() const { return tmp() / "home"; }
   std::filesystem::path plik_wyjscia() const { return tmp() / "stdout.txt"; }
   std::filesystem::path plik_argumentow() const { return tmp() / "argumenty"; }
+  std::filesystem::path plik_pidu() const { return tmp() / "pid_przegladarki"; }
   std::filesystem::path domyslny_log() const {
     return localappdata() / "WIRA_Kontrolka" / "ostatni_start.log";
   }

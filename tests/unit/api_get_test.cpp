@@ -209,6 +209,48 @@ TEST_F(ApiGet, SilenceLongerThanTheLimitWhileReadingFails) {
   EXPECT_FALSE(brak_polaczenia(w.blad)) << w.blad;
 }
 
+// Each oversized body is followed by a long silence: only a client that stops
+// at the limit, rather than reading on, gets the size failure.
+TEST_F(ApiGet, BodyAboveTheSizeLimitFailsWhileItArrives) {
+  UstawieniaApi u;
+  u.max_odpowiedzi = 1000;
+  u.limit_ciszy = std::chrono::seconds(2);
+  auto odpowiedz = [](std::size_t rozmiar, int status) {
+    OdpowiedzRejestru o = OdpowiedzRejestru::json("\"" + std::string(rozmiar - 2, 'x') + "\"", status);
+    o.przerwa_po_bajtach = rozmiar;
+    o.przestoj = std::chrono::seconds(20);
+    return o;
+  };
+  struct Przypadek {
+    std::string opis;
+    OdpowiedzRejestru o;
+    bool ok;
+  };
+  OdpowiedzRejestru bez_dlugosci = odpowiedz(1001, 200);
+  bez_dlugosci.bez_dlugosci = true;
+  OdpowiedzRejestru zadeklarowana = odpowiedz(100, 200);
+  zadeklarowana.deklarowana_dlugosc = std::size_t{1} << 30;
+  OdpowiedzRejestru w_calosci = odpowiedz(1000, 200);
+  w_calosci.przerwa_po_bajtach.reset();
+  const Przypadek PRZYPADKI[] = {
+      {"exactly the limit", w_calosci, true},
+      {"one byte more, Content-Length given", odpowiedz(1001, 200), false},
+      {"one byte more, no Content-Length", bez_dlugosci, false},
+      {"1 GB declared, 100 bytes sent", zadeklarowana, false},
+      {"an error reply's body counts as well", odpowiedz(5000, 500), false},
+  };
+  for (const Przypadek& c : PRZYPADKI) {
+    SCOPED_TRACE(c.opis);
+    rejestr_.dodaj(c.o);
+    const WynikApi w = api_get(rejestr_.api_url() + "/a", u);
+    if (c.ok) {
+      EXPECT_TRUE(w.ok()) << w.blad;
+    } else {
+      EXPECT_EQ(w.blad, "odpowiedz rejestru jest za duza (ponad 64 MB)");
+    }
+  }
+}
+
 TEST_F(ApiGet, DelayShorterThanTheLimitIsFine) {
   UstawieniaApi u;
   u.limit_ciszy = std::chrono::seconds(3);

@@ -77,6 +77,13 @@ TEST(ParsujCsv, DelimiterFromTheFirstNonBlankLine) {
       {"A\nB\n", {{1, "A", "", "", ""}, {2, "B", "", "", ""}}},
       {"A B,C\n", {{1, "A B", "C", "", ""}}},
       {"A,B;C\n", {{1, "A,B", "C", "", ""}}},
+      // Neither semicolon nor comma but a tab: tab-separated, as Excel's "Unicode text".
+      {"A\t1\t5\n\"B\tC\"\t2\n", {{1, "A", "1", "5", ""}, {2, "B\tC", "2", "", ""}}},
+      {"Odbiorca\tKonto\tKwota\n X \t PL12 \t 3,50 \n", {{1, "X", "12", "3,50", ""}}},
+      // Any semicolon or comma in the first line keeps the old choice; tabs stay in the cells.
+      {"A\t1;5\n", {{1, "A\t1", "5", "", ""}}},
+      {"A\t1,5\tx\n", {{1, "A\t1", "5X", "", ""}}},
+      {"\n\nA\t1\nB;2\n", {{1, "A", "1", "", ""}, {2, "B;2", "", "", ""}}},
   };
   for (const auto& p : przypadki) {
     EXPECT_EQ(czytaj(p.tekst), p.rekordy) << p.tekst;
@@ -131,6 +138,57 @@ TEST(ParsujCsv, RowsNumberingAndCells) {
 
 TEST(ParsujCsv, OversizedFieldFailsTheReader) {
   EXPECT_THROW(czytaj("nazwa;nrb\n\"" + std::string(LIMIT_POLA, 'x') + "\n" + "yy\n"), ZaDlugiePole);
+}
+
+std::vector<std::string> ostrzezenia(const std::string& tekst_utf8) {
+  return czytaj_csv(tekst_utf8, [](const PrzelewWidok&) {});
+}
+
+// Line numbers are the file's: blank lines that the reader drops still count.
+TEST(CzytajCsvOstrzezenia, EachQuotedFieldOverLineEndsIsNamedByItsLines) {
+  const std::string dalej =
+      ": pole w cudzysłowie obejmuje kilka wierszy – sprawdź, czy cudzysłów jest domknięty.";
+  const struct {
+    std::string tekst;
+    std::vector<std::string> ostrzezenia;
+  } przypadki[] = {
+      {"Nazwa;NRB\n\"A\";1\n\"B;C\";2\n", {}},
+      {"Nazwa;NRB\nA;1\n\"B;2\nC;3\nD\";4\nE;5\n", {"Wiersze 3–5" + dalej}},
+      {"\n\nNazwa;NRB\r\n\"B;2\r\n\r\n \r\nC\";3\r\n", {"Wiersze 4–7" + dalej}},
+      {"A;\"x\ny\";\"z\nw\"\n\"B\nC\"\n",
+       {"Wiersze 1–2" + dalej, "Wiersze 2–3" + dalej, "Wiersze 4–5" + dalej}},
+      // Lines as an editor counts them: a lone CR ends one, line ends it does not show do not.
+      {"\"A\rB\";1\r\"C\r\nD\";2\r\n", {"Wiersze 1–2" + dalej, "Wiersze 3–4" + dalej}},
+      {"\"A\fB\u2028C\";1\n\"D\xC2\x85\";2\n", {}},
+      // Left open to the end of the file: up to its last line.
+      {"Nazwa;NRB\n\"A;1\nB;2\n\nC;3", {"Wiersze 2–5" + dalej}},
+  };
+  for (const auto& p : przypadki) EXPECT_EQ(ostrzezenia(p.tekst), p.ostrzezenia) << p.tekst;
+}
+
+TEST(CzytajCsvOstrzezenia, BeyondTheLimitThePlacesAreCounted) {
+  std::string tekst = "Nazwa;NRB\n";
+  for (int i = 0; i < 25; ++i) tekst += "\"A\nB\";1\n";
+  const std::vector<std::string> teksty = ostrzezenia(tekst);
+  ASSERT_EQ(teksty.size(), LIMIT_OSTRZEZEN + 1);
+  EXPECT_EQ(teksty.front().substr(0, std::string("Wiersze 2–3:").size()), "Wiersze 2–3:");
+  EXPECT_EQ(teksty[LIMIT_OSTRZEZEN - 1].substr(0, std::string("Wiersze 20–21:").size()), "Wiersze 20–21:");
+  EXPECT_EQ(
+      teksty.back(),
+      "Pól w cudzysłowie obejmujących kilka wierszy jest więcej (jeszcze 15) – sprawdź cudzysłowy w całym "
+      "pliku.");
+}
+
+// The example with a quote typed before a payee name: the quote is closed only by
+// the one that opens the name on line 6, so lines 3 to 6 become one transfer; the
+// warning names the lines of the file, header included.
+TEST(CzytajCsvOstrzezenia, StrayQuoteInTheExampleIsReported) {
+  const Zdekodowany z = dekoduj(test::wczytaj_plik(test::fixture("readers/przelewy-otwarty-cudzyslow.csv")));
+  int przelewy = 0;
+  const auto teksty = czytaj_csv(z.tekst, [&](const PrzelewWidok&) { ++przelewy; });
+  EXPECT_EQ(przelewy, 5);
+  EXPECT_EQ(teksty, (std::vector<std::string>{"Wiersze 3–6: pole w cudzysłowie obejmuje kilka wierszy – "
+                                              "sprawdź, czy cudzysłów jest domknięty."}));
 }
 
 TEST(ParsujCsvFixture, Utf8WithMarkAndHeader) {

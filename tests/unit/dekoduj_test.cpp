@@ -1,9 +1,11 @@
-// Decoding: the three code pages in order, the byte-order mark, the five bytes
-// Windows-1250 leaves unassigned, and the tables checked against ICU's converters.
+// Decoding: UTF-16 after its mark, the three code pages in order, the byte-order
+// mark, the five bytes Windows-1250 leaves unassigned, and the tables checked
+// against ICU's converters.
 #include "readers/dekoduj.h"
 
 #include <gtest/gtest.h>
 #include <unicode/ucnv.h>
+#include <unicode/ustring.h>
 
 #include "readers/linie.h"
 #include "support/fixture_bajty.h"
@@ -53,6 +55,87 @@ TEST(Dekoduj, LabelAndTextByInput) {
   }
 }
 
+using namespace std::string_literals;
+
+TEST(DekodujUtf16, ByTheMarkAndFailingAsAWhole) {
+  const struct {
+    std::string bajty;
+    std::string kodowanie;
+    std::string tekst_utf8;
+  } przypadki[] = {
+      {"\xFF\xFE", "UTF-16LE", ""},
+      {"\xFE\xFF", "UTF-16BE", ""},
+      {"\xFF\xFE"
+       "A\x00\x05\x01\t\x00\r\x00\n\x00"s,
+       "UTF-16LE", "Aą\t\r\n"},
+      {"\xFE\xFF\x00"
+       "A\x01\x05\x00\t"s,
+       "UTF-16BE", "Aą\t"},
+      {"\xFF\xFE\x3D\xD8\x00\xDE"s, "UTF-16LE", "\U0001F600"},
+      {"\xFE\xFF\xD8\x3D\xDE\x00"s, "UTF-16BE", "\U0001F600"},
+      // Only the leading mark is dropped; NUL is a character like any other.
+      {"\xFF\xFE\xFF\xFE\x00\x00"s, "UTF-16LE", "\uFEFF\0"s},
+      // Damaged UTF-16 fails as a whole and the code pages read the bytes, mark included:
+      // an odd length, a high surrogate at the end or before no low one, a lone low one.
+      {"\xFF\xFE"
+       "A\x00"
+       "B"s,
+       "cp1250", "˙ţA\0B"s},
+      {"\xFF\xFE\x3D\xD8"s, "cp1250", "˙ţ=Ř"},
+      {"\xFF\xFE\x3D\xD8"
+       "A\x00"s,
+       "cp1250", "˙ţ=ŘA\0"s},
+      {"\xFF\xFE\x00\xDC"s, "cp1250", "˙ţ\0Ü"s},
+      {"\xFE\xFF\xDC\x00\x81"s, "iso-8859-2", "ţ˙Ü\0\u0081"s},
+      // A mark that is not at the start is no mark.
+      {"A\xFF\xFE"s, "cp1250", "A˙ţ"},
+  };
+  for (const auto& p : przypadki) {
+    const Zdekodowany wynik = dekoduj(p.bajty);
+    EXPECT_EQ(wynik.kodowanie, p.kodowanie) << testing::PrintToString(p.bajty);
+    EXPECT_EQ(wynik.tekst, p.tekst_utf8) << testing::PrintToString(p.bajty);
+    // Both entry points decode alike.
+    EXPECT_EQ(dekoduj(std::string(p.bajty)).tekst, p.tekst_utf8) << testing::PrintToString(p.bajty);
+  }
+}
+
+// Every code point but the surrogates, encoded by ICU, decodes to itself.
+TEST(DekodujUtf16, AgreesWithIcuOverAllCodePoints) {
+  std::u32string wszystkie;
+  for (char32_t z = 0; z <= 0x10FFFF; ++z)
+    if (z < 0xD800 || z > 0xDFFF) wszystkie.push_back(z);
+  std::u16string jednostki(wszystkie.size() * 2, u'\0');
+  int32_t ile = 0;
+  UErrorCode blad = U_ZERO_ERROR;
+  u_strFromUTF32(jednostki.data(), static_cast<int32_t>(jednostki.size()), &ile,
+                 reinterpret_cast<const UChar32*>(wszystkie.data()), static_cast<int32_t>(wszystkie.size()),
+                 &blad);
+  ASSERT_TRUE(U_SUCCESS(blad));
+  jednostki.resize(static_cast<std::size_t>(ile));
+  for (const char* nazwa : {"UTF-16LE", "UTF-16BE"}) {
+    std::string bajty(jednostki.size() * 2, '\0');
+    blad = U_ZERO_ERROR;
+    UConverter* konwerter = ucnv_open(nazwa, &blad);
+    const int32_t dlugosc = ucnv_fromUChars(konwerter, bajty.data(), static_cast<int32_t>(bajty.size()),
+                                            jednostki.data(), ile, &blad);
+    ucnv_close(konwerter);
+    ASSERT_TRUE(U_SUCCESS(blad)) << nazwa;
+    bajty.resize(static_cast<std::size_t>(dlugosc));
+    const std::string znacznik = std::string(nazwa) == "UTF-16LE" ? "\xFF\xFE" : "\xFE\xFF";
+    const Zdekodowany wynik = dekoduj(znacznik + bajty);
+    EXPECT_EQ(wynik.kodowanie, nazwa);
+    EXPECT_TRUE(wynik.tekst == text::do_utf8(wszystkie)) << nazwa;
+  }
+}
+
+TEST(DekodujFixture, ExcelUnicodeTextIsUtf16LittleEndian) {
+  const Zdekodowany wynik = dekoduj(test::wczytaj_plik(test::fixture("readers/przelewy-unicode-excel.txt")));
+  EXPECT_EQ(wynik.kodowanie, "UTF-16LE");
+  const std::string naglowek = "Odbiorca\tRachunek\tKwota\tTytuł\tNIP\r\n";
+  EXPECT_EQ(wynik.tekst.substr(0, naglowek.size()), naglowek);
+  EXPECT_NE(wynik.tekst.find("Sklep Ogrodniczy Zielony Kąt\t"), std::string::npos);
+}
+
 TEST(Dekoduj, PolishLettersInBothSingleByteCodePages) {
   const std::string litery = "ĄĆĘŁŃÓŚŹŻąćęłńóśźż";
   const std::string cp1250 = "\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF";
@@ -79,7 +162,7 @@ TEST(Dekoduj, Cp1250TableAgreesWithIcuExceptTheFiveBytes) {
   for (int b = 0; b < 256; ++b) {
     const bool nieprzypisany = b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98;
     const std::string bajt(1, static_cast<char>(b));
-    const Zdekodowany wynik = dekoduj("\xFF" + bajt);  // 0xFF keeps it from being UTF-8
+    const Zdekodowany wynik = dekoduj("\xF5" + bajt);  // 0xF5 keeps it from being UTF-8
     if (nieprzypisany) {
       EXPECT_EQ(wynik.kodowanie, "iso-8859-2") << std::hex << b;
       // The trap: ICU turns the byte into the C1 control of the same value.

@@ -244,6 +244,18 @@ TEST(ParsujElixirFixture, QuotedNameContinuesOverNelInIso88592) {
   ASSERT_EQ(przelewy.size(), 1u);
   EXPECT_EQ(przelewy[0].nazwa, "ŻÓŁTA ŁĄKA SP. Z O.O.");
   EXPECT_EQ(przelewy[0].kwota, "12561.92");
+  // NEL ends a line for the reader, but the file shows one line: nothing to warn of.
+  EXPECT_TRUE(czytaj_elixir(z.tekst, [](const PrzelewWidok&) {}).empty());
+}
+
+TEST(CzytajElixirOstrzezenia, QuotedFieldOverLineEndsIsNamedByItsLines) {
+  const std::string tekst = "\r\n110,20261220,100,1,0,\"2\",\"3\",\"4\",\"ABC SP. Z O.O.\r\nUL. X 2\",0\r\n" +
+                            zlecenie("100", "\"1\"", "\"B\"") + "\r\n";
+  std::vector<std::string> nazwy;
+  const auto teksty = czytaj_elixir(tekst, [&](const PrzelewWidok& p) { nazwy.emplace_back(p.nazwa); });
+  EXPECT_EQ(nazwy, (std::vector<std::string>{"ABC SP. Z O.O.UL. X 2", "B"}));
+  EXPECT_EQ(teksty, (std::vector<std::string>{"Wiersze 2–3: pole w cudzysłowie obejmuje kilka wierszy – "
+                                              "sprawdź, czy cudzysłów jest domknięty."}));
 }
 
 }  // namespace

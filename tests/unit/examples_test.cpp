@@ -1,5 +1,5 @@
 // The sample files in examples/ read as their README says: format, code page and
-// the records that give each demo-mode status.
+// the records that give each demo-mode status (and the split-payment NIPs).
 #include <gtest/gtest.h>
 
 #include "engine/nrb.h"
@@ -33,6 +33,18 @@ const Przyklad PRZYKLADY[] = {
          {"HURTOWNIA POD LIPĄ", "74116022020000000155667788", "640.00", "", true},
          {"PIEKARNIA POD LIPĄ", "38101010100000001234567891", "410.00", "", false},
          {"P.H.U. MODRE WRZOSY", "05102030400000009876543210", "2300.00", "", true},
+     }},
+    {"przelewy-podzielona-platnosc-cp1250.txt",
+     "elixir",
+     "cp1250",
+     {
+         {"ABC SP. Z O.O.", "38101010100000001234567890", "24600.00", "5250001121", true},
+         {"P.H.U. MODRE WRZOSY", "05102030400000009876543210", "18450.00", "1234563218", true},
+         {"HURTOWNIA POD LIPĄ", "74116022020000000155667788", "36900.00", "7777777777", true},
+         {"ZUPEŁNIE INNA FIRMA BUDOWLANA", "74105014451000009011223344", "17220.00", "", true},
+         {"SKLEP OGRODNICZY ZIELONY KĄT", "89114020040000350212345678", "19680.00", "", true},
+         {"SKLEP OGRODNICZY ZIELONY KĄT", "89114020040000350212345678", "16000.00", "", true},
+         {"KWIACIARNIA STOKROTKA", "15102055610000320200112233", "640.00", "", true},
      }},
     {"przelewy-z-naglowkiem.csv",
      "csv",

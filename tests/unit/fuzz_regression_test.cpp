@@ -22,7 +22,8 @@ struct Wynik {
 Wynik przeczytaj(const std::string& bajty) {
   Wynik w;
   const Zdekodowany z = dekoduj(bajty);
-  EXPECT_TRUE(z.kodowanie == "utf-8-sig" || z.kodowanie == "cp1250" || z.kodowanie == "iso-8859-2");
+  EXPECT_TRUE(z.kodowanie == "utf-8-sig" || z.kodowanie == "cp1250" || z.kodowanie == "iso-8859-2" ||
+              z.kodowanie == "UTF-16LE" || z.kodowanie == "UTF-16BE");
   const std::string format = rozpoznaj_format(z.tekst);
   EXPECT_TRUE(format == "elixir" || format == "csv");
   try {

@@ -96,6 +96,10 @@ TEST(PodzielPola, StreamingSplitterReusesTheRowAndMatches) {
   while (dzielnik.nastepny(wiersz)) wiersze.push_back(znaki(wiersz));
   EXPECT_EQ(wiersze, (std::vector<WierszZnakow>{{U"a", U"b", U"c"}, {}, {U"de", U"f"}, {U"g"}}));
   EXPECT_FALSE(dzielnik.nastepny(wiersz));
+  // Over a list, the quoted field's lines are numbered by their places in it.
+  EXPECT_EQ(dzielnik.pola_wielu_wierszy().ostrzezenia(),
+            (std::vector<std::string>{"Wiersze 3–4: pole w cudzysłowie obejmuje kilka wierszy – sprawdź, czy "
+                                      "cudzysłów jest domknięty."}));
 }
 
 TEST(PodzielPola, FieldLimitIsExactly131072Characters) {

@@ -183,14 +183,12 @@ TEST(ShellHandlerConcurrent, PingsFromManyThreadsWhileTheWatchdogReads) {
   czytelnik.join();
 }
 
-TEST(ShellSerwer, BindingATakenPortFailsWithAReason) {
+TEST(ShellSerwer, PortZeroKeepsTheChosenPortAndBindingATakenPortFailsWithAReason) {
   std::string blad;
-  auto port = wybierz_port(blad);
-  ASSERT_TRUE(port) << blad;
-  auto pierwszy = Serwer::utworz(*port, blad);
+  auto pierwszy = Serwer::utworz(0, blad);
   ASSERT_TRUE(pierwszy) << blad;
-  EXPECT_EQ(pierwszy->port(), *port);
-  auto drugi = Serwer::utworz(*port, blad);
+  EXPECT_NE(pierwszy->port(), 0);
+  auto drugi = Serwer::utworz(pierwszy->port(), blad);
   EXPECT_FALSE(drugi);
   EXPECT_FALSE(blad.empty());
 }
@@ -246,6 +244,37 @@ TEST(ShellZadanieZProgramu, RefusalIs403AndDoesNotCountAsActivity) {
   o = Handler{}.obsluz({"GET", "/api/ping", {{"Host", "evil.example:4321"}}, ""});
   EXPECT_EQ(o.status, 403);
   EXPECT_EQ(OSTATNI_PING.load(), 0.0);
+  PORT = 0;
+}
+
+TEST(ShellZadanieZProgramu, CrossSiteGetsAreServedButDoNotKeepTheProgramAlive) {
+  struct Przypadek {
+    std::vector<std::pair<std::string, std::string>> naglowki;
+    bool z_innej;
+  };
+  const Przypadek przypadki[] = {
+      {{}, false},
+      {{{"Origin", "http://127.0.0.1:4321"}}, false},
+      {{{"Origin", "http://localhost:4321"}}, false},
+      {{{"Sec-Fetch-Site", "same-origin"}}, false},
+      {{{"Sec-Fetch-Site", "none"}}, false},  // typed into the address bar, or the window's start
+      {{{"Origin", "http://evil.example"}}, true},
+      {{{"Origin", "null"}}, true},
+      {{{"Origin", "http://127.0.0.1:8080"}}, true},
+      {{{"Sec-Fetch-Site", "cross-site"}}, true},
+      {{{"sec-fetch-site", "same-site"}}, true},  // another port of 127.0.0.1
+      {{{"Origin", "http://127.0.0.1:4321"}, {"Sec-Fetch-Site", "cross-site"}}, true},
+  };
+  PORT = 4321;
+  for (const auto& p : przypadki) {
+    ZapytanieHttp z{"GET", "/api/ping", p.naglowki, ""};
+    std::string opis;
+    for (const auto& [n, w] : p.naglowki) opis += n + ": " + w + "; ";
+    EXPECT_EQ(z_innej_strony(z, 4321), p.z_innej) << opis;
+    OSTATNI_PING.store(0.0);
+    EXPECT_EQ(Handler{}.obsluz(z).status, 200) << opis;
+    EXPECT_EQ(OSTATNI_PING.load() == 0.0, p.z_innej) << opis;
+  }
   PORT = 0;
 }
 

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "engine/nazwy.h"
+#include "readers/nietekstowy.h"
+#include "register/bledy_api.h"
+#include "support/fixture_bajty.h"
 
 namespace wira {
 namespace {
@@ -45,13 +48,14 @@ struct StubRejestru {
   std::map<std::string, RekordWykazu> wykaz;
   std::optional<std::string> blad_wyszukiwania;
   std::map<std::string, WynikSprawdzenia> odpowiedzi_nip;  // by NIP
+  std::map<std::string, std::string> cache_nip;            // by NIP: what the cache would answer
   bool demo = false;
   StanLicznika stan_licznika;
 
   std::vector<std::vector<std::string>> wyszukiwania;
   std::vector<std::pair<std::string, std::string>> sprawdzenia;
   std::vector<double> pauzy;
-  std::vector<std::string> zdarzenia;  // "check" and "pauza" in call order
+  std::vector<std::string> zdarzenia;  // "check", "z_cache NIP" and "pauza" in call order
   int odczyty_licznika = 0;
 
   OperacjeRejestru operacje() {
@@ -71,6 +75,13 @@ struct StubRejestru {
       zdarzenia.push_back("check");
       const auto it = odpowiedzi_nip.find(nip);
       return it == odpowiedzi_nip.end() ? WynikSprawdzenia{} : it->second;
+    };
+    o.sprawdz_nip_konto_z_cache = [this](const std::string& nip, const std::string&,
+                                         const std::string&) -> std::optional<std::string> {
+      zdarzenia.push_back("z_cache " + nip);
+      const auto it = cache_nip.find(nip);
+      if (it == cache_nip.end()) return std::nullopt;
+      return it->second;
     };
     o.pauza = [this](double s) {
       pauzy.push_back(s);
@@ -307,6 +318,45 @@ TEST(WeryfikujNip, RepeatedAccountIsSearchedOnceButCheckedAndPausedPerTransfer) 
   EXPECT_EQ(w.przelewy.at(2).nip_check, "Błąd");  // the error does not stop the next checks
 }
 
+// After the register refuses a check for the daily limit, the run sends no more
+// checks and takes no more pauses; the rest get the limit failure or a cached answer.
+TEST(WeryfikujNip, DailyLimitStopsTheRunsFurtherChecks) {
+  StubRejestru stub;
+  stub.wykaz[K1] = rekord({{"BOREK", "1", "Czynny"}});
+  stub.odpowiedzi_nip["1"] = {"TAK", {}};
+  stub.odpowiedzi_nip["2"] = {"", TEKST_LIMITU};
+  stub.odpowiedzi_nip["3"] = {"NIE", {}};  // would be answered, but is never asked
+  stub.cache_nip["1"] = "TAK";
+  const std::vector<Wiersz> wiersze = {{"Borek", K1, "1"}, {"Borek", K1, "2"},  {"Borek", K1, "3"},
+                                       {"Borek", K1, "1"}, {"Borek", ZLE, "3"}, {"Borek", K1, "4"}};
+  const WynikWeryfikacji w = uruchom(stub, wiersze, PROG_ZGODNY, true);
+  EXPECT_THAT(stub.zdarzenia,
+              ElementsAre("check", "pauza", "check", "pauza", "z_cache 3", "z_cache 1", "z_cache 4"));
+  struct Oczekiwane {
+    int lp;
+    std::string status, nip_check, zrodlo;
+  };
+  const std::vector<Oczekiwane> oczekiwane = {
+      {5, "BLEDNY_NRB", "", "nazwa"},       {1, "ZGODNY", "TAK", "nip_check"},
+      {2, "ZGODNY", TEKST_LIMITU, "nazwa"}, {3, "ZGODNY", TEKST_LIMITU, "nazwa"},
+      {4, "ZGODNY", "TAK", "nip_check"},    {6, "ZGODNY", TEKST_LIMITU, "nazwa"},
+  };
+  ASSERT_EQ(w.przelewy.size(), oczekiwane.size());
+  for (std::size_t i = 0; i < oczekiwane.size(); ++i) {
+    SCOPED_TRACE(oczekiwane[i].lp);
+    EXPECT_EQ(w.przelewy[i].lp, oczekiwane[i].lp);
+    EXPECT_EQ(w.przelewy[i].status, oczekiwane[i].status);
+    EXPECT_EQ(w.przelewy[i].nip_check, oczekiwane[i].nip_check);
+    EXPECT_EQ(w.przelewy[i].zrodlo_statusu, oczekiwane[i].zrodlo);
+  }
+  EXPECT_EQ(w.meta.blad_api, std::nullopt);  // a refused check is not a search error
+
+  // The next run asks the register again.
+  stub.zdarzenia.clear();
+  uruchom(stub, {{"Borek", K1, "3"}, {"Borek", K1, "2"}, {"Borek", K1, "3"}}, PROG_ZGODNY, true);
+  EXPECT_THAT(stub.zdarzenia, ElementsAre("check", "pauza", "check", "pauza", "z_cache 3"));
+}
+
 TEST(WeryfikujWyszukiwanie, DistinctValidAccountsAreSentSortedAscending) {
   StubRejestru stub;
   const WynikWeryfikacji w = uruchom(
@@ -435,6 +485,60 @@ TEST(WeryfikujWynik, DocumentMembersStandInTheirOrder) {
                                std::regex(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2})")));
   EXPECT_EQ(meta["demo"], false);
   EXPECT_TRUE(j["przelewy"][0]["wynik"].is_number_integer());
+}
+
+// A quote typed before a payee name merges lines 3 to 6 of the example into one
+// transfer: the run still reads the file, and says where in meta's last member.
+TEST(WeryfikujOstrzezenia, StrayQuoteIsReportedAtTheEndOfMeta) {
+  const nlohmann::ordered_json j =
+      do_json(weryfikuj(test::wczytaj_plik(test::fixture("readers/przelewy-otwarty-cudzyslow.csv")),
+                        "przelewy.csv", PROG_ZGODNY, "2026-12-20", false, nullptr, operacje_demo()));
+  const nlohmann::ordered_json& meta = j["meta"];
+  EXPECT_EQ(meta["liczba"], 5);
+  ASSERT_TRUE(meta.contains("ostrzezenia"));
+  EXPECT_EQ(meta.back(), meta["ostrzezenia"]);
+  EXPECT_EQ(meta["ostrzezenia"], nlohmann::ordered_json::array(
+                                     {"Wiersze 3–6: pole w cudzysłowie obejmuje kilka wierszy – sprawdź, "
+                                      "czy cudzysłów jest domknięty."}));
+  // The example itself has no warning, so its document has no such member.
+  const nlohmann::ordered_json bez = do_json(
+      weryfikuj(test::wczytaj_plik(std::string(WIRA_SOURCE_DIR) + "/examples/przelewy-z-naglowkiem.csv"),
+                "przelewy.csv", PROG_ZGODNY, "2026-12-20", false, nullptr, operacje_demo()));
+  EXPECT_FALSE(bez["meta"].contains("ostrzezenia"));
+}
+
+// Excel's "Unicode text" export of the example: UTF-16LE with its mark, tabs
+// between cells. The run gives the same transfers as for the example itself.
+TEST(WeryfikujUtf16, ExcelUnicodeTextGivesTheExamplesTransfers) {
+  const auto uruchom_plik = [](const std::string& sciezka) {
+    return do_json(weryfikuj(test::wczytaj_plik(sciezka), "przelewy", PROG_ZGODNY, "2026-12-20", false,
+                             nullptr, operacje_demo()));
+  };
+  const nlohmann::ordered_json utf16 = uruchom_plik(test::fixture("readers/przelewy-unicode-excel.txt"));
+  const nlohmann::ordered_json utf8 =
+      uruchom_plik(std::string(WIRA_SOURCE_DIR) + "/examples/przelewy-z-naglowkiem.csv");
+  EXPECT_EQ(utf16["meta"]["kodowanie"], "UTF-16LE");
+  EXPECT_EQ(utf16["meta"]["liczba"], 8);
+  EXPECT_EQ(utf16["przelewy"], utf8["przelewy"]);
+  EXPECT_EQ(utf16["podsumowanie"], utf8["podsumowanie"]);
+}
+
+TEST(WeryfikujPlikNieTekstowy, IsRefusedBeforeAnyRegisterQuery) {
+  StubRejestru stub;
+  std::vector<std::pair<std::string, int>> kroki;
+  const Postep postep = [&](const std::string& k, int p) { kroki.emplace_back(k, p); };
+  const std::string xlsx = std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "[Content_Types].xml";
+  try {
+    weryfikuj(xlsx, "przelewy.xlsx", PROG_ZGODNY, "2026-12-20", true, postep, stub.operacje());
+    ADD_FAILURE() << "an xlsx file was read";
+  } catch (const readers::PlikNieTekstowy& e) {
+    EXPECT_STREQ(
+        e.what(),
+        "To nie jest plik z przelewami, tylko arkusz Excela (.xlsx) lub inne archiwum ZIP – zapisz go "
+        "jako CSV rozdzielany średnikami albo wyeksportuj przelewy do pliku Elixir-0.");
+  }
+  EXPECT_THAT(kroki, ElementsAre(std::make_pair(std::string("Czytam plik"), 5)));
+  EXPECT_THAT(stub.wyszukiwania, IsEmpty());
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ std::string czekaj_na_koniec(const std::string& id) {
   const auto koniec = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   std::string rekord;
   while (std::chrono::steady_clock::now() < koniec) {
-    rekord = obsluz_job("/api/job?id=" + id).cialo;
+    rekord = obsluz_job("/api/job?id=" + id).tresc();
     if (rekord.find(R"("stan": "praca")") == std::string::npos) return rekord;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -221,7 +221,7 @@ TEST(ZadaniaStart, WorkerPassesDecodedBytesAndDefaultParameters) {
   EXPECT_FALSE(wywolanie.nip);
   EXPECT_EQ(rekord, rekord_gotowe(maly_wynik("plik")));
   EXPECT_THAT(rekord, StartsWith(R"({"stan": "gotowe", "procent": 100, "wynik": {"przelewy": [{"lp": 1, )"));
-  EXPECT_EQ(obsluz_job("/api/job?id=" + id).cialo, rekord);  // the same content on every fetch
+  EXPECT_EQ(obsluz_job("/api/job?id=" + id).tresc(), rekord);  // the same content on every fetch
 
   const std::string id2 = job_id(rozpocznij_zadanie(
       {{"filename", "f.csv"}, {"prog", "0.7"}, {"data", ""}, {"nip_check", "false"}}, run));
@@ -240,6 +240,15 @@ TEST(ZadaniaWynik, DocumentTextIsTheWriterFormOfTheWholeTree) {
   w.podsumowanie.emplace_back("BLEDNY_NRB", 3);
   w.meta.blad_api = "Błąd";
   EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
+  // The members written only when present, each alone and all together.
+  w.przelewy[0].mpp = true;
+  w.przelewy[1].mpp_idc = "DE\"123";
+  EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
+  w.przelewy[0].adres = "UL. KRÓTKA 2, 00-950 WARSZAWA";
+  w.przelewy[1].data_zlecenia = "2026-12-21";
+  w.przelewy[1].mpp = true;
+  EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
+  EXPECT_THAT(tekst_wyniku(w), HasSubstr(R"("status": "ZGODNY", "mpp": true, "adres": )"));
   w.przelewy.clear();
   w.meta.blad_api.reset();
   EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
@@ -269,10 +278,10 @@ TEST(ZadaniaPostep, PollsSeeStartThenTheRunsProgressThenTheResult) {
     return maly_wynik("x");
   };
   const std::string id = job_id(rozpocznij_zadanie(nlohmann::json::object(), run));
-  EXPECT_EQ(obsluz_job("/api/job?id=" + id).cialo, R"({"stan": "praca", "krok": "Start", "procent": 0})");
+  EXPECT_EQ(obsluz_job("/api/job?id=" + id).tresc(), R"({"stan": "praca", "krok": "Start", "procent": 0})");
   start.set_value();
   krok_zgloszony.get_future().wait();
-  EXPECT_EQ(obsluz_job("/api/job?id=" + id).cialo,
+  EXPECT_EQ(obsluz_job("/api/job?id=" + id).tresc(),
             R"({"stan": "praca", "krok": "Czytam plik", "procent": 5})");
   koniec.set_value();
   EXPECT_EQ(czekaj_na_koniec(id), rekord_gotowe(maly_wynik("x")));
@@ -325,10 +334,10 @@ TEST(ZadaniaStan, UnknownIdsGiveBrakAndTheRouteMatchesByPrefix) {
     SCOPED_TRACE(cel);
     const Odpowiedz o = obsluz_job(cel);
     EXPECT_EQ(o.status, 200);
-    EXPECT_EQ(o.cialo, BRAK);
+    EXPECT_EQ(o.tresc(), BRAK);
   }
-  EXPECT_EQ(obsluz_job("/api/jobs?id=" + id).cialo, rekord);
-  EXPECT_EQ(obsluz_job("/api/job?x=1&id=" + id).cialo, rekord);
+  EXPECT_EQ(obsluz_job("/api/jobs?id=" + id).tresc(), rekord);
+  EXPECT_EQ(obsluz_job("/api/job?x=1&id=" + id).tresc(), rekord);
   EXPECT_EQ(obsluz_job("/api/job?id=" + id).typ, "application/json; charset=utf-8");
 }
 
@@ -352,18 +361,119 @@ TEST(ZadaniaConcurrent, TwoJobsRunSideBySideEachWithItsOwnProgress) {
   std::atomic<bool> stop = false;
   std::thread odpytujacy([&] {  // polls while both records change
     while (!stop) {
-      const std::string r = obsluz_job("/api/job?id=" + a).cialo;
+      const std::string r(obsluz_job("/api/job?id=" + a).tresc());
       EXPECT_THAT(r, ::testing::AnyOf(StartsWith(R"({"stan": "praca", "krok": "Krok A", "procent": 30})"),
                                       StartsWith(R"({"stan": "gotowe")")));
     }
   });
-  EXPECT_EQ(obsluz_job("/api/job?id=" + a).cialo, R"({"stan": "praca", "krok": "Krok A", "procent": 30})");
-  EXPECT_EQ(obsluz_job("/api/job?id=" + b).cialo, R"({"stan": "praca", "krok": "Krok B", "procent": 60})");
+  EXPECT_EQ(obsluz_job("/api/job?id=" + a).tresc(), R"({"stan": "praca", "krok": "Krok A", "procent": 30})");
+  EXPECT_EQ(obsluz_job("/api/job?id=" + b).tresc(), R"({"stan": "praca", "krok": "Krok B", "procent": 60})");
   koniec.set_value();
   EXPECT_EQ(czekaj_na_koniec(a), rekord_gotowe(maly_wynik("A")));
   EXPECT_EQ(czekaj_na_koniec(b), rekord_gotowe(maly_wynik("B")));
   stop = true;
   odpytujacy.join();
+}
+
+TEST(ZadaniaPamiec, OnlyTheLatestFinishedJobsKeepTheirRecordsAndRunningOnesAreNeverLetGo) {
+  static_assert(ZACHOWANE_WYNIKI == 5);
+  const std::string PRACA = R"({"stan": "praca", "krok": "Start", "procent": 0})";
+  TabelaZadan t;
+  t.dodaj("biegnie");
+  for (int i = 0; i < 6; ++i) {
+    t.dodaj("z" + std::to_string(i));
+    t.zakoncz("z" + std::to_string(i), "wynik " + std::to_string(i));
+  }
+  const auto trzymany = t.tekst("z1");  // a reply still being written
+  EXPECT_EQ(t.tekst("z0"), nullptr);
+  for (int i = 1; i < 6; ++i) EXPECT_EQ(*t.tekst("z" + std::to_string(i)), "wynik " + std::to_string(i)) << i;
+  EXPECT_EQ(t.tekst("z5").get(), t.tekst("z5").get()) << "a finished record is shared, not copied";
+  EXPECT_EQ(*t.tekst("biegnie"), PRACA);
+  EXPECT_EQ(*t.tekst("nieznany"), R"({"stan": "brak"})");
+
+  // The long-running job finishes last, so it stays and the oldest kept one goes.
+  t.zakoncz("biegnie", "wynik biegnie");
+  EXPECT_EQ(t.tekst("z1"), nullptr);
+  EXPECT_EQ(*trzymany, "wynik 1");
+  EXPECT_EQ(*t.tekst("biegnie"), "wynik biegnie");
+  for (int i = 2; i < 6; ++i) EXPECT_NE(t.tekst("z" + std::to_string(i)), nullptr) << i;
+}
+
+TEST(ZadaniaPamiec, AJobWhoseRecordIsNoLongerKeptAnswers404) {
+  const Uruchomienie run = [](std::string_view b, const std::string&, double, const std::string&, bool,
+                              const Postep&) { return maly_wynik(std::string(b)); };
+  std::vector<std::string> id;
+  for (std::size_t i = 0; i <= ZACHOWANE_WYNIKI; ++i) {
+    id.push_back(job_id(rozpocznij_zadanie({{"data_b64", base64("plik " + std::to_string(i))}}, run)));
+    czekaj_na_koniec(id.back());
+  }
+  const Odpowiedz stary = obsluz_job("/api/job?id=" + id.front());
+  EXPECT_EQ(stary.status, 404);
+  EXPECT_EQ(stary.tresc(), R"({"blad": "nie znaleziono"})");
+  EXPECT_EQ(obsluz_job("/api/job?id=" + id[1]).tresc(), rekord_gotowe(maly_wynik("plik 1")));
+  EXPECT_EQ(obsluz_job("/api/job?id=" + id.back()).tresc(), rekord_gotowe(maly_wynik("plik 5")));
+}
+
+// The worker with a stub save, run on this thread so that the table is read
+// after everything the worker does.
+class ZadaniaZapis : public ::testing::Test {
+ protected:
+  void TearDown() override { PO_WYNIKU = {}; }
+};
+
+TEST_F(ZadaniaZapis, SaveIsMarkedBeforeTheRecordAndSavesTheRecordsOwnDocumentAfterIt) {
+  const std::string id = "zapis-kolejnosc";
+  std::vector<std::string> przebieg;
+  PO_WYNIKU.poczatek = [&](const std::string& i) {
+    przebieg.push_back("poczatek " + i + " " + *ZADANIA.tekst(i));
+  };
+  PO_WYNIKU.zapis = [&](const std::string& i, std::string_view dokument) {
+    const auto rekord = ZADANIA.tekst(i);
+    przebieg.push_back("zapis " + i + " " + std::string(dokument));
+    // A view into the stored record itself, not a copy of it.
+    EXPECT_TRUE(dokument.data() > rekord->data() &&
+                dokument.data() + dokument.size() < rekord->data() + rekord->size());
+  };
+  const Uruchomienie run = [](std::string_view, const std::string&, double, const std::string&, bool,
+                              const Postep&) { return maly_wynik("plik"); };
+  ZADANIA.dodaj(id);
+  praca(id, "", nlohmann::json::object(), run);
+  EXPECT_EQ(przebieg, (std::vector<std::string>{
+                          "poczatek " + id + R"( {"stan": "praca", "krok": "Start", "procent": 0})",
+                          "zapis " + id + " " + tekst_wyniku(maly_wynik("plik")),
+                      }));
+  EXPECT_EQ(*ZADANIA.tekst(id), rekord_gotowe(maly_wynik("plik")));
+  EXPECT_EQ(rekord_gotowe(tekst_wyniku(maly_wynik("plik"))), rekord_gotowe(maly_wynik("plik")));
+}
+
+TEST_F(ZadaniaZapis, RecordLetGoDuringTheSaveStaysGoneAndAFailedRunIsNotSaved) {
+  const std::string id = "zapis-wyparty";
+  int zapisy = 0;
+  PO_WYNIKU.poczatek = [](const std::string&) {};
+  PO_WYNIKU.zapis = [&](const std::string&, std::string_view dokument) {
+    ++zapisy;
+    // Other jobs end while the disk is slow: this record leaves the table.
+    for (std::size_t i = 0; i < ZACHOWANE_WYNIKI; ++i) {
+      ZADANIA.dodaj("inny" + std::to_string(i));
+      ZADANIA.zakoncz("inny" + std::to_string(i), "{}");
+    }
+    EXPECT_EQ(ZADANIA.tekst(id), nullptr);
+    EXPECT_EQ(dokument, tekst_wyniku(maly_wynik("plik"))) << "the text outlives the table's record";
+  };
+  ZADANIA.dodaj(id);
+  praca(id, "", nlohmann::json::object(),
+        [](std::string_view, const std::string&, double, const std::string&, bool, const Postep&) {
+          return maly_wynik("plik");
+        });
+  EXPECT_EQ(zapisy, 1);
+  EXPECT_EQ(ZADANIA.tekst(id), nullptr);
+
+  ZADANIA.dodaj("zapis-blad");
+  praca("zapis-blad", "", nlohmann::json::object(),
+        [](std::string_view, const std::string&, double, const std::string&, bool,
+           const Postep&) -> WynikWeryfikacji { throw std::runtime_error("zepsuty plik"); });
+  EXPECT_EQ(zapisy, 1);
+  EXPECT_EQ(*ZADANIA.tekst("zapis-blad"), R"({"stan": "blad", "blad": "zepsuty plik"})");
 }
 
 }  // namespace

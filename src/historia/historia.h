@@ -1,0 +1,63 @@
+// The history of checks: every finished result document kept byte for byte in
+// a directory of its own, one run file per check (<id>.json), with a small
+// index (indeks.json) that is rebuilt from the run files when it is missing,
+// damaged or out of step with them. Runs are removed only by `usun`.
+// Thread-safe: one mutex serialises the index; run files are written outside it.
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "historia/przebieg.h"
+
+namespace wira::historia {
+
+inline constexpr const char* NAZWA_KATALOGU_HISTORII = "historia";
+inline constexpr const char* NAZWA_INDEKSU = "indeks.json";
+
+// What reading one saved run gives.
+struct Odczyt {
+  enum class Stan { brak, uszkodzony, jest } stan = Stan::brak;
+  std::string dokument;  // the saved bytes, when `jest`
+};
+
+class Historia {
+ public:
+  // `katalog` is created on the first save, not here.
+  explicit Historia(std::filesystem::path katalog);
+
+  // Saves `dokument` under `id` (a job id) and lists it. nullopt once the run
+  // file is on disk; otherwise the reason it is not (full disk, no permission,
+  // an id that cannot name a file), and nothing was saved.
+  std::optional<std::string> zapisz(const std::string& id, std::string_view dokument);
+
+  // Every run, newest first (by `czas`, then the later save first). A run file
+  // that cannot be read as a result document is listed with `uszkodzony` and
+  // reported with one line on stderr when it is first found.
+  std::vector<Przebieg> lista();
+
+  // The saved bytes of one run, exactly as saved. A damaged run file is
+  // reported with one line on stderr.
+  Odczyt wczytaj(const std::string& id) const;
+
+  // Removes one run; false when there is no such run.
+  bool usun(const std::string& id);
+
+  const std::filesystem::path& katalog() const { return katalog_; }
+
+ private:
+  std::filesystem::path plik_przebiegu(const std::string& id) const;
+  // The index reconciled with the run files on disk, rewritten when it changed.
+  // Called with mutex_ held.
+  std::vector<Przebieg> uzgodniony_indeks();
+  void zapisz_indeks(const std::vector<Przebieg>& wpisy) const;
+
+  std::filesystem::path katalog_;
+  std::mutex mutex_;
+};
+
+}  // namespace wira::historia

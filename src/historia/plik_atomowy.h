@@ -1,0 +1,29 @@
+// Durable files of the data directory: written whole or not at all, and
+// readable only by the user where the platform allows it. The one place of
+// the history that knows which system it runs on (plik_atomowy.cpp).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wira::historia {
+
+// Writes `tresc` to `plik` atomically: a temporary file beside it, flushed to
+// disk, then renamed over `plik` (and the directory flushed on POSIX). On POSIX
+// the file has mode 0600; on Windows it inherits the user-only ACL of the
+// per-user data folder. nullopt on success; otherwise the reason, in Polish
+// ("brak miejsca na dysku", "brak uprawnień do zapisu", ...), and `plik` is
+// left as it was.
+std::optional<std::string> zapisz_atomowo(const std::filesystem::path& plik, std::string_view tresc);
+
+// Creates `katalog` with any missing parents; one it creates itself is
+// user-only (0700) on POSIX. nullopt when it exists as a directory afterwards;
+// otherwise the reason, as above.
+std::optional<std::string> utworz_katalog(const std::filesystem::path& katalog);
+
+// The whole file; nullopt when it is missing or cannot be read.
+std::optional<std::string> przeczytaj_plik(const std::filesystem::path& plik);
+
+}  // namespace wira::historia

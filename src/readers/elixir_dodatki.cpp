@@ -1,0 +1,48 @@
+// The order date, the payee's address and the split-payment title of an Elixir-0 order.
+#include "readers/elixir_dodatki.h"
+
+#include "readers/data_zlecenia.h"
+#include "readers/mpp.h"
+#include "readers/utf8_widok.h"
+
+namespace wira::readers {
+namespace {
+
+constexpr std::size_t POLE_DATY = 1, POLE_NAZWY = 8, POLE_TYTULU = 11, POLE_KLASYFIKACJI = 14;  // 0-based
+constexpr std::string_view PODZIELONA_PLATNOSC = "53";
+
+// The non-blank trimmed segments after the first `pominiete`, joined by ", ".
+void adres(std::string_view pole, std::size_t pominiete, std::string& wynik) {
+  wynik.clear();
+  std::size_t poczatek = 0, numer = 0;
+  for (;;) {
+    const std::size_t koniec = pole.find('|', poczatek);
+    const std::string_view kawalek = przytnij_widok(pole.substr(poczatek, koniec - poczatek));
+    if (!kawalek.empty() && numer++ >= pominiete) {
+      if (!wynik.empty()) wynik += ", ";
+      wynik += kawalek;
+    }
+    if (koniec == std::string_view::npos) return;
+    poczatek = koniec + 1;
+  }
+}
+
+}  // namespace
+
+bool dodatki_elixir(const std::vector<std::string_view>& wiersz, std::size_t segmenty_nazwy, Dodatki& dodatki,
+                    std::string& nip) {
+  adres(wiersz[POLE_NAZWY], segmenty_nazwy, dodatki.adres);
+  dodatki.data_zlecenia = data_iso(wiersz[POLE_DATY]);
+  dodatki.mpp = false;
+  dodatki.mpp_idc.clear();
+  nip.clear();
+  if (wiersz.size() > POLE_KLASYFIKACJI && przytnij_widok(wiersz[POLE_KLASYFIKACJI]) == PODZIELONA_PLATNOSC) {
+    NipZTytulu z_tytulu = nip_z_tytulu(polacz_segmenty(wiersz[POLE_TYTULU]));
+    nip = std::move(z_tytulu.nip);
+    dodatki.mpp = z_tytulu.mpp;
+    dodatki.mpp_idc = std::move(z_tytulu.idc_bledny);
+  }
+  return dodatki.mpp || !dodatki.mpp_idc.empty() || !dodatki.adres.empty() || !dodatki.data_zlecenia.empty();
+}
+
+}  // namespace wira::readers

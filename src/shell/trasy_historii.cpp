@@ -1,0 +1,51 @@
+// The history routes over the process's history.
+#include "shell/trasy_historii.h"
+
+#include "shell/historia_procesu.h"
+#include "shell/zadania.h"
+
+namespace wira::shell {
+
+Odpowiedz obsluz_historie() {
+  nlohmann::ordered_json lista = nlohmann::ordered_json::array();
+  if (historia::Historia* h = historia_procesu())
+    for (const historia::Przebieg& p : h->lista()) lista.push_back(historia::do_json(p));
+  nlohmann::ordered_json j;
+  j["przebiegi"] = std::move(lista);
+  return _json(j);
+}
+
+Odpowiedz obsluz_wynik_historii(std::string_view target) {
+  historia::Historia* h = historia_procesu();
+  if (!h) return nie_znaleziono();
+  historia::Odczyt odczyt = h->wczytaj(id_z_celu(target));
+  if (odczyt.stan == historia::Odczyt::Stan::brak) return nie_znaleziono();
+  if (odczyt.stan == historia::Odczyt::Stan::uszkodzony)
+    return odpowiedz_blad(500, "zapis w historii jest uszkodzony");
+  Odpowiedz o;
+  o.typ = "application/json; charset=utf-8";
+  o.cialo = std::move(odczyt.dokument);
+  return o;
+}
+
+Odpowiedz obsluz_zapis_historii(std::string_view target) {
+  auto stan = stan_zapisu(id_z_celu(target));
+  if (!stan) return nie_znaleziono();
+  Odpowiedz o;
+  o.typ = "application/json; charset=utf-8";
+  o.cialo = std::move(*stan);
+  return o;
+}
+
+Odpowiedz obsluz_usun_z_historii(const nlohmann::json& body) {
+  const auto id = body.is_object() ? body.find("id") : body.end();
+  if (!body.is_object() || id == body.end() || !id->is_string())
+    return odpowiedz_blad(400, "nieprawidlowe zadanie");
+  historia::Historia* h = historia_procesu();
+  if (!h || !h->usun(id->get<std::string>())) return nie_znaleziono();
+  nlohmann::ordered_json j;
+  j["ok"] = true;
+  return _json(j);
+}
+
+}  // namespace wira::shell

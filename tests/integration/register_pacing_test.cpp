@@ -1,0 +1,170 @@
+// Register pacing through the real executable in live mode: a run stops sending
+// NIP checks once the register refuses one for the daily limit, and concurrent
+// jobs share one gate, so their requests never overlap and keep PAUZA_S apart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "support/fake_register.h"
+#include "support/klient_zadan.h"
+#include "support/konta_testowe.h"
+#include "support/program.h"
+
+namespace wira::test {
+namespace {
+
+using json = nlohmann::json;
+using namespace std::chrono_literals;
+
+const std::string TEKST_LIMITU = "wyczerpany dzienny limit zapytan do wykazu MF";
+const std::string SZUKAJ = "/api/search/bank-accounts/", SPRAWDZ = "/api/check/nip/";
+
+struct Wiersz {
+  std::string nrb, nip;
+};
+
+// Every account is owned by "FIRMA <account>", and the payee is named so.
+std::string plik_csv(const std::vector<Wiersz>& wiersze) {
+  std::string t = "Odbiorca;Rachunek;Kwota;Tytuł;NIP\r\n";
+  for (const Wiersz& w : wiersze) t += "FIRMA " + w.nrb + ";" + w.nrb + ";100,00;FV;" + w.nip + "\r\n";
+  return t;
+}
+
+// Searches list every asked account with its one subject; checks answer "TAK"
+// until `checki_do_limitu` of them were answered, then 429 WL-191.
+class Wykaz {
+ public:
+  void checki_do_limitu(int n) {
+    std::lock_guard b(m_);
+    do_limitu_ = n;
+  }
+  void zwloka(std::chrono::milliseconds z) {
+    std::lock_guard b(m_);
+    zwloka_ = z;
+  }
+  OdpowiedzRejestru odpowiedz(const ZapytanieRejestru& z) {
+    std::lock_guard b(m_);
+    OdpowiedzRejestru o =
+        z.sciezka.rfind(SZUKAJ, 0) == 0 ? wyszukanie(z.sciezka.substr(SZUKAJ.size())) : sprawdzenie();
+    o.opoznienie = zwloka_;
+    return o;
+  }
+
+ private:
+  static OdpowiedzRejestru wyszukanie(const std::string& konta) {
+    json wpisy = json::array();
+    for (std::size_t od = 0; od <= konta.size();) {
+      const std::size_t przecinek = std::min(konta.find(',', od), konta.size());
+      const std::string k = konta.substr(od, przecinek - od);
+      const json podmiot = {{"name", "FIRMA " + k}, {"nip", "1"}, {"statusVat", "Czynny"}};
+      wpisy.push_back({{"identifier", k}, {"subjects", json::array({podmiot})}});
+      od = przecinek + 1;
+    }
+    return OdpowiedzRejestru::json(json{{"result", {{"entries", wpisy}, {"requestId", "req"}}}}.dump());
+  }
+  OdpowiedzRejestru sprawdzenie() {
+    if (do_limitu_-- > 0) return OdpowiedzRejestru::json(R"({"result": {"accountAssigned": "TAK"}})");
+    return OdpowiedzRejestru::json(
+        R"({"code": "WL-191", "message": "Limit żądań dla tego adresu IP został na dziś wyczerpany."})", 429);
+  }
+
+  std::mutex m_;
+  int do_limitu_ = 1 << 30;
+  std::chrono::milliseconds zwloka_{0};
+};
+
+class RegisterPacing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rejestr_.domyslnie([this](const ZapytanieRejestru& z) { return wykaz_.odpowiedz(z); });
+    UstawieniaProgramu u;
+    u.demo = false;
+    u.srodowisko = {{"WIRA_API_URL", rejestr_.api_url()}, {"SSL_CERT_FILE", FalszywyRejestr::plik_ca()}};
+    program_ = std::make_unique<Program>(u);
+    program_->uruchom();
+    const unsigned short port = program_->czekaj_na_start();
+    ASSERT_NE(port, 0);
+    klient_ = std::make_unique<KlientZadan>(port);
+  }
+
+  std::string start(const std::vector<Wiersz>& wiersze) {
+    return klient_->start(
+        {{"data_b64", base64(plik_csv(wiersze))}, {"data", "2026-12-20"}, {"nip_check", true}});
+  }
+  nlohmann::ordered_json wynik(const std::string& id) {
+    const std::string koncowy = klient_->czekaj(id).koncowy;
+    const auto j = nlohmann::ordered_json::parse(koncowy, nullptr, false);
+    EXPECT_TRUE(j.is_object() && j["stan"] == "gotowe") << koncowy.substr(0, 500);
+    return j.is_object() ? j["wynik"] : nlohmann::ordered_json();
+  }
+  std::size_t liczba_sprawdzen() const {
+    std::size_t n = 0;
+    for (const auto& z : rejestr_.zapytania()) n += z.sciezka.rfind(SPRAWDZ, 0) == 0;
+    return n;
+  }
+
+  Wykaz wykaz_;  // outlives the fake register, whose threads call it
+  FalszywyRejestr rejestr_;
+  std::unique_ptr<Program> program_;
+  std::unique_ptr<KlientZadan> klient_;
+};
+
+// "lp nip_check zrodlo_statusu status" of each transfer, in file order.
+std::vector<std::string> sprawdzenia(const nlohmann::ordered_json& w) {
+  std::vector<std::string> s(w["przelewy"].size());
+  for (const auto& p : w["przelewy"])
+    s.at(p["lp"].get<std::size_t>() - 1) =
+        std::to_string(p["lp"].get<int>()) + " " + p["nip_check"].get<std::string>() + " " +
+        p["zrodlo_statusu"].get<std::string>() + " " + p["status"].get<std::string>();
+  return s;
+}
+
+TEST_F(RegisterPacing, AfterTheDailyLimitARunSendsNoFurtherCheck) {
+  std::vector<Wiersz> wiersze;
+  for (int i = 1; i <= 8; ++i) wiersze.push_back({konto_testowe(i), "10000000" + std::to_string(10 + i)});
+  wiersze.push_back(wiersze[0]);  // the first check again: answered from the cache
+  wykaz_.checki_do_limitu(2);
+  const auto w = wynik(start(wiersze));
+  EXPECT_EQ(liczba_sprawdzen(), 3u);  // two answered, one refused, then none
+  const std::string L = " " + TEKST_LIMITU + " nazwa ZGODNY";
+  EXPECT_EQ(sprawdzenia(w),
+            (std::vector<std::string>{"1 TAK nip_check ZGODNY", "2 TAK nip_check ZGODNY", "3" + L, "4" + L,
+                                      "5" + L, "6" + L, "7" + L, "8" + L, "9 TAK nip_check ZGODNY"}));
+  EXPECT_TRUE(w["meta"]["blad_api"].is_null());
+  EXPECT_EQ(w["meta"]["licznik"].dump(),
+            R"({"zapytania":1,"checki":2,"konta":8,"z_cache":1,"limit_wyczerpany":true})");
+
+  // A later run asks again: every check that was not answered before.
+  wykaz_.checki_do_limitu(1 << 30);
+  const auto dalej = wynik(start(wiersze));
+  EXPECT_EQ(liczba_sprawdzen(), 3u + 6u);
+  for (const std::string& s : sprawdzenia(dalej))
+    EXPECT_NE(s.find(" TAK nip_check ZGODNY"), std::string::npos) << s;
+}
+
+TEST_F(RegisterPacing, ConcurrentJobsSendOneRequestAtATimePausaApart) {
+  wykaz_.zwloka(100ms);  // long enough for requests to overlap if nothing held them apart
+  std::vector<std::string> zadania;
+  for (int j = 0; j < 4; ++j)
+    zadania.push_back(start({{konto_testowe(100 + j), "20000000" + std::to_string(10 + j)}}));
+  for (const std::string& id : zadania) {
+    const auto w = wynik(id);
+    EXPECT_EQ(w["przelewy"][0]["nip_check"], "TAK");
+  }
+  auto zapytania = rejestr_.zapytania();
+  ASSERT_EQ(zapytania.size(), 8u);  // a search and a check per job
+  std::sort(zapytania.begin(), zapytania.end(),
+            [](const ZapytanieRejestru& a, const ZapytanieRejestru& b) { return a.przybycie < b.przybycie; });
+  for (std::size_t i = 1; i < zapytania.size(); ++i) {
+    ASSERT_TRUE(zapytania[i - 1].odeslanie.has_value());
+    const double przerwa =
+        std::chrono::duration<double>(zapytania[i].przybycie - *zapytania[i - 1].odeslanie).count();
+    EXPECT_GE(przerwa, 0.49) << "between request " << i - 1 << " (" << zapytania[i - 1].sciezka << ") and "
+                             << i << " (" << zapytania[i].sciezka << ")";
+  }
+}
+
+}  // namespace
+}  // namespace wira::test

@@ -1,0 +1,256 @@
+// The server under hostile or unlucky use, over the real executable: a small
+// descriptor limit, a browser that outlives the program, chunked and oversized
+// request bodies.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <regex>
+#include <thread>
+
+#include "limity.h"
+#include "support/klient_http.h"
+#include "support/klient_zadan.h"
+#include "support/program.h"
+
+namespace wira::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string ZA_DUZY = R"j({"blad": "plik jest za duży (ponad 256 MB)"})j";
+
+std::string przyklad(const std::string& nazwa) {
+  return przeczytaj(std::filesystem::path(WIRA_SOURCE_DIR) / "examples" / nazwa);
+}
+
+// A connected socket to the program, or -1 when connect fails (errno tells why).
+int polacz(unsigned short port) {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  if (s < 0) return -1;
+  sockaddr_in adres{};
+  adres.sin_family = AF_INET;
+  adres.sin_port = htons(port);
+  adres.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(s, reinterpret_cast<sockaddr*>(&adres), sizeof adres) != 0) {
+    const int blad = errno;
+    close(s);
+    errno = blad;
+    return -1;
+  }
+  return s;
+}
+
+// Connections that send half a request and then wait, as a stuck client does.
+class PolowyKlienci {
+ public:
+  ~PolowyKlienci() {
+    for (int s : gniazda_) close(s);
+  }
+  void otworz(unsigned short port, int ile) {
+    for (int i = 0; i < ile; ++i) {
+      const int s = polacz(port);
+      ASSERT_GE(s, 0) << "connect " << i << ": " << std::strerror(errno);
+      const std::string pol = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pol: ";
+      ASSERT_EQ(send(s, pol.data(), pol.size(), MSG_NOSIGNAL), static_cast<ssize_t>(pol.size()));
+      gniazda_.push_back(s);
+    }
+  }
+  // How many of the connections the server has closed (end of stream or reset).
+  int zamkniete() const {
+    int ile = 0;
+    for (int s : gniazda_) {
+      pollfd p{s, POLLIN, 0};
+      if (poll(&p, 1, 0) <= 0) continue;
+      char bajt;
+      if (recv(s, &bajt, 1, MSG_DONTWAIT) <= 0) ++ile;
+    }
+    return ile;
+  }
+  void zamknij_wszystkie() {
+    for (int s : gniazda_) close(s);
+    gniazda_.clear();
+  }
+
+ private:
+  std::vector<int> gniazda_;
+};
+
+int status_pingu(unsigned short port) {
+  return rozbierz(wyslij(port, zadanie_get("/api/ping"), 10s).bajty).value_or(OdpowiedzHttp{}).status;
+}
+
+nlohmann::ordered_json body_przykladu() {
+  return {{"data_b64", base64(przyklad("przelewy-z-naglowkiem.csv"))}, {"filename", "przelewy.csv"}};
+}
+
+// UndefinedBehaviorSanitizer's vptr check probes memory through a pipe, so in
+// a process out of descriptors it reports every first virtual call as invalid.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Z_UBSAN = true;
+#elif defined(__has_feature)
+constexpr bool Z_UBSAN = __has_feature(address_sanitizer);
+#else
+constexpr bool Z_UBSAN = false;
+#endif
+
+TEST(ShellDescriptors, OutOfDescriptorsConnectionsAreClosedWhileServingAndJobsGoOn) {
+  if (Z_UBSAN) GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own";
+  UstawieniaProgramu u;
+  u.limit_deskryptorow = {{256, 256}};
+  Program p(u);
+  p.uruchom();
+  const auto port = p.czekaj_na_start();
+  ASSERT_NE(port, 0);
+  KlientZadan klient(port);
+  const std::string przed = klient.start(body_przykladu());
+
+  // Far more than 256 / 4 at once, yet below the limit: all held, ping still answered.
+  PolowyKlienci klienci;
+  klienci.otworz(port, 150);
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(p.proces().dziala());
+  EXPECT_EQ(status_pingu(port), 200);
+
+  // Beyond the limit: the connections the process has no descriptor for are closed at once.
+  klienci.otworz(port, 200);
+  int zamkniete = 0;
+  for (auto koniec = std::chrono::steady_clock::now() + 10s;
+       zamkniete == 0 && std::chrono::steady_clock::now() < koniec; std::this_thread::sleep_for(100ms))
+    zamkniete = klienci.zamkniete();
+  EXPECT_GT(zamkniete, 0);
+  ASSERT_TRUE(p.proces().dziala());
+
+  klienci.zamknij_wszystkie();
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(status_pingu(port), 200);
+  EXPECT_TRUE(klient.czekaj(przed).koncowy.starts_with(R"({"stan": "gotowe")"));
+  EXPECT_TRUE(klient.czekaj(klient.start(body_przykladu())).koncowy.starts_with(R"({"stan": "gotowe")"));
+}
+
+TEST(ShellDescriptors, SoftDescriptorLimitIsRaisedToTheHardLimitAtStart) {
+  UstawieniaProgramu u;
+  u.limit_deskryptorow = {{64, 512}};
+  Program p(u);
+  p.uruchom();
+  ASSERT_NE(p.czekaj_na_start(), 0);
+  const std::string limity = przeczytaj("/proc/" + std::to_string(p.proces().pid()) + "/limits");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(limity, m, std::regex(R"(Max open files\s+(\d+)\s+(\d+))"))) << limity;
+  EXPECT_EQ(m[1], "512");
+  EXPECT_EQ(m[2], "512");
+}
+
+TEST(ShellCloseOnExec, ABrowserThatOutlivesTheProgramDoesNotKeepThePort) {
+  UstawieniaProgramu u;
+  u.przegladarka_zostaje = true;
+  Program p(u);
+  p.uruchom();
+  const auto port = p.czekaj_na_start();
+  ASSERT_NE(port, 0);
+  ASSERT_TRUE(czekaj_na_linie(p.plik_argumentow(), CZAS_STARTU));
+  const auto pid = czekaj_na_linie(p.plik_pidu(), CZAS_STARTU);
+  ASSERT_TRUE(pid);
+  // The page's own requests are in flight when the user quits.
+  EXPECT_EQ(status_pingu(port), 200);
+  EXPECT_EQ(rozbierz(wyslij(port, zadanie_post("/api/quit", "")).bajty).value_or(OdpowiedzHttp{}).status,
+            200);
+  EXPECT_EQ(p.proces().czekaj(10s), 0);
+
+  const pid_t przegladarka = std::stoi(*pid);
+  EXPECT_EQ(kill(przegladarka, 0), 0) << "the fake browser should still be alive";
+  const int s = polacz(port);
+  const int blad = errno;
+  if (s >= 0) close(s);
+  EXPECT_LT(s, 0) << "the port still accepts connections after quit";
+  EXPECT_EQ(blad, ECONNREFUSED);
+  kill(przegladarka, SIGKILL);
+}
+
+class ShellBodies : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program_.uruchom();
+    port_ = program_.czekaj_na_start();
+    ASSERT_NE(port_, 0);
+  }
+  OdpowiedzHttp zapytaj(const std::string& zadanie, bool zamknij_zapis = false) {
+    auto o = rozbierz(wyslij(port_, zadanie, 20s, zamknij_zapis).bajty);
+    EXPECT_TRUE(o) << "no reply to: " << zadanie.substr(0, 200);
+    return o.value_or(OdpowiedzHttp{});
+  }
+
+  Program program_{};
+  unsigned short port_ = 0;
+};
+
+// `cialo` in chunks of at most `kawalek` bytes.
+std::string kawalkami(const std::string& cel, const std::string& cialo, std::size_t kawalek) {
+  std::string z = "POST " + cel + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (std::size_t i = 0; i < cialo.size(); i += kawalek) {
+    const std::string czesc = cialo.substr(i, kawalek);
+    char rozmiar[20];
+    std::snprintf(rozmiar, sizeof rozmiar, "%zx\r\n", czesc.size());
+    z += rozmiar + czesc + "\r\n";
+  }
+  return z + "0\r\n\r\n";
+}
+
+TEST_F(ShellBodies, ChunkedBodiesAreReadWhole) {
+  struct Przypadek {
+    std::string cialo;
+    int status;
+    std::string odpowiedz;
+  };
+  const Przypadek przypadki[] = {
+      {"{", 400, R"({"blad": "nieprawidlowe zadanie"})"},
+      {"{\"a\": [1, 2, 3]}", 404, R"({"blad": "nie znaleziono"})"},
+      {"", 404, R"({"blad": "nie znaleziono"})"},
+  };
+  for (const auto& c : przypadki) {
+    const auto o = zapytaj(kawalkami("/nic", c.cialo, 3));
+    EXPECT_EQ(o.status, c.status) << c.cialo;
+    EXPECT_EQ(o.cialo, c.odpowiedz) << c.cialo;
+  }
+  // A whole file sent chunked reaches the job: its transfers are found.
+  KlientZadan klient(port_);
+  const auto o = zapytaj(kawalkami("/api/verify", body_przykladu().dump(), 1000));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(o.cialo, m, std::regex(R"re(\{"job_id": "([0-9a-f]{12})"\})re"))) << o.cialo;
+  const auto wynik = nlohmann::ordered_json::parse(klient.czekaj(m[1]).koncowy, nullptr, false);
+  ASSERT_TRUE(wynik.is_object());
+  EXPECT_EQ(wynik["stan"], "gotowe") << wynik.dump();
+  EXPECT_EQ(wynik["wynik"]["meta"]["liczba"], 8);
+}
+
+TEST_F(ShellBodies, BodiesAboveTheLimitGet413BeforeTheyAreRead) {
+  const std::string limit = std::to_string(MAX_CIALO_ZAPYTANIA);
+  const std::string ponad = std::to_string(MAX_CIALO_ZAPYTANIA + 1);
+  // No body follows the header: the reply comes without waiting for it.
+  for (const std::string& zadanie : {
+           "POST /api/verify HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + ponad + "\r\n\r\n",
+           std::string("POST /nic HTTP/1.1\r\nContent-Length: 1073741824\r\n\r\n{\"data_b64\": \""),
+           // A chunk announced larger than the limit is refused at its size line.
+           std::string("POST /api/verify HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n{\"data_b64\": "
+                       "\"AA\r\n10000001\r\n"),
+       }) {
+    const auto o = zapytaj(zadanie);
+    EXPECT_EQ(o.linia_statusu, "HTTP/1.0 413 Payload Too Large") << zadanie;
+    EXPECT_EQ(o.naglowek("Content-Type"), "application/json; charset=utf-8") << zadanie;
+    EXPECT_EQ(o.cialo, ZA_DUZY) << zadanie;
+  }
+  // Exactly the limit is let in: the server waits for the body, then the client gives up.
+  const auto surowa =
+      wyslij(port_, "POST /nic HTTP/1.1\r\nContent-Length: " + limit + "\r\n\r\n{}", 20s, true);
+  EXPECT_TRUE(surowa.zamknieta);
+  EXPECT_EQ(surowa.bajty, "");
+}
+
+}  // namespace
+}  // namespace wira::test

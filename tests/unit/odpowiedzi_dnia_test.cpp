@@ -1,0 +1,136 @@
+// The day's kept register answers over a temporary directory: kept and read
+// back on the same day, discarded on a later one, what is not kept, a damaged
+// file; and the register's hook, told of answers but not of cache hits.
+#include "historia/odpowiedzi_dnia.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "historia/plik_atomowy.h"
+#include "register/sluchacz_odpowiedzi.h"
+#include "register/wlasciciele.h"
+#include "support/temp_dir.h"
+
+namespace wira::historia {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Pair;
+
+const RekordWykazu ABC{{{"ABC SPÓŁKA", "5250001121", "Czynny"}, {"DRUGI", "", "Zwolniony"}}, "req-1"};
+const RekordWykazu PUSTY_Z_ID{{}, "req-2"};  // on the list without subjects: a real answer
+const RekordWykazu BEZ_ID{{}, ""};           // an answer without `result`: no proof
+
+class OdpowiedziDniaTest : public ::testing::Test {
+ protected:
+  std::filesystem::path katalog() const { return tmp_.sciezka() / NAZWA_KATALOGU_ODPOWIEDZI; }
+  OdpowiedziDnia sklep(std::string dzien) {
+    return OdpowiedziDnia(katalog(), [dzien] { return dzien; });
+  }
+  test::KatalogTymczasowy tmp_;
+};
+
+TEST_F(OdpowiedziDniaTest, AnswersOfTheDayAreReadBackByTheNextProcessOfThatDay) {
+  {
+    OdpowiedziDnia s = sklep("2026-12-20");
+    EXPECT_TRUE(s.wczytaj().rekordy.empty());
+    s.dodaj_rekordy("2026-12-18", {{"111", ABC}, {"222", PUSTY_Z_ID}, {"333", BEZ_ID}});
+    s.dodaj_sprawdzenie("5250001121", "111", "2026-12-18", "TAK");
+    s.dodaj_sprawdzenie("5250001121", "222", "2026-12-18", "");  // no answer: asked again
+  }
+  OdpowiedziDnia s = sklep("2026-12-20");
+  const OdpowiedziDnia::Dzien d = s.wczytaj();
+  ASSERT_EQ(d.rekordy.size(), 2u);
+  const RekordWykazu& r = d.rekordy.at({"111", "2026-12-18"});
+  EXPECT_EQ(r.request_id, "req-1");
+  ASSERT_EQ(r.podmioty.size(), 2u);
+  EXPECT_EQ(r.podmioty[0].nazwa, "ABC SPÓŁKA");
+  EXPECT_EQ(r.podmioty[1].status_vat, "Zwolniony");
+  EXPECT_EQ(d.rekordy.at({"222", "2026-12-18"}).request_id, "req-2");
+  EXPECT_EQ(d.rekordy.count({"333", "2026-12-18"}), 0u);
+  EXPECT_THAT(d.sprawdzenia, ElementsAre(Pair(std::make_tuple("5250001121", "111", "2026-12-18"), "TAK")));
+}
+
+TEST_F(OdpowiedziDniaTest, EarlierDaysAreDiscardedAtStartUpAndALaterDayStartsAfresh) {
+  {
+    OdpowiedziDnia s = sklep("2026-12-20");
+    s.wczytaj();
+    s.dodaj_rekordy("2026-12-20", {{"111", ABC}});
+  }
+  std::ofstream(katalog() / "2027-01-05.json") << "{}";  // the clock was put back: left alone
+  std::ofstream(katalog() / "notatka.txt") << "x";
+  OdpowiedziDnia nastepny = sklep("2026-12-21");
+  EXPECT_TRUE(nastepny.wczytaj().rekordy.empty());
+  EXPECT_FALSE(std::filesystem::exists(katalog() / "2026-12-20.json"));
+  EXPECT_TRUE(std::filesystem::exists(katalog() / "2027-01-05.json"));
+  EXPECT_TRUE(std::filesystem::exists(katalog() / "notatka.txt"));
+}
+
+TEST_F(OdpowiedziDniaTest, AProcessPastMidnightKeepsTheNewDaysAnswersInTheNewDaysFile) {
+  std::string dzien = "2026-12-20";
+  OdpowiedziDnia s(katalog(), [&dzien] { return dzien; });
+  s.wczytaj();
+  s.dodaj_rekordy("2026-12-20", {{"111", ABC}});
+  dzien = "2026-12-21";
+  s.dodaj_rekordy("2026-12-21", {{"222", PUSTY_Z_ID}});
+  const auto rano = sklep("2026-12-21").wczytaj();
+  EXPECT_EQ(rano.rekordy.size(), 1u);
+  EXPECT_EQ(rano.rekordy.count({"222", "2026-12-21"}), 1u);
+}
+
+TEST_F(OdpowiedziDniaTest, DamagedFileIsReportedAndItsAnswersAreNotUsed) {
+  for (const std::string tresc :
+       {"{\"rekordy\": [", R"({"rekordy": [{"nrb": 1}], "sprawdzenia": []})", "[]"}) {
+    std::filesystem::create_directories(katalog());
+    std::ofstream(katalog() / "2026-12-20.json", std::ios::trunc) << tresc;
+    OdpowiedziDnia s = sklep("2026-12-20");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(s.wczytaj().rekordy.empty()) << tresc;
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("2026-12-20.json")) << tresc;
+    // The next answer replaces the damaged file with a sound one.
+    s.dodaj_rekordy("2026-12-20", {{"111", ABC}});
+    EXPECT_EQ(sklep("2026-12-20").wczytaj().rekordy.size(), 1u) << tresc;
+  }
+}
+
+TEST(SluchaczOdpowiedzi, HearsAnsweredBatchesAndChecksButNotCacheHits) {
+  std::vector<std::string> uslyszane;
+  SLUCHACZ_ODPOWIEDZI.wyszukanie = [&](const std::string& dzien, const auto& rekordy) {
+    std::string s = "S " + dzien;
+    for (const auto& [nrb, r] : rekordy) s += " " + nrb + "=" + r.request_id;
+    uslyszane.push_back(s);
+  };
+  SLUCHACZ_ODPOWIEDZI.sprawdzenie = [&](const std::string& nip, const std::string& nrb,
+                                        const std::string& dzien, const std::string& odpowiedz) {
+    uslyszane.push_back("C " + nip + " " + nrb + " " + dzien + " " + odpowiedz);
+  };
+  LaczeRejestru lacze;
+  lacze.api_url = "https://rejestr.test/api";
+  int numer = 0;
+  lacze.pobierz = [&](const std::string& url) -> WynikApi {
+    if (url.find("/check/") != std::string::npos)
+      return {nlohmann::json::parse(R"({"result": {"accountAssigned": "NIE"}})"), {}};
+    if (url.find("99000000000000000000000077") != std::string::npos) return {std::nullopt, "HTTP 500"};
+    nlohmann::json wpisy = nlohmann::json::array();
+    wpisy.push_back({{"identifier", "99000000000000000000000001"}, {"subjects", nlohmann::json::array()}});
+    nlohmann::json body;
+    body["result"] = {{"entries", wpisy}, {"requestId", "R" + std::to_string(++numer)}};
+    return {body, {}};
+  };
+  lacze.czekaj = [](double) {};
+  const std::vector<std::string> nrby = {"99000000000000000000000001"};
+  pobierz_wlascicieli(nrby, "2031-01-01", {}, lacze);
+  pobierz_wlascicieli(nrby, "2031-01-01", {}, lacze);                            // from CACHE
+  pobierz_wlascicieli({"99000000000000000000000077"}, "2031-01-01", {}, lacze);  // fails
+  sprawdz_nip_konto("1234567890", "99000000000000000000000001", "2031-01-01", lacze);
+  sprawdz_nip_konto("1234567890", "99000000000000000000000001", "2031-01-01", lacze);  // from CACHE_CHECK
+  SLUCHACZ_ODPOWIEDZI = {};
+  EXPECT_THAT(uslyszane, ElementsAre("S 2031-01-01 99000000000000000000000001=R1",
+                                     "C 1234567890 99000000000000000000000001 2031-01-01 NIE"));
+}
+
+}  // namespace
+}  // namespace wira::historia
