@@ -1,6 +1,7 @@
 // The page in a real browser against the running program: choosing files, verifying, the result's
-// tiles, table and filters, the risk marks, the reader's warnings, the CSV evidence, the print view,
-// error messages, a program that stops answering, and quitting.
+// tiles, the windowed table and its filters, keyboard and sorting, the risk marks, the reader's warnings, the CSV
+// evidence, the print report, the layout at three widths, axe-core's checks, error messages, a program that stops
+// answering, and quitting.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -14,8 +15,16 @@ const LABELS = {
   BRAK_W_WYKAZIE: 'Brak w wykazie', NIEZWERYFIKOWANY: 'Niezweryfikowany', ZGODNY: 'Zgodny',
 };
 const CSV_HEADERS = ['Lp.', 'Nazwa odbiorcy', 'Numer rachunku', 'Kwota', 'NIP odbiorcy', 'Nazwa w wykazie',
-  'NIP w wykazie', 'Status VAT', 'Zgodność nazwy (%)', 'Identyfikator zapytania', 'Sprawdzenie NIP–konto',
-  'Źródło potwierdzenia', 'Źródło statusu', 'Status', 'Stan wykazu na dzień', 'Data sprawdzenia'];
+  'NIP w wykazie', 'Status VAT', 'Zgodność nazwy (%)', 'Status', 'Źródło statusu', 'Identyfikator zapytania',
+  'Sprawdzenie NIP–konto', 'Stan wykazu na dzień', 'Data sprawdzenia', 'Próg zgodności (%)', 'Sprawdzanie NIP–konto',
+  'Źródło danych'];
+const NO_SCORE = new Set(['BLEDNY_NRB', 'NIEZWERYFIKOWANY', 'BRAK_W_WYKAZIE']);
+const SOURCES = { nazwa: 'nazwa odbiorcy', nip_check: 'sprawdzenie NIP–konto' };
+const plDate = (iso) => iso.slice(0, 10).split('-').reverse().join('.');
+const plTime = (iso) => `${plDate(iso)}, ${iso.slice(11, 19)}`;
+
+// The mock server answers every file with one canned result, so this needs the real reader.
+const CANNED = process.env.WIRA_BROWSER_TARGET === 'mock' && 'the mock server does not read the file';
 
 let program;
 let browser;
@@ -41,9 +50,24 @@ after(async () => {
 });
 
 const text = (selector) => page.locator(selector).first().innerText();
-const visibleRows = () => page.locator('[data-wiersze] tr:not([hidden])');
+// Rows built in the windowed table; the small sample files fit whole within its margin once the
+// table's top is in view (open settings can push it below the window).
+const visibleRows = () => page.locator('[data-wiersze] tr[data-lp]');
+async function tableInView(p = page) {
+  await p.evaluate(() => new Promise((resolve) => {
+    window.scrollTo(0, document.querySelector('[data-ramka]').getBoundingClientRect().top + window.scrollY);
+    requestAnimationFrame(() => requestAnimationFrame(resolve));
+  }));
+}
+const count = (t) => Number(String(t).replace(/[\s\u00a0]/g, ''));
+
+// After a result the settings are folded into one line; "Zmień" opens them.
+async function openSettings(p = page) {
+  if (await p.locator('[data-zmien]').isVisible()) await p.click('[data-zmien]');
+}
 
 async function chooseFile(file, p = page) {
+  await openSettings(p);
   const [chooser] = await Promise.all([p.waitForEvent('filechooser'), p.click('[data-wybierz]')]);
   await chooser.setFiles(file);
   await p.waitForFunction((name) => document.querySelector('[data-plik-nazwa]').textContent === name, path.basename(file));
@@ -51,6 +75,7 @@ async function chooseFile(file, p = page) {
 
 // Runs a verification and returns the job's result document as the server delivered it.
 async function verify(progressShot) {
+  await openSettings();
   const [verifyReply] = await Promise.all([
     page.waitForResponse((r) => r.url().endsWith('/api/verify')),
     page.click('[data-sprawdz]'),
@@ -78,13 +103,13 @@ function amountValue(t) {
 async function checkResultShown(wynik, file) {
   assert.equal(wynik.meta.plik, path.basename(file));
   const tiles = await page.locator('[data-kafelek]').evaluateAll((els) => els.map((b) => ({
-    status: b.dataset.kafelek, count: Number(b.querySelector('.kafelek-liczba').textContent),
-  })));
+    status: b.dataset.kafelek, count: b.querySelector('.kafelek-liczba').textContent,
+  }))).then((ts) => ts.map((t) => ({ ...t, count: count(t.count) })));
   assert.deepEqual(tiles.map((t) => t.status), ['', ...STATUSES], 'tiles in worst-first order');
   assert.equal(tiles[0].count, wynik.przelewy.length);
   for (const t of tiles.slice(1)) assert.equal(t.count, wynik.podsumowanie[t.status] || 0, `tile ${t.status}`);
 
-  const rows = await page.locator('[data-wiersze] tr').evaluateAll((trs) => trs.map((tr) => {
+  const rows = await visibleRows().evaluateAll((trs) => trs.map((tr) => {
     const cell = (k) => tr.querySelector(`[data-k="${k}"]`).textContent;
     return { lp: cell('lp'), nrb: cell('nrb'), status: tr.dataset.status, label: cell('status'),
       request: cell('request_id'), risky: tr.classList.contains('wiersz-ryzyko'), name: cell('nazwa') };
@@ -106,7 +131,8 @@ async function checkResultShown(wynik, file) {
     assert.equal(r.risky, p.status !== 'ZGODNY' && amountValue(p.kwota) > 15000, `${where}: risk mark`);
   });
   const meta = await text('[data-meta]');
-  for (const v of [wynik.meta.plik, wynik.meta.data, String(wynik.meta.liczba), String(wynik.meta.unikalne_konta)]) {
+  const date = wynik.meta.data.split('-').reverse().join('.');
+  for (const v of [wynik.meta.plik, date, String(wynik.meta.liczba), String(wynik.meta.unikalne_konta)]) {
     assert.ok(meta.includes(v), `metadata shows ${v}: ${meta}`);
   }
   const risky = rows.filter((r) => r.risky);
@@ -157,6 +183,7 @@ test('every sample file is verified through the file chooser and shown whole', a
 });
 
 test('the NIP check switch is sent with the request', async () => {
+  await openSettings();
   await page.check('[data-nip]', { force: true });
   const sent = page.waitForRequest((r) => r.url().endsWith('/api/verify'));
   lastResult = await verify();
@@ -166,12 +193,14 @@ test('the NIP check switch is sent with the request', async () => {
   assert.equal(body.data, await page.inputValue('[data-data]'));
   assert.equal(body.filename, lastResult.meta.plik);
   assert.ok(lastResult.przelewy.every((p) => p.nip_check === '' || p.nip || p.zrodlo_statusu === 'nazwa'));
+  await openSettings();
   await page.uncheck('[data-nip]', { force: true });
 });
 
 test('a status tile and the text filter narrow the table', async () => {
   const present = STATUSES.filter((s) => lastResult.podsumowanie[s]);
   const status = present[0];
+  await tableInView();
   await page.click(`[data-kafelek="${status}"]`);
   assert.equal(await page.getAttribute(`[data-kafelek="${status}"]`, 'aria-pressed'), 'true');
   const shown = await visibleRows().evaluateAll((trs) => trs.map((tr) => tr.dataset.status));
@@ -191,7 +220,7 @@ test('a status tile and the text filter narrow the table', async () => {
 
   if (/^\d{26}$/.test(target.nrb)) {
     await page.fill('[data-szukaj]', target.nrb.slice(2, 10).replace(/(\d{4})(\d{4})/, '$1 $2'));
-    assert.ok(await page.locator(`[data-wiersze] tr[data-lp="${target.lp}"]:not([hidden])`).count() === 1, 'grouped digits find the account');
+    assert.ok(await page.locator(`[data-wiersze] tr[data-lp="${target.lp}"]`).count() === 1, 'grouped digits find the account');
   }
   await page.fill('[data-szukaj]', 'zzz-nic-takiego');
   assert.equal(await visibleRows().count(), 0);
@@ -232,21 +261,22 @@ function parseCsv(textBody) {
   return rows;
 }
 
-test('the CSV export holds every transfer with its request id and the date of the check', async () => {
-  await page.click('[data-kafelek="ZGODNY"]');  // a filter on screen must not thin out the evidence
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('[data-eksport]')]);
-  await page.click('[data-kafelek="ZGODNY"]');
-  assert.match(download.suggestedFilename(), /^weryfikacja_.+_\d{4}-\d{2}-\d{2}\.csv$/);
-  const file = path.join(tmp, 'eksport.csv');
-  await download.saveAs(file);
+async function download(selector, p = page) {
+  const [d] = await Promise.all([p.waitForEvent('download'), p.click(selector)]);
+  const file = path.join(tmp, d.suggestedFilename());
+  await d.saveAs(file);
   const bytes = fs.readFileSync(file);
   assert.deepEqual([...bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf], 'UTF-8 byte-order mark');
-  const rows = parseCsv(bytes.subarray(3).toString('utf8'));
+  return { name: d.suggestedFilename(), rows: parseCsv(bytes.subarray(3).toString('utf8')) };
+}
+
+// Each CSV row against its transfer, with the values written as the screen shows them.
+function checkCsvRows(rows, przelewy, wynik, settings) {
   assert.deepEqual(rows[0], CSV_HEADERS);
-  assert.equal(rows.length, lastResult.przelewy.length + 1);
-  lastResult.przelewy.forEach((p, i) => {
+  assert.equal(rows.length, przelewy.length + 1);
+  przelewy.forEach((p, i) => {
     const r = Object.fromEntries(CSV_HEADERS.map((h, k) => [h, rows[i + 1][k]]));
-    const where = `CSV row ${i + 1}`;
+    const where = `CSV row ${i + 1} (lp ${p.lp})`;
     assert.equal(r['Lp.'], String(p.lp), where);
     assert.equal(r['Nazwa odbiorcy'].replace(/^'/, ''), p.nazwa, where);
     assert.equal(r['Numer rachunku'].replace(/ /g, ''), p.nrb, where);
@@ -255,15 +285,32 @@ test('the CSV export holds every transfer with its request id and the date of th
     assert.equal(r['Nazwa w wykazie'], p.wykaz_nazwa, where);
     assert.equal(r['NIP w wykazie'], p.wykaz_nip, where);
     assert.equal(r['Status VAT'], p.status_vat, where);
-    assert.equal(r['Zgodność nazwy (%)'], String(p.wynik), where);
-    assert.equal(r['Identyfikator zapytania'], p.request_id, where);
+    assert.equal(r['Zgodność nazwy (%)'], NO_SCORE.has(p.status) ? '–' : String(p.wynik), where);
+    assert.equal(r['Identyfikator zapytania'], p.request_id || '–', where);
     assert.equal(r['Sprawdzenie NIP–konto'], p.nip_check, where);
-    assert.equal(r['Źródło potwierdzenia'], p.nip_check === 'TAK' ? 'tryb demo' : '', where);
-    assert.equal(r['Źródło statusu'], p.zrodlo_statusu, where);
-    assert.equal(r['Status'], p.status, where);
-    assert.equal(r['Stan wykazu na dzień'], lastResult.meta.data, where);
-    assert.equal(r['Data sprawdzenia'], lastResult.meta.czas.replace('T', ' '), where);
+    assert.equal(r['Źródło statusu'], SOURCES[p.zrodlo_statusu], where);
+    assert.equal(r['Status'], LABELS[p.status], where);
+    assert.equal(r['Stan wykazu na dzień'], plDate(wynik.meta.data), where);
+    assert.equal(r['Data sprawdzenia'], plTime(wynik.meta.czas), where);
+    assert.equal(r['Próg zgodności (%)'], String(settings.prog), where);
+    assert.equal(r['Sprawdzanie NIP–konto'], settings.nip ? 'włączone' : 'wyłączone', where);
+    assert.equal(r['Źródło danych'], 'TRYB DEMO – bez zapytań do wykazu', where);
   });
+}
+
+test('the CSV export holds every transfer or the visible ones, in the labels of the screen', async () => {
+  // lastResult was checked with the NIP switch on.
+  await page.click('[data-kafelek="ZGODNY"]');
+  assert.match(await text('[data-eksport]'), /^Eksport CSV – wszystkie \(\d+\)$/);
+  const all = await download('[data-eksport]');  // a filter on screen must not thin out the evidence
+  assert.match(all.name, /^weryfikacja_.+_\d{4}-\d{2}-\d{2}\.csv$/);
+  checkCsvRows(all.rows, lastResult.przelewy, lastResult, { prog: 62, nip: true });
+  const shown = await download('[data-eksport-widoczne]');
+  assert.match(shown.name, /_widoczne\.csv$/);
+  checkCsvRows(shown.rows, lastResult.przelewy.filter((p) => p.status === 'ZGODNY'), lastResult, { prog: 62, nip: true });
+  await page.click('[data-kafelek="ZGODNY"]');
+  assert.equal(await page.locator('[data-eksport-widoczne]').isVisible(), false, 'no choice without a filter');
+  assert.equal(await text('[data-eksport]'), 'Eksport do CSV');
 });
 
 test('cells, accounts and amounts are written safely and readably', async () => {
@@ -293,8 +340,6 @@ const AMOUNT_MARKS = {
   12: 'nieczytelna', 13: '', 14: 'nieczytelna',
 };
 
-// The mock server answers every file with one canned result, so this needs the real reader.
-const CANNED = process.env.WIRA_BROWSER_TARGET === 'mock' && 'the mock server does not read the file';
 
 test('amounts with a currency or grouped digits get the risk mark; unreadable ones are marked apart', { skip: CANNED }, async () => {
   const file = path.join(ROOT, 'tests', 'fixtures', 'page', 'kwoty-z-waluta.csv');
@@ -304,7 +349,7 @@ test('amounts with a currency or grouped digits get the risk mark; unreadable on
   assert.deepEqual(wynik.przelewy.map((p) => p.status),
     [...Array(12).fill('BRAK_W_WYKAZIE'), 'ZGODNY', 'ZGODNY'], 'the fixture gives the intended statuses');
 
-  const rows = await page.locator('[data-wiersze] tr').evaluateAll((trs) => trs.map((tr) => {
+  const rows = await visibleRows().evaluateAll((trs) => trs.map((tr) => {
     const shown = (k) => !tr.querySelector(`[data-k="${k}"]`).hidden;
     return { lp: Number(tr.dataset.lp), amount: tr.querySelector('[data-k="kwota"]').textContent,
       mark: shown('ryzyko') ? '⚠' : shown('nieczytelna') ? 'nieczytelna' : '', risky: tr.classList.contains('wiersz-ryzyko') };
@@ -363,28 +408,354 @@ test("the reader's warnings about the file stand in a banner above the tiles", a
   assert.equal(await banner.isVisible(), false, 'the next result without warnings hides the banner');
 });
 
-test('the print view is a report with the date of the check and every transfer', async () => {
+// Builds the report as the browser does before printing, in print media.
+async function printView(p = page) {
+  await p.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+  await p.emulateMedia({ media: 'print' });
+}
+
+async function endPrintView(p = page) {
+  await p.emulateMedia({ media: 'screen' });
+  await p.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+}
+
+const printedRows = (selector, p = page) => p.locator(`${selector} tbody tr`).evaluateAll((trs) => trs
+  .filter((tr) => getComputedStyle(tr).display !== 'none').map((tr) => ({ lp: tr.dataset.lp, risky: tr.classList.contains('wiersz-ryzyko') })));
+
+test('the print view is a report with the settings, the risky transfers and then every transfer', async () => {
   await page.click(`[data-kafelek="${STATUSES.find((s) => lastResult.podsumowanie[s])}"]`);
-  await page.emulateMedia({ media: 'print' });
+  await printView();
   const report = await text('[data-druk-opis]');
-  assert.ok(report.includes(lastResult.meta.czas.replace('T', ', godz. ')), report);
-  assert.ok(report.includes(lastResult.meta.plik), report);
-  const rowsPrinted = await page.locator('[data-wiersze] tr').evaluateAll((trs) => trs.filter((tr) => getComputedStyle(tr).display !== 'none').length);
-  assert.equal(rowsPrinted, lastResult.przelewy.length, 'filtered rows still print');
+  for (const part of [`Data sprawdzenia: ${plTime(lastResult.meta.czas)}`, `stan wykazu na dzień: ${plDate(lastResult.meta.data)}`,
+    lastResult.meta.plik, 'próg zgodności: 62 %', 'sprawdzanie NIP–konto: wyłączone', 'TRYB DEMO']) {
+    assert.ok(report.includes(part), `${part} in: ${report}`);
+  }
+  const all = await printedRows('[data-druk-wszystkie]');
+  assert.deepEqual(all.map((r) => r.lp), lastResult.przelewy.map((p) => String(p.lp)), 'filtered rows still print, in order');
+  const risky = await printedRows('[data-druk-ryzykowne]');
+  assert.deepEqual(risky.map((r) => r.lp), all.filter((r) => r.risky).map((r) => r.lp), 'the risky transfers first');
+  assert.equal(await page.locator('[data-druk-ryzykowne-sekcja]').isVisible(), risky.length > 0);
+  assert.equal(await page.locator('[data-ramka]').isVisible(), false, 'the screen table is not printed');
   assert.equal(await page.locator('[data-sprawdz]').isVisible(), false, 'controls are not printed');
   await page.screenshot({ path: screenshotPath('wynik-druk.png'), fullPage: true });
   await page.pdf({ path: screenshotPath('raport.pdf'), format: 'A4', landscape: true, printBackground: true });
-  await page.emulateMedia({ media: 'screen' });
+  await endPrintView();
+  assert.equal(await page.locator('[data-druk-wszystkie] tr').count(), 0, 'the report is taken down after printing');
   await page.click('[data-wyczysc]');
+});
+
+test('printed pages are numbered "Strona N z M"', async () => {
+  const margins = await page.evaluate(() => {
+    const out = [];
+    for (const sheet of document.styleSheets) {
+      const walk = (rules) => {
+        for (const r of rules) {
+          if (r instanceof CSSPageRule) for (const m of r.cssRules || []) out.push(`${m.name}: ${m.style.content}`);
+          if (r.cssRules && !(r instanceof CSSPageRule)) walk(r.cssRules);
+        }
+      };
+      walk(sheet.cssRules);
+    }
+    return out;
+  });
+  assert.ok(margins.some((m) => /"Strona " counter\(page\) " z " counter\(pages\)/.test(m)), margins.join('; '));
 });
 
 test('at 800 px wide the page still fits and the table scrolls inside its frame', async () => {
   await page.setViewportSize({ width: 800, height: 860 });
+  await openSettings();
   const width = await page.evaluate(() => document.documentElement.scrollWidth);
   assert.ok(width <= 800, `page is ${width} px wide`);
   assert.equal(await page.locator('[data-sprawdz]').isVisible(), true);
   await page.screenshot({ path: screenshotPath('wynik-800.png') });
   await page.setViewportSize({ width: 1120, height: 860 });
+});
+
+// A file of `count` transfers to the demo register's accounts: every status the demo gives, large
+// amounts, titles, NIPs with dashes; names with Polish letters.
+function bigFile(count, name) {
+  const known = [
+    ['ABC Sp. z o.o.', '38101010100000001234567890', '525-000-11-21'],
+    ['Modre Wrzosy Hurt', '05102030400000009876543210', ''],
+    ['ABC Sp. z o.o.', '74105014451000009011223344', ''],
+    ['Zupełnie Inna Firma Budowlana Sp. z o.o.', '74105014451000009011223344', '999-999-99-99'],
+    ['Budmax Jan Kowalski', '74116022020000000155667788', ''],
+    ['Łąka s.c.', '38101010100000001234567891', ''],
+  ];
+  const lines = ['Odbiorca;Rachunek;Kwota;Tytuł;NIP'];
+  for (let i = 0; i < count; i++) {
+    const [n, a, nip] = known[i % known.length];
+    lines.push(`${n};${a};${(i * 7919) % 30000},${String(i % 100).padStart(2, '0')};FV ${i + 1}/2026;${nip}`);
+  }
+  const file = path.join(tmp, name);
+  fs.writeFileSync(file, lines.join('\r\n') + '\r\n');
+  return file;
+}
+
+const builtRows = (p = page) => p.locator('[data-wiersze] tr[data-lp]').evaluateAll((trs) => trs.map((tr) => Number(tr.dataset.lp)));
+const focusedRow = (p = page) => p.evaluate(() => {
+  const tr = document.activeElement.closest && document.activeElement.closest('tr[data-lp]');
+  if (!tr) return null;
+  const box = tr.getBoundingClientRect();
+  return { lp: Number(tr.dataset.lp), index: Number(tr.getAttribute('aria-rowindex')), inView: box.top >= 0 && box.bottom <= innerHeight };
+});
+
+let big;  // {file, wynik} of 3000 transfers
+
+test('a large result builds only the rows in view, with a scrollbar for all of them and a sticky header', { skip: CANNED }, async () => {
+  await page.setViewportSize({ width: 1366, height: 768 });
+  const file = bigFile(3000, 'duzy.csv');
+  await chooseFile(file);
+  const wynik = await verify();
+  big = { file, wynik };
+  assert.equal(wynik.przelewy.length, 3000);
+  const first = await builtRows();
+  assert.ok(first.length > 0 && first.length < 200, `${first.length} rows built`);
+  assert.deepEqual(first, wynik.przelewy.slice(0, first.length).map((p) => p.lp), 'the first rows in order');
+  const height = await page.evaluate(() => document.documentElement.scrollHeight);
+  assert.ok(height > 3000 * 30, `the page is ${height} px high for 3000 rows`);
+  assert.equal(await page.getAttribute('[data-tabela]', 'aria-rowcount'), '3001');
+  assert.equal(count(await text('[data-kafelek=""] .kafelek-liczba')), 3000);
+
+  await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+  await page.waitForFunction((lp) => document.querySelector(`[data-wiersze] tr[data-lp="${lp}"]`), wynik.przelewy[2999].lp);
+  const last = await builtRows();
+  assert.ok(last.length < 200, `${last.length} rows built at the end`);
+  const header = await page.locator('[data-naglowek-tabeli] th').first().boundingBox();
+  assert.ok(Math.abs(header.y) < 1, `the header stays at the top (y ${header.y})`);
+  await page.screenshot({ path: screenshotPath('wynik-duzy-koniec.png') });
+  await page.evaluate(() => window.scrollTo(0, 0));
+});
+
+test('tiles, the risk view, the search and sorting work on the whole large result', { skip: CANNED }, async () => {
+  const { wynik } = big;
+  const shownCount = async () => {
+    const t = await text('[data-licznik-wierszy]');
+    const m = t.match(/^Pokazano ([\d\s\u00a0]+) z/);
+    return m ? count(m[1]) : count(t.replace(/ przelew.*$/, ''));
+  };
+  await page.click('[data-kafelek="NIEZGODNY"]');
+  assert.equal(await shownCount(), wynik.podsumowanie.NIEZGODNY);
+  assert.equal(await page.getAttribute('[data-tabela]', 'aria-rowcount'), String(wynik.podsumowanie.NIEZGODNY + 1));
+  assert.ok((await page.locator('[data-wiersze] tr[data-lp]').evaluateAll((t) => t.map((tr) => tr.dataset.status)))
+    .every((s) => s === 'NIEZGODNY'));
+  await page.click('[data-kafelek="NIEZGODNY"]');
+
+  await page.check('[data-tylko-ryzyko]');
+  const risky = wynik.przelewy.filter((p) => p.status !== 'ZGODNY' && amountValue(p.kwota) > 15000);
+  assert.equal(await shownCount(), risky.length);
+  await page.uncheck('[data-tylko-ryzyko]');
+
+  // Folded letters and NIPs written with dashes.
+  for (const [query, expected] of [
+    ['zupelnie inna', wynik.przelewy.filter((p) => /ZUPEŁNIE INNA/i.test(p.nazwa + ' ' + p.wykaz_nazwa)).length],
+    ['ŁĄKA', wynik.przelewy.filter((p) => p.nazwa === 'Łąka s.c.').length],
+    ['laka', wynik.przelewy.filter((p) => p.nazwa === 'Łąka s.c.').length],
+    ['525-000-11-21', wynik.przelewy.filter((p) => p.nip === '5250001121' || p.wykaz_nip === '5250001121').length],
+    ['FV 2999/2026', 0],  // titles are not in the result document
+  ]) {
+    await page.fill('[data-szukaj]', query);
+    assert.equal(await shownCount(), expected, `search "${query}"`);
+  }
+  await page.fill('[data-szukaj]', '');
+
+  await page.click('[data-sortuj="kwota"]');
+  assert.equal(await page.getAttribute('[data-kolumna="kwota"]', 'aria-sort'), 'descending');
+  const byAmount = [...wynik.przelewy].sort((a, b) => amountValue(b.kwota) - amountValue(a.kwota));
+  const rows = await builtRows();
+  assert.deepEqual(rows.slice(0, 5).map((lp) => amountValue(wynik.przelewy.find((p) => p.lp === lp).kwota)),
+    byAmount.slice(0, 5).map((p) => amountValue(p.kwota)), 'largest amounts first');
+  await page.click('[data-sortuj="lp"]');
+  assert.deepEqual((await builtRows()).slice(0, 3), [1, 2, 3]);
+  await page.click('[data-sortuj="status"]');
+  assert.deepEqual((await builtRows()).slice(0, 3), wynik.przelewy.slice(0, 3).map((p) => p.lp), 'back to worst first');
+});
+
+test('the keyboard moves the focus through rows that were not built yet', { skip: CANNED }, async () => {
+  const { wynik } = big;
+  await page.focus('[data-ramka]');
+  await page.keyboard.press('ArrowDown');
+  assert.deepEqual(await focusedRow(), { lp: wynik.przelewy[0].lp, index: 2, inView: true });
+  await page.keyboard.press('ArrowDown');
+  assert.equal((await focusedRow()).lp, wynik.przelewy[1].lp);
+  await page.keyboard.press('End');
+  assert.deepEqual(await focusedRow(), { lp: wynik.przelewy[2999].lp, index: 3001, inView: true });
+  await page.keyboard.press('PageUp');
+  const up = await focusedRow();
+  assert.ok(up.index < 3001 && up.inView, `Page Up: ${JSON.stringify(up)}`);
+  await page.keyboard.press('ArrowUp');
+  assert.equal((await focusedRow()).index, up.index - 1);
+  await page.keyboard.press('Home');
+  assert.deepEqual(await focusedRow(), { lp: wynik.przelewy[0].lp, index: 2, inView: true });
+  // A row scrolled away by the mouse leaves the focus on the table, from where the arrows go on.
+  await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight / 2));
+  await page.waitForFunction(() => document.activeElement.matches('[data-ramka]'));
+  await page.keyboard.press('ArrowDown');
+  assert.equal((await focusedRow()).lp, wynik.przelewy[1].lp);
+  await page.evaluate(() => window.scrollTo(0, 0));
+});
+
+test('a large result exports every row and the filtered ones, and prints all its rows', { skip: CANNED }, async () => {
+  const { wynik } = big;
+  const settings = { prog: 62, nip: false };
+  checkCsvRows((await download('[data-eksport]')).rows, wynik.przelewy, wynik, settings);
+  await page.click('[data-kafelek="BRAK_W_WYKAZIE"]');
+  checkCsvRows((await download('[data-eksport-widoczne]')).rows, wynik.przelewy.filter((p) => p.status === 'BRAK_W_WYKAZIE'), wynik, settings);
+  await page.click('[data-kafelek="BRAK_W_WYKAZIE"]');
+  assert.ok((await builtRows()).length < 200);
+  await printView();
+  const all = await printedRows('[data-druk-wszystkie]');
+  assert.equal(all.length, 3000, 'every row is printed');
+  assert.equal((await printedRows('[data-druk-ryzykowne]')).length, all.filter((r) => r.risky).length);
+  assert.equal(await page.locator('[data-druk-za-duzo]').isVisible(), false);
+  await endPrintView();
+});
+
+test('above 5000 rows the report says how many and offers the CSV instead of the full list', { skip: CANNED }, async () => {
+  const file = bigFile(6000, 'bardzo-duzy.csv');
+  await chooseFile(file);
+  const wynik = await verify();
+  await page.click('[data-drukuj]');
+  const dialog = page.locator('[data-dialog-druk]');
+  await dialog.waitFor({ state: 'visible' });
+  assert.match(await dialog.innerText(), /Wynik liczy 6000 przelewów/);
+  const csv = await download('[data-dialog-druk-csv]');
+  assert.equal(csv.rows.length, 6001);
+  assert.equal(await dialog.isVisible(), false);
+  await printView();
+  assert.match(await text('[data-druk-za-duzo]'), /^Wynik liczy 6000 przelewów – za dużo na wydruk pełnej listy\. .*eksport CSV/);
+  assert.equal(await page.locator('[data-druk-wszystkie-sekcja]').isVisible(), false);
+  const risky = await printedRows('[data-druk-ryzykowne]');
+  assert.equal(risky.length, wynik.przelewy.filter((p) => p.status !== 'ZGODNY' && amountValue(p.kwota) > 15000).length);
+  await endPrintView();
+});
+
+test('Polish grouping in tiles and counts', async () => {
+  const big2 = await page.evaluate(() => [liczba(100000), przelewow(100000), liczba(1234), przelewow(22)]);
+  assert.deepEqual(big2, ['100\u00a0000', '100\u00a0000 przelewów', '1234', '22 przelewy']);
+});
+
+test('at 800, 1120 and 1366 px the table fits, headers are whole and the request id is in view', async () => {
+  for (const width of [800, 1120, 1366]) {
+    await page.setViewportSize({ width, height: 768 });
+    await page.waitForTimeout(100);
+    const m = await page.evaluate(() => {
+      const frame = document.querySelector('[data-ramka]').getBoundingClientRect();
+      const cut = [...document.querySelectorAll('[data-naglowek-tabeli] th')]
+        .filter((th) => getComputedStyle(th).visibility !== 'hidden' && th.scrollWidth > th.clientWidth + 1).map((th) => th.textContent.trim());
+      const ids = [...document.querySelectorAll('[data-wiersze] [data-k="request_id"]')].map((td) => td.getBoundingClientRect());
+      return { page: document.documentElement.scrollWidth, table: document.querySelector('[data-tabela]').scrollWidth,
+        frame: frame.width, cut, idsOut: ids.filter((r) => r.right > frame.right || r.width < 40).length, ids: ids.length };
+    });
+    assert.ok(m.page <= width, `${width}: page ${m.page} px wide`);
+    assert.ok(m.table <= m.frame, `${width}: table ${m.table} in a frame of ${m.frame}`);
+    assert.deepEqual(m.cut, [], `${width}: headers cut`);
+    assert.ok(m.ids > 0 && m.idsOut === 0, `${width}: request ids in view (${m.idsOut} of ${m.ids} outside)`);
+    await page.screenshot({ path: screenshotPath(`wynik-${width}.png`) });
+  }
+  await page.setViewportSize({ width: 1120, height: 860 });
+});
+
+test('after a result the settings fold into one line with "Zmień", and the first row is on the first screen', { skip: CANNED }, async () => {
+  await page.setViewportSize({ width: 1366, height: 768 });
+  assert.equal(await page.locator('[data-ustawienia]').isVisible(), false);
+  const line = await text('[data-skrot]');
+  assert.match(line, /Plik: bardzo-duzy\.csv · próg 62 % · stan wykazu na \d{2}\.\d{2}\.\d{4} · sprawdzanie NIP–konto wyłączone/);
+  const row = await page.locator('[data-wiersze] tr[data-lp]').first().boundingBox();
+  assert.ok(row.y < 768, `first row at ${row.y} px`);
+  await page.click('[data-zmien]');
+  assert.equal(await page.locator('[data-ustawienia]').isVisible(), true);
+  assert.equal(await page.evaluate(() => document.activeElement.matches('[data-wybierz]')), true, 'focus on the file button');
+  await page.setViewportSize({ width: 1120, height: 860 });
+});
+
+test('a result made with other settings is marked as no longer matching them', { skip: CANNED }, async () => {
+  const banner = page.locator('[data-nieaktualny]');
+  assert.equal(await banner.isVisible(), false);
+  for (const [change, undo, words] of [
+    [() => page.fill('[data-prog]', '70'), () => page.fill('[data-prog]', '62'), /próg 62 % → 70 %/],
+    [() => page.check('[data-nip]', { force: true }), () => page.uncheck('[data-nip]', { force: true }), /sprawdzanie NIP–konto wyłączone → włączone/],
+    [() => chooseFile(big.file), () => chooseFile(path.join(tmp, 'bardzo-duzy.csv')), /wybrano inny plik/],
+  ]) {
+    await change();
+    assert.equal(await banner.isVisible(), true);
+    assert.match(await banner.innerText(), words);
+    assert.match(await banner.innerText(), /^Wynik nie odpowiada już ustawieniom/);
+    await undo();
+    assert.equal(await banner.isVisible(), false, `undone: ${words}`);
+  }
+});
+
+test('a check is announced to screen readers and moves the focus to the result', async () => {
+  const file = sampleFiles().find((f) => f.endsWith('.csv'));
+  await chooseFile(file);
+  const wynik = lastResult = await verify();
+  const region = page.locator('[data-ogloszenie]');
+  assert.equal(await region.getAttribute('role'), 'status');
+  const said = await region.textContent();
+  assert.match(said, /^Sprawdzono \d+ przelew(y|ów)?\.$/);
+  assert.equal(count(said.match(/\d+/)[0]), wynik.przelewy.length);
+  assert.equal(await region.isHidden(), false, 'the region stays in the page');
+  await page.waitForTimeout(1000);
+  assert.match(await region.textContent(), /^Sprawdzono \d+ przelew/, 'the announcement stays');
+  assert.equal(await page.evaluate(() => document.activeElement.matches('[data-wynik-tytul]')), true, 'focus on the result');
+  assert.match(await text('[data-skrot]'), /^Sprawdzono \d+ przelew/);
+});
+
+test('the summary strip shows the dates in Polish form with the threshold and the NIP check', async () => {
+  const items = await page.locator('[data-meta] div').evaluateAll((ds) => Object.fromEntries(ds.map((d) =>
+    [d.querySelector('dt').textContent, d.querySelector('dd').textContent])));
+  assert.equal(items['Stan wykazu na dzień'], plDate(lastResult.meta.data));
+  assert.equal(items['Sprawdzono'], plTime(lastResult.meta.czas));
+  assert.equal(items['Próg zgodności'], '62 %');
+  assert.equal(items['Sprawdzanie NIP–konto'], 'wyłączone');
+});
+
+test("a title that the reader supplies is shown, searched and exported", async () => {
+  const isJob = (url) => url.pathname === '/api/job';
+  await page.route(isJob, async (route) => {
+    const response = await route.fetch();
+    const job = await response.json();
+    if (job.stan === 'gotowe') job.wynik.przelewy.forEach((p) => { p.tytul = `FV ${p.lp}/2026`; });
+    await route.fulfill({ response, json: job });
+  });
+  try {
+    await verify();
+  } finally {
+    await page.unroute(isJob);
+  }
+  const first = page.locator('[data-wiersze] tr[data-lp]').first();
+  const lp = await first.getAttribute('data-lp');
+  assert.equal(await first.locator('[data-k="tytul"]').textContent(), `FV ${lp}/2026`);
+  await page.fill('[data-szukaj]', `fv ${lp}/2026`);
+  assert.ok((await builtRows()).includes(Number(lp)));
+  await page.fill('[data-szukaj]', '');
+  const csv = await download('[data-eksport]');
+  const k = csv.rows[0].indexOf('Tytuł');
+  assert.equal(k, 2, 'the title stands after the name');
+  assert.equal(csv.rows[1][k], `FV ${csv.rows[1][0]}/2026`);
+});
+
+async function axeViolations(p = page) {
+  await p.addScriptTag({ path: path.join(ROOT, 'tests', 'browser', 'node_modules', 'axe-core', 'axe.min.js') });
+  const found = await p.evaluate(async () => (await window.axe.run(document, { resultTypes: ['violations'] })).violations
+    .filter((v) => ['moderate', 'serious', 'critical'].includes(v.impact))
+    .map((v) => `${v.id} (${v.impact}): ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}`));
+  return found;
+}
+
+test('axe-core finds nothing of moderate impact or worse in the start page, the result and the dialogs', async () => {
+  assert.deepEqual(await axeViolations(), [], 'result view');
+  await page.click('[data-kafelek="ZGODNY"]');
+  await page.focus('[data-ramka]');
+  await page.keyboard.press('ArrowDown');
+  assert.deepEqual(await axeViolations(), [], 'filtered result with a focused row');
+  await page.click('[data-kafelek="ZGODNY"]');
+  const other = await page.context().newPage();
+  await other.goto(program.url + '/');
+  await other.locator('[data-baner-demo]').waitFor({ state: 'visible' });
+  assert.deepEqual(await axeViolations(other), [], 'start page with the demo banner');
+  await other.close();
 });
 
 test('a job that ends in "blad" and a refused upload are reported plainly', async () => {
@@ -397,6 +768,8 @@ test('a job that ends in "blad" and a refused upload are reported plainly', asyn
   assert.match(await text('[data-komunikat]'), /Nie znaleziono przelewów w pliku - sprawdź format\./);
   assert.equal(await page.locator('[data-wynik]').isVisible(), false);
   assert.equal(await page.locator('[data-sprawdz]').isDisabled(), false);
+  assert.equal(await page.evaluate(() => document.activeElement.matches('[data-sprawdz]')), true, 'focus back on the button');
+  assert.match(await page.locator('[data-ogloszenie]').textContent(), /Nie znaleziono przelewów w pliku/, 'the failure is announced');
 
   await page.route('**/api/verify', (route) => route.fulfill({
     status: 400, contentType: 'application/json; charset=utf-8', body: JSON.stringify({ blad: 'nie udalo sie odczytac pliku' }),
@@ -479,10 +852,21 @@ test('a program that takes requests but never answers shows "Brak połączenia" 
   await other.close();
 });
 
-test('"Zamknij program" ends the process and the page says so', async () => {
+test('"Zamknij program" asks first while the result is not saved, then ends the process', async () => {
   await page.click('[data-zamknij]');
+  const dialog = page.locator('[data-dialog-zamknij]');
+  await dialog.waitFor({ state: 'visible' });
+  assert.match(await dialog.innerText(), /nie został wyeksportowany, wydrukowany ani zapisany/);
+  assert.deepEqual(await axeViolations(), [], 'the dialog');
+  await page.click('[data-dialog-zamknij] [data-dialog-anuluj]');
+  assert.equal(await dialog.isVisible(), false);
+  assert.equal(await page.locator('[data-koniec]').isVisible(), false, 'the program goes on');
+  assert.equal((await fetch(program.url + '/api/ping')).status, 200);
+  await page.click('[data-zamknij]');
+  await page.click('[data-dialog-zamknij-tak]');
   await page.locator('[data-koniec]').waitFor({ state: 'visible' });
   assert.match(await text('[data-koniec]'), /Program WIRA Kontrolka został zamknięty[\s\S]*Możesz teraz zamknąć to okno/);
+  assert.deepEqual(await axeViolations(), [], 'the end screen');
   await page.screenshot({ path: screenshotPath('koniec.png') });
   const ended = await Promise.race([program.exited, new Promise((r) => setTimeout(() => r(null), 5000))]);
   assert.ok(ended, 'process ended within 5 s');

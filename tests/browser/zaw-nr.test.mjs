@@ -59,6 +59,7 @@ const META = { plik: 'x.txt', format: 'elixir', kodowanie: 'cp1250', data: '2026
   blad_api: null, licznik: null, czas: '2026-12-20T10:15:42', demo: true };
 const result = (przelewy) => ({ przelewy, podsumowanie: {}, meta: { ...META, liczba: przelewy.length } });
 
+const dayAfter = (iso, days) => new Date(Date.parse(iso) + days * 86400000).toISOString().slice(0, 10);
 const listOf = (wynik) => page.evaluate((w) => listaZawNr(w), wynik);
 
 test('the list takes transfers above 15,000 zł whose account the register did not confirm for the payee', async () => {
@@ -120,14 +121,17 @@ test("the list's CSV: separators, byte-order mark, apostrophes against formulas"
   assert.ok(text.endsWith('\r\n') && !/[^\r]\n/.test(text), 'CR LF line ends');
   const rows = parseCsv(text.slice(1));
   assert.deepEqual(rows, [CSV_HEADERS,  // the nearer last day first
-    ['FIRMA 2', '', '1234563218', '05 1020 3040 0000 0098 7654 3210', '18450,50', '2026-12-20', 'dzień stanu wykazu',
-      '2026-12-27', 'tak', 'NIEZGODNY', '2', 'REQ-2', '2026-12-20', '2026-12-20 10:15:42'],
+    // dates and statuses as the page and the result's export write them
+    ['FIRMA 2', '', '1234563218', '05 1020 3040 0000 0098 7654 3210', '18450,50', '20.12.2026', 'dzień stanu wykazu',
+      '27.12.2026', 'tak', 'Niezgodny', '2', 'REQ-2', '20.12.2026', '20.12.2026, 10:15:42'],
     ["'=HYPERLINK(\"x\")", 'UL. KRÓTKA 2; 00-950 WARSZAWA', '5250001121', '38 1010 1010 0000 0012 3456 7890', '20000,00',
-      '2026-12-21', 'plik', '2026-12-28', 'nie', 'BRAK_W_WYKAZIE', '1', 'REQ-1', '2026-12-20', '2026-12-20 10:15:42'],
+      '21.12.2026', 'plik', '28.12.2026', 'nie', 'Brak w wykazie', '1', 'REQ-1', '20.12.2026', '20.12.2026, 10:15:42'],
   ]);
 });
 
+// After a result the settings are folded into one line; "Zmień" opens them.
 async function verifyExample(nipCheck) {
+  if (await page.locator('[data-zmien]').isVisible()) await page.click('[data-zmien]');
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('[data-wybierz]')]);
   await chooser.setFiles(EXAMPLE);
   if (nipCheck) await page.check('[data-nip]', { force: true });
@@ -141,9 +145,12 @@ async function verifyExample(nipCheck) {
 
 test('the split-payment example: marks in the table, the list on the page, its CSV and the print report', async () => {
   const wynik = await verifyExample(true);
-  const marks = await page.locator('[data-wiersze] tr').evaluateAll((trs) => trs.map((tr) => [Number(tr.dataset.lp),
-    Boolean(tr.querySelector('[data-mpp]')), tr.querySelector('[data-mpp-idc]')?.textContent ?? null]));
-  assert.deepEqual(marks.sort((a, b) => a[0] - b[0]), [
+  // The table builds the rows in view (the spacer rows have no lp); seven rows fit whole.
+  const marksOf = (selector) => page.locator(selector).evaluateAll((trs) => trs.map((tr) => [Number(tr.dataset.lp),
+    Boolean(tr.querySelector('[data-mpp]')), tr.querySelector('[data-mpp-idc]')?.textContent ?? null]))
+    .then((m) => m.sort((a, b) => a[0] - b[0]));
+  const marks = await marksOf('[data-wiersze] tr[data-lp]');
+  assert.deepEqual(marks, [
     [1, true, null], [2, true, null], [3, true, null],
     [4, false, 'IDC „DE123456789” z tytułu nie jest poprawnym NIP-em – pominięty'],
     [5, false, null], [6, false, null], [7, false, null],
@@ -158,11 +165,11 @@ test('the split-payment example: marks in the table, the list on the page, its C
     [...tr.children].map((td) => td.innerText.replace(/\s+/g, ' ').trim())));
   assert.deepEqual(rows, [
     ['2', 'P.H.U. MODRE WRZOSY UL. LEŚNA 7, 05-500 PIASECZNO', '1234563218', '05 1020 3040 0000 0098 7654 3210',
-      '18 450,00 zł', '2026-12-21', '2026-12-28', 'Niezgodny podzielona płatność'],
+      '18 450,00 zł', '21.12.2026', '28.12.2026', 'Niezgodny podzielona płatność'],
     ['3', 'HURTOWNIA POD LIPĄ UL. LIPOWA 5, 00-950 WARSZAWA', '7777777777', '74 1160 2202 0000 0001 5566 7788',
-      '36 900,00 zł', '2026-12-21', '2026-12-28', 'Niezgodny podzielona płatność'],
+      '36 900,00 zł', '21.12.2026', '28.12.2026', 'Niezgodny podzielona płatność'],
     ['5, 6', 'SKLEP OGRODNICZY ZIELONY KĄT UL. POLNA 8, 62-800 KALISZ', '–', '89 1140 2004 0000 3502 1234 5678',
-      '16 000,00 zł', '2026-12-21', '2026-12-28', 'Brak w wykazie'],
+      '16 000,00 zł', '21.12.2026', '28.12.2026', 'Brak w wykazie'],
   ].map((r) => r.map((c) => c.replace(/\s+/g, ' '))));
   await page.locator('[data-zaw]').screenshot({ path: screenshotPath('zaw-nr.png') });
 
@@ -175,18 +182,22 @@ test('the split-payment example: marks in the table, the list on the page, its C
   assert.equal(bytes.subarray(3).toString('utf8'), (await page.evaluate((w) => tekstCsvZawNr(w), wynik)).slice(1));
   const csv = parseCsv(bytes.subarray(3).toString('utf8'));
   assert.deepEqual(csv.slice(1).map((r) => [r[3].replace(/ /g, ''), r[4], r[7], r[8], r[10]]), [
-    ['05102030400000009876543210', '18450,00', '2026-12-28', 'tak', '2'],
-    ['74116022020000000155667788', '36900,00', '2026-12-28', 'tak', '3'],
-    ['89114020040000350212345678', '16000,00', '2026-12-28', 'nie', '5, 6'],
+    ['05102030400000009876543210', '18450,00', '28.12.2026', 'tak', '2'],
+    ['74116022020000000155667788', '36900,00', '28.12.2026', 'tak', '3'],
+    ['89114020040000350212345678', '16000,00', '28.12.2026', 'nie', '5, 6'],
   ]);
 
+  // The report's tables are built for printing and carry the same marks.
+  await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
   await page.emulateMedia({ media: 'print' });
+  assert.deepEqual(await marksOf('[data-druk-wszystkie] tbody tr'), marks);
   assert.equal(await page.locator('[data-zaw-wiersze] tr').count(), 3);
   assert.equal(await page.locator('[data-zaw]').evaluate((el) => getComputedStyle(el).breakBefore), 'page');
   assert.equal(await page.locator('[data-zaw-eksport]').isVisible(), false, 'no buttons on paper');
-  assert.match(await page.locator('[data-zaw-druk-opis]').innerText(), /Stan wykazu na dzień: \d{4}-\d{2}-\d{2} · data sprawdzenia: /);
+  assert.match(await page.locator('[data-zaw-druk-opis]').innerText(), /^Stan wykazu na dzień: \d{2}\.\d{2}\.\d{4} · data sprawdzenia: \d{2}\.\d{2}\.\d{4}, \d{2}:\d{2}:\d{2}$/);
   await page.pdf({ path: screenshotPath('raport-zaw-nr.pdf'), format: 'A4', landscape: true, printBackground: true });
   await page.emulateMedia({ media: 'screen' });
+  await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
 });
 
 test('without the NIP check only the account outside the list is entered; a result without entries hides the list', async () => {
@@ -196,4 +207,28 @@ test('without the NIP check only the account outside the list is entered; a resu
   await page.evaluate((w) => { pokazWynik(w); render(); }, result([transfer(1, '1'.repeat(26), '100.00', 'BRAK_W_WYKAZIE')]));
   assert.equal(await page.locator('[data-zaw]').isVisible(), false);
   assert.deepEqual(pageErrors, [], 'no script errors on the page');
+});
+
+test('a long list shows the nearest deadlines and the first numbers of each account, and fits at 800 px', async () => {
+  const many = '9'.repeat(26);
+  const przelewy = [];
+  for (let i = 1; i <= 1000; i++) przelewy.push(transfer(i, many, '20000.00', 'BRAK_W_WYKAZIE', { data_zlecenia: '2026-12-01' }));
+  for (let i = 0; i < 250; i++) {
+    przelewy.push(transfer(1001 + i, String(1000 + i).padStart(26, '1'), '16000.00', 'BRAK_W_WYKAZIE',
+      { data_zlecenia: dayAfter('2026-12-02', i) }));
+  }
+  const wynik = result(przelewy);
+  await page.setViewportSize({ width: 800, height: 860 });
+  await page.evaluate((w) => { pokazWynik(w); render(); }, wynik);
+  const rows = await page.locator('[data-zaw-wiersze] tr').evaluateAll((trs) => trs.map((tr) => tr.children[0].innerText));
+  assert.equal(rows.length, 200);
+  assert.equal(rows[0], '1, 2, 3, 4, 5 i 995 innych');
+  assert.equal(rows[1], '1001');
+  assert.match(await page.locator('[data-zaw-za-duzo]').innerText(), /^Pokazano 200 z 251 pozycji – te z najbliższym terminem\. Wszystkie zawiera „Lista do ZAW-NR – CSV”\.$/);
+  const width = await page.evaluate(() => document.documentElement.scrollWidth);
+  assert.ok(width <= 800, `page is ${width} px wide`);
+  const csv = parseCsv((await page.evaluate((w) => tekstCsvZawNr(w), wynik)).slice(1));
+  assert.equal(csv.length, 252, 'the CSV holds every entry');
+  assert.equal(csv[1][10].split(', ').length, 1000, 'and every number of the account');
+  await page.setViewportSize({ width: 1120, height: 860 });
 });
