@@ -176,6 +176,7 @@ TEST_F(PlikPlaski, RefusedUploads) {
                    .bajty);
   ASSERT_TRUE(duzy);
   EXPECT_EQ(duzy->status, 413);
+  EXPECT_EQ(duzy->cialo, R"j({"blad": "plik jest za duży (ponad 1024 MB)"})j");
   // A web page's request is refused before its body is read, on both routes.
   for (const char* cel : {"/api/plik-plaski/import?plik=20261220.7z", "/api/plik-plaski/pobierz"}) {
     const std::string zadanie = "POST " + std::string(cel) +
@@ -189,6 +190,49 @@ TEST_F(PlikPlaski, RefusedUploads) {
   std::size_t plikow = 0;
   for ([[maybe_unused]] const auto& w : std::filesystem::directory_iterator(katalog_dni())) ++plikow;
   EXPECT_EQ(plikow, 0u);
+}
+
+// `cialo` as a chunked POST to `cel`, in chunks of at most `kawalek` bytes.
+std::string kawalkami(const std::string& cel, const std::string& cialo, std::size_t kawalek) {
+  std::string z = "POST " + cel + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (std::size_t i = 0; i < cialo.size(); i += kawalek) {
+    const std::string czesc = cialo.substr(i, kawalek);
+    char rozmiar[20];
+    std::snprintf(rozmiar, sizeof rozmiar, "%zx\r\n", czesc.size());
+    z += rozmiar + czesc + "\r\n";
+  }
+  return z + "0\r\n\r\n";
+}
+
+TEST_F(PlikPlaski, ImportKeepsItsOwnBodyLimitTakesChunkedBodiesAndStaysOutOfTheHistory) {
+  // Above the limit of every other route, yet under the import's: the server
+  // waits for the body instead of refusing it, and a client that stops sending
+  // gets no 413 and leaves no upload behind.
+  const auto przerwany =
+      wyslij(program_->port(),
+             "POST /api/plik-plaski/import?plik=20261220.json HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+             "Content-Length: 314572800\r\n\r\n{\"naglowek\"",
+             std::chrono::seconds(10), true);
+  EXPECT_TRUE(przerwany.zamknieta);
+  EXPECT_FALSE(rozbierz(przerwany.bajty)) << przerwany.bajty;
+  std::size_t plikow = 0;
+  for ([[maybe_unused]] const auto& w : std::filesystem::directory_iterator(katalog_dni())) ++plikow;
+  EXPECT_EQ(plikow, 0u);
+
+  const auto o = rozbierz(wyslij(program_->port(), kawalkami("/api/plik-plaski/import?plik=20261220.7z",
+                                                             czytaj(dzien("20261220", true)), 4096))
+                              .bajty);
+  ASSERT_TRUE(o);
+  const json wynik = koniec(job_id(*o));
+  ASSERT_EQ(wynik["stan"], "gotowe") << wynik.dump();
+  EXPECT_EQ(wynik["wynik"]["data"], "2026-12-20");
+  EXPECT_EQ(wynik["wynik"]["sha512"], dni()["dni"][0]["sha512"]);
+  // An import is no check of transfers: the history of checks has nothing of it.
+  EXPECT_EQ(klient_->zapytaj(zadanie_get("/api/historia")).cialo, R"({"przebiegi": []})");
+  const auto historia = program_->localappdata() / "WIRA_Kontrolka" / "historia";
+  std::error_code ec;
+  for (const auto& w : std::filesystem::directory_iterator(historia, ec))
+    EXPECT_EQ(w.path().filename(), "indeks.json") << "a run file: " << w.path();
 }
 
 TEST_F(PlikPlaski, DownloadsTheDayAndReportsUnpublishedAndCutOffDays) {

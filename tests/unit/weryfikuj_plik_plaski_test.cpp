@@ -8,6 +8,7 @@
 
 #include "engine/nazwy.h"
 #include "engine/weryfikuj.h"
+#include "register/bledy_api.h"
 #include "shell/json_tekst.h"
 
 namespace wira {
@@ -25,6 +26,7 @@ struct Stub {
   std::vector<std::pair<std::string, std::string>> sprawdzenia, zapytania_pliku;
   std::vector<std::string> daty_pliku;
   int pauzy = 0;
+  bool limit = false;  // the register refuses every check for the daily limit
 
   OperacjeRejestru operacje() {
     OperacjeRejestru o;
@@ -35,6 +37,7 @@ struct Stub {
     };
     o.sprawdz_nip_konto = [this](const std::string& nip, const std::string& nrb, const std::string&) {
       sprawdzenia.emplace_back(nip, nrb);
+      if (limit) return WynikSprawdzenia{"", std::string(TEKST_LIMITU)};
       return WynikSprawdzenia{"NIE", {}};
     };
     o.pauza = [this](double) { ++pauzy; };
@@ -98,6 +101,48 @@ TEST(WeryfikujPlikPlaski, NoMembersWhenTheFileAnsweredNothing) {
     EXPECT_FALSE(j["meta"].contains("plik_plaski"));
     EXPECT_FALSE(j["przelewy"][0].contains("plik_plaski"));
   }
+}
+
+// The daily limit stops the register's checks for the rest of the run; the flat
+// file answers on, before and after it, as it sends nothing.
+TEST(WeryfikujPlikPlaski, AnswersOnAfterTheRegistersDailyLimit) {
+  Stub stub;
+  stub.limit = true;
+  stub.w_pliku[{"1111111111", K1}] = true;
+  stub.w_pliku[{"4444444444", K1}] = true;
+  const WynikWeryfikacji w =
+      uruchom(stub, "Borek;" + K2 + ";1,00;;2222222222\nBorek;" + K1 + ";1,00;;1111111111\nBorek;" + K2 +
+                        ";1,00;;3333333333\nBorek;" + K1 + ";1,00;;4444444444\n");
+  EXPECT_THAT(stub.sprawdzenia, ElementsAre(std::pair(std::string("2222222222"), K2)));
+  EXPECT_EQ(stub.pauzy, 1);
+  std::map<int, const Przelew*> po_lp;
+  for (const Przelew& p : w.przelewy) po_lp[p.lp] = &p;
+  for (int lp : {1, 3}) EXPECT_EQ(po_lp[lp]->nip_check, TEKST_LIMITU) << lp;
+  for (int lp : {2, 4}) {
+    EXPECT_EQ(po_lp[lp]->nip_check, "TAK") << lp;
+    EXPECT_EQ(po_lp[lp]->plik_plaski, "2026-12-20") << lp;
+  }
+}
+
+// Both optional members of meta follow the fixed ones; the reader's warnings stay last.
+TEST(WeryfikujPlikPlaski, MetaEndsWithTheFlatFileAndThenTheWarnings) {
+  WynikWeryfikacji w;
+  const auto nazwy = [&w] {
+    std::vector<std::string> n;
+    const nlohmann::ordered_json j = do_json(w);
+    for (const auto& [nazwa, wartosc] : j["meta"].items()) n.push_back(nazwa);
+    return n;
+  };
+  const std::vector<std::string> stale = nazwy();
+  EXPECT_EQ(stale.back(), "demo");
+  w.meta.ostrzezenia = {"Wiersz 3: uwaga"};
+  w.meta.plik_plaski = std::pair(std::string("2026-12-20"), std::string(128, 'e'));
+  std::vector<std::string> oczekiwane = stale;
+  oczekiwane.insert(oczekiwane.end(), {"plik_plaski", "ostrzezenia"});
+  EXPECT_EQ(nazwy(), oczekiwane);
+  w.meta.ostrzezenia.clear();
+  oczekiwane.pop_back();
+  EXPECT_EQ(nazwy(), oczekiwane);
 }
 
 TEST(WeryfikujPlikPlaski, NotAskedWithTheNipCheckOff) {
