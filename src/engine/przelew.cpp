@@ -16,6 +16,7 @@ nlohmann::ordered_json do_json(const Przelew& p) {
   j["wynik"] = p.wynik;
   j["request_id"] = p.request_id;
   j["nip_check"] = p.nip_check;
+  if (!p.plik_plaski.empty()) j["plik_plaski"] = p.plik_plaski;
   j["zrodlo_statusu"] = p.zrodlo_statusu;
   j["status"] = p.status;
   if (p.mpp) j["mpp"] = true;

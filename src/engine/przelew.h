@@ -19,6 +19,7 @@ struct Przelew {
   int wynik = 0;  // whole percentage once the run is done
   std::string request_id;
   std::string nip_check;
+  std::string plik_plaski;  // the flat file's day that answered "TAK"; empty (and no member) otherwise
   std::string zrodlo_statusu = "nazwa";
   std::string status;
   // Written only when set: true when `nip` came from a split-payment title.

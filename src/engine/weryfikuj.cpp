@@ -58,6 +58,7 @@ int zaokraglij_polowki_do_parzystej(double x) {
 struct Ocena {
   bool poprawny = false;
   double wynik = 0.0;
+  std::string z_pliku_plaskiego;  // the day of the flat file that confirmed the pair, if one did
 };
 
 void dodaj_dodatki(Przelew& p, const readers::Dodatki& d) {
@@ -146,6 +147,13 @@ WynikSprawdzenia sprawdzenie_po_limicie(const Przelew& p, const std::string& dzi
 
 void sprawdz_nip(Przelew& p, const Ocena& ocena, const std::string& dzien, const OperacjeRejestru& rejestr,
                  bool& limit_checkow) {
+  if (!ocena.z_pliku_plaskiego.empty()) {  // answered locally: no request, no gate, no pause
+    p.nip_check = "TAK";
+    p.plik_plaski = ocena.z_pliku_plaskiego;
+    p.status = ocena.wynik >= PROG_SPRAWDZENIA ? ZGODNY : DO_SPRAWDZENIA;
+    p.zrodlo_statusu = "nip_check";
+    return;
+  }
   const bool po_limicie = limit_checkow;
   const WynikSprawdzenia sprawdzenie =
       po_limicie ? sprawdzenie_po_limicie(p, dzien, rejestr) : rejestr.sprawdz_nip_konto(p.nip, p.nrb, dzien);
@@ -196,6 +204,34 @@ void ocen_przelew(Przelew& p, Ocena& ocena, const WynikWyszukiwania& wyszukanie,
   zostaw_dane_zaw_nr(p);
 }
 
+// Asks the flat file about every transfer that will reach the NIP check; marks
+// the confirmed ones and gives the day that answered, or nullopt when none did.
+std::optional<std::pair<std::string, std::string>> potwierdz_z_pliku(const std::vector<Przelew>& przelewy,
+                                                                     std::vector<Ocena>& oceny,
+                                                                     const WynikWyszukiwania& wyszukanie,
+                                                                     const std::string& dzien,
+                                                                     const OperacjeRejestru& rejestr) {
+  std::vector<std::pair<std::string, std::string>> pary;
+  std::vector<std::size_t> indeksy;
+  for (std::size_t i = 0; i < przelewy.size(); ++i) {
+    const Przelew& p = przelewy[i];
+    if (!oceny[i].poprawny || p.nip.empty() || !wyszukanie.odpowiedz.contains(p.nrb)) continue;
+    pary.emplace_back(p.nip, p.nrb);
+    indeksy.push_back(i);
+  }
+  if (pary.empty()) return std::nullopt;
+  const std::optional<PotwierdzeniaLokalne> wynik = rejestr.potwierdz_lokalnie(pary, dzien);
+  if (!wynik) return std::nullopt;
+  bool odpowiedzial = false;
+  for (std::size_t k = 0; k < indeksy.size() && k < wynik->potwierdzone.size(); ++k) {
+    if (!wynik->potwierdzone[k]) continue;
+    oceny[indeksy[k]].z_pliku_plaskiego = wynik->data;
+    odpowiedzial = true;
+  }
+  if (!odpowiedzial) return std::nullopt;
+  return std::pair(wynik->data, wynik->sha512);
+}
+
 std::vector<std::pair<std::string, long long>> policz_statusy(const std::vector<Przelew>& przelewy) {
   std::vector<std::pair<std::string, long long>> podsumowanie;
   for (const Przelew& p : przelewy) {
@@ -244,6 +280,8 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa
   const WynikWyszukiwania wyszukanie = rejestr.pobierz_wlascicieli(konta, dzien, postep);
 
   zglos(postep, "Porównuję nazwy odbiorców", 92);
+  if (nip_check && rejestr.potwierdz_lokalnie)
+    w.meta.plik_plaski = potwierdz_z_pliku(przelewy, oceny, wyszukanie, dzien, rejestr);
   bool limit_checkow = false;  // for this run only: a later run asks again
   for (std::size_t i = 0; i < przelewy.size(); ++i) {
     ocen_przelew(przelewy[i], oceny[i], wyszukanie, prog, dzien, nip_check, rejestr, limit_checkow);
@@ -284,6 +322,9 @@ nlohmann::ordered_json do_json(const WynikWeryfikacji& w) {
   meta["licznik"] = do_json(m.licznik);
   meta["czas"] = m.czas;
   meta["demo"] = m.demo;
+  // Both optional, after every fixed member; the reader's warnings stay last.
+  if (m.plik_plaski)
+    meta["plik_plaski"] = {{"data", m.plik_plaski->first}, {"sha512", m.plik_plaski->second}};
   if (!m.ostrzezenia.empty()) meta["ostrzezenia"] = m.ostrzezenia;
 
   nlohmann::ordered_json j = nlohmann::ordered_json::object();

@@ -27,8 +27,10 @@ struct MetaWyniku {
   StanLicznika licznik;
   std::string czas;
   bool demo = false;
+  // The flat-file day that answered checks of this run: {data, sha512}.
+  std::optional<std::pair<std::string, std::string>> plik_plaski;
   // Polish texts on places of the file that were probably not read as meant;
-  // written into the document only when there are any.
+  // written into the document only when there are any, as meta's last member.
   std::vector<std::string> ostrzezenia;
 };
 

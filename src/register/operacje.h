@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "register/licznik.h"
+#include "register/potwierdzenia_lokalne.h"
 #include "register/rekordy.h"
 
 namespace wira {
@@ -28,6 +29,9 @@ struct OperacjeRejestru {
   // A copy of the counters taken in one piece.
   std::function<StanLicznika()> licznik;
   bool demo = false;
+  // Checks answered before the register (the flat file); a pair it confirms
+  // gets "TAK" with no request and no pause. Empty: every check goes to the register.
+  PotwierdzLokalnie potwierdz_lokalnie;
 };
 
 // Whether WIRA_MOCK holds a non-empty value.

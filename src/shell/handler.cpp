@@ -10,6 +10,7 @@
 #include "register/licznik.h"
 #include "shell/start.h"
 #include "shell/trasy_historii.h"
+#include "shell/trasy_pliku_plaskiego.h"
 #include "shell/trasy_zadan.h"
 #include "text/utf8.h"
 #include "text/wielkosc_liter.h"
@@ -211,17 +212,26 @@ Odpowiedz Handler::get(const ZapytanieHttp& z) const {
   }
   if (cel.starts_with("/api/job")) return obsluz_job(cel);
   if (cel == "/api/ping") return ping();
+  if (cel == "/api/plik-plaski") return obsluz_plik_plaski_lista();
   if (cel == "/api/historia") return obsluz_historie();
   if (cel.starts_with("/api/historia/wynik")) return obsluz_wynik_historii(cel);
   if (cel.starts_with("/api/historia/zapis")) return obsluz_zapis_historii(cel);
   return nie_znaleziono();
 }
 
+std::optional<std::filesystem::path> Handler::plik_na_cialo(const ZapytanieHttp& z) const {
+  if (z.metoda != "POST" || !cel_importu_pliku_plaskiego(z.cel)) return std::nullopt;
+  return plik_na_import();
+}
+
 Odpowiedz Handler::post(const ZapytanieHttp& z) const {
+  if (cel_importu_pliku_plaskiego(z.cel))
+    return obsluz_plik_plaski_import(z);  // the body is a file, not JSON
   auto body = cialo_json(z.cialo);
   if (!body) return odpowiedz_blad(400, "nieprawidlowe zadanie");
   if (z.cel == "/api/verify") return obsluz_verify(*body);
   if (z.cel == "/api/quit") return zakoncz();
+  if (z.cel == "/api/plik-plaski/pobierz") return obsluz_plik_plaski_pobierz(*body);
   if (z.cel == "/api/historia/usun") return obsluz_usun_z_historii(*body);
   return nie_znaleziono();
 }

@@ -18,7 +18,8 @@ struct ZapytanieHttp {
   std::string metoda;  // "GET" or "POST"; the server answers other methods itself
   std::string cel;     // the request target exactly as it arrived
   std::vector<std::pair<std::string, std::string>> naglowki;
-  std::string cialo;  // the body bytes, read whole (POST only)
+  std::string cialo;                      // the body bytes, read whole (POST only)
+  std::filesystem::path plik_ciala = {};  // instead, where a large upload's body was streamed to
 };
 
 // The POST body as a JSON value: {} when empty; nullopt when it is not strict
@@ -63,6 +64,10 @@ class Handler {
   // nullopt and marks the process as in use (OSTATNI_PING := now), unless it
   // comes from another web site: such a GET is served but keeps nothing alive.
   std::optional<Odpowiedz> przyjmij(const ZapytanieHttp& z) const;
+
+  // Where the body of `z` is to be streamed instead of memory (the flat
+  // file's import, up to MAX_PLIK_PLASKI); nullopt: read it whole.
+  std::optional<std::filesystem::path> plik_na_cialo(const ZapytanieHttp& z) const;
 
   // Routing, once the body (if any) has been read.
   Odpowiedz odpowiedz(const ZapytanieHttp& z) const;

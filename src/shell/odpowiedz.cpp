@@ -1,7 +1,6 @@
 // The JSON and error replies shared by every route.
 #include "shell/odpowiedz.h"
 
-#include "limity.h"
 #include "shell/json_tekst.h"
 
 namespace wira::shell {
@@ -22,9 +21,9 @@ Odpowiedz odpowiedz_blad(int kod, std::string_view tekst) {
 
 Odpowiedz nie_znaleziono() { return odpowiedz_blad(404, "nie znaleziono"); }
 
-Odpowiedz za_duze_cialo() {
+Odpowiedz za_duze_cialo(std::size_t limit) {
   constexpr std::size_t MB = std::size_t{1024} * 1024;
-  return odpowiedz_blad(413, "plik jest za duży (ponad " + std::to_string(MAX_CIALO_ZAPYTANIA / MB) + " MB)");
+  return odpowiedz_blad(413, "plik jest za duży (ponad " + std::to_string(limit / MB) + " MB)");
 }
 
 }  // namespace wira::shell

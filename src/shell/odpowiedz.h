@@ -2,6 +2,7 @@
 // content type, body and the headers that follow Content-Length, in order.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -37,7 +38,8 @@ Odpowiedz odpowiedz_blad(int kod, std::string_view tekst);
 // 404 with `blad` "nie znaleziono".
 Odpowiedz nie_znaleziono();
 
-// 413 for a request body above MAX_CIALO_ZAPYTANIA, sent before the body is read.
-Odpowiedz za_duze_cialo();
+// 413 for a request body above its route's `limit` (MAX_CIALO_ZAPYTANIA, or
+// MAX_PLIK_PLASKI for the flat file's import), sent before the body is read.
+Odpowiedz za_duze_cialo(std::size_t limit);
 
 }  // namespace wira::shell

@@ -111,14 +111,22 @@ class Sesja {
       return;
     }
     // A body announced by Content-Length or sent chunked; none without either.
+    // The flat file's import goes to disk under its own limit, the rest to memory.
     if (req.method() == http::verb::post && !parser_.is_done()) {
-      if (parser_.content_length().value_or(0) > MAX_CIALO_ZAPYTANIA) {
-        wyslij(za_duze_cialo());
+      auto plik = handler.plik_na_cialo(z);
+      const std::size_t limit = plik ? MAX_PLIK_PLASKI : MAX_CIALO_ZAPYTANIA;
+      if (parser_.content_length().value_or(0) > limit) {
+        wyslij(za_duze_cialo(limit));  // before any of the body
         return;
       }
-      parser_.body_limit(MAX_CIALO_ZAPYTANIA);  // what a chunked body may reach
-      if (czytaj_cialo()) return;
-      z.cialo = std::move(parser_.get().body());
+      if (plik) {
+        if (czytaj_cialo_do_pliku(*plik)) return;
+        z.plik_ciala = std::move(*plik);
+      } else {
+        parser_.body_limit(MAX_CIALO_ZAPYTANIA);  // what a chunked body may reach
+        if (czytaj_cialo()) return;
+        z.cialo = std::move(parser_.get().body());
+      }
     }
     wyslij(handler.odpowiedz(z));
   }
@@ -144,7 +152,29 @@ class Sesja {
     http::read(strumien_, bufor_, parser_, ec);
     if (!ec) return false;
     if (ec == http::error::body_limit)
-      wyslij(za_duze_cialo());
+      wyslij(za_duze_cialo(MAX_CIALO_ZAPYTANIA));
+    else if (!koniec_polaczenia(ec))
+      wyslij(blad_warstwy(http::status::bad_request));
+    return true;
+  }
+
+  // The body streamed to `plik` (the flat file's upload, chunked or not, up to
+  // MAX_PLIK_PLASKI); true as czytaj_cialo. On any failure the file is removed.
+  bool czytaj_cialo_do_pliku(const std::filesystem::path& plik) {
+    http::request_parser<http::file_body> p{std::move(parser_)};
+    p.body_limit(MAX_PLIK_PLASKI);
+    beast::error_code ec;
+    p.get().body().open(plik.string().c_str(), beast::file_mode::write, ec);
+    if (!ec) {
+      strumien_.termin_za(std::chrono::seconds(LIMIT_ODCZYTU_S));
+      http::read(strumien_, bufor_, p, ec);
+    }
+    p.get().body().close();
+    if (!ec) return false;
+    std::error_code pomijany;
+    std::filesystem::remove(plik, pomijany);
+    if (ec == http::error::body_limit)
+      wyslij(za_duze_cialo(MAX_PLIK_PLASKI));
     else if (!koniec_polaczenia(ec))
       wyslij(blad_warstwy(http::status::bad_request));
     return true;

@@ -14,6 +14,7 @@
 #include "shell/losowe.h"
 #include "shell/parametry_zadania.h"
 #include "shell/platforma.h"
+#include "shell/plik_plaski_procesu.h"
 #include "shell/trasy_zadan.h"
 
 namespace wira::shell {
@@ -151,6 +152,7 @@ void dopisz_przelew(std::string& cel, const Przelew& p) {
   dopisz_czlon(cel, R"(, "wynik": )", p.wynik);
   dopisz_czlon(cel, R"(, "request_id": )", p.request_id);
   dopisz_czlon(cel, R"(, "nip_check": )", p.nip_check);
+  if (!p.plik_plaski.empty()) dopisz_czlon(cel, R"(, "plik_plaski": )", p.plik_plaski);
   dopisz_czlon(cel, R"(, "zrodlo_statusu": )", p.zrodlo_statusu);
   dopisz_czlon(cel, R"(, "status": )", p.status);
   dopisz_dodatki(cel, p);
@@ -164,8 +166,8 @@ std::size_t szacowany_rozmiar(const WynikWeryfikacji& wynik) {
   for (const Przelew& p : wynik.przelewy) {
     rozmiar += STALA_CZESC + p.nazwa.size() + p.nrb.size() + p.kwota.size() + p.nip.size() +
                p.wykaz_nazwa.size() + p.wykaz_nip.size() + p.status_vat.size() + p.request_id.size() +
-               p.nip_check.size() + p.zrodlo_statusu.size() + p.status.size() + p.mpp_idc.size() +
-               p.adres.size() + p.data_zlecenia.size();
+               p.nip_check.size() + p.plik_plaski.size() + p.zrodlo_statusu.size() + p.status.size() +
+               p.mpp_idc.size() + p.adres.size() + p.data_zlecenia.size();
   }
   return rozmiar;
 }
@@ -303,7 +305,9 @@ std::string id_z_celu(std::string_view cel) {
 Uruchomienie uruchomienie_procesu() {
   return [](std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
             const std::string& dzien, bool nip_check, const Postep& postep) {
-    return weryfikuj(dane_bajty, nazwa_pliku, prog, dzien, nip_check, postep, operacje_procesu());
+    OperacjeRejestru operacje = operacje_procesu();
+    operacje.potwierdz_lokalnie = potwierdzenia_z_pliku_plaskiego();
+    return weryfikuj(dane_bajty, nazwa_pliku, prog, dzien, nip_check, postep, operacje);
   };
 }
 

@@ -249,6 +249,13 @@ TEST(ZadaniaWynik, DocumentTextIsTheWriterFormOfTheWholeTree) {
   w.przelewy[1].mpp = true;
   EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
   EXPECT_THAT(tekst_wyniku(w), HasSubstr(R"("status": "ZGODNY", "mpp": true, "adres": )"));
+  // The flat file's day on one transfer and in meta, with the reader's warnings after it.
+  w.przelewy[1].plik_plaski = "2026-12-20";
+  w.meta.plik_plaski = std::pair(std::string("2026-12-20"), std::string(128, 'e'));
+  w.meta.ostrzezenia = {"Wiersz 2: uwaga"};
+  EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
+  EXPECT_THAT(tekst_wyniku(w),
+              HasSubstr(R"("nip_check": "", "plik_plaski": "2026-12-20", "zrodlo_statusu": )"));
   w.przelewy.clear();
   w.meta.blad_api.reset();
   EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));

@@ -1,0 +1,22 @@
+// Masks of virtual accounts: 26 characters whose characters 3-10 are the
+// bank's sort code; a 'Y' takes the account's digit at its position, every
+// other character stays as it is ('X' stays the letter X).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace wira::plik_plaski {
+
+inline constexpr std::size_t DLUGOSC_MASKI = 26;
+
+// The sort code of a 26-character account or mask (characters 3-10).
+std::string_view numer_banku(std::string_view konto_lub_maska);
+
+// Whether `maska` has the shape of a mask: 26 characters, a sort code of digits.
+bool poprawna_maska(std::string_view maska);
+
+// The candidate account a mask makes of `konto` (both 26 characters).
+std::string kandydat_z_maski(std::string_view maska, std::string_view konto);
+
+}  // namespace wira::plik_plaski

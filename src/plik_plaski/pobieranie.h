@@ -1,0 +1,30 @@
+// Downloading a day's archive from the ministry (WIRA_PLIK_PLASKI_URL for
+// tests and mirrors), with the register's TLS rules: https only, the
+// certificate and host name always checked, SSL_CERT_FILE honoured.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace wira::plik_plaski {
+
+inline constexpr const char* DOMYSLNY_ADRES_PLIKU_PLASKIEGO =
+    "https://wykazpodatnikowvat.mf.gov.pl/plikplaski/";
+
+// The archive's address for day `rrrrmmdd`: the base (WIRA_PLIK_PLASKI_URL or
+// the default, a "/" added when missing) followed by YYYYMMDD.7z.
+std::string adres_archiwum(std::string_view rrrrmmdd);
+
+// Bytes received and the whole size (0 while unknown).
+using PostepPobierania = std::function<void(std::uint64_t bajty, std::uint64_t razem)>;
+
+// Downloads `adres` into `plik`. Throws std::runtime_error with the user's
+// text on a refused address, a failed connection, an HTTP error (404: the day
+// is not published yet) or a cut-off transfer; `plik` is then removed.
+void pobierz_archiwum(const std::string& adres, const std::filesystem::path& plik, std::string_view rrrrmmdd,
+                      const PostepPobierania& postep);
+
+}  // namespace wira::plik_plaski

@@ -1,0 +1,23 @@
+// NIP–account pairs answered on this machine before the register is asked
+// (the ministry's daily flat file), as the verification run sees them.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wira {
+
+struct PotwierdzeniaLokalne {
+  std::string data;                // the day of the source, YYYY-MM-DD
+  std::string sha512;              // the source file's SHA-512, lower-case hex, or empty
+  std::vector<char> potwierdzone;  // one flag a pair, in the pairs' order
+};
+
+// Pairs (NIP, account) and the run's date; nullopt when no source holds that date.
+using PotwierdzLokalnie = std::function<std::optional<PotwierdzeniaLokalne>(
+    const std::vector<std::pair<std::string, std::string>>& pary, const std::string& dzien)>;
+
+}  // namespace wira

@@ -1,0 +1,40 @@
+// The run's flat-file source over the day indexes in the data directory.
+#include "shell/plik_plaski_procesu.h"
+
+#include <exception>
+#include <map>
+
+#include "plik_plaski/dni.h"
+#include "plik_plaski/indeks.h"
+#include "plik_plaski/sprawdzanie.h"
+#include "shell/start.h"
+
+namespace wira::shell {
+
+std::filesystem::path katalog_pliku_plaskiego() { return KATALOG_DANE / "plik_plaski"; }
+
+PotwierdzLokalnie potwierdzenia_z_pliku_plaskiego() {
+  return [](const std::vector<std::pair<std::string, std::string>>& pary,
+            const std::string& dzien) -> std::optional<PotwierdzeniaLokalne> {
+    const std::string zwarta = plik_plaski::data_zwarta(dzien);
+    if (zwarta.empty()) return std::nullopt;
+    const auto wpis = plik_plaski::dzien(katalog_pliku_plaskiego(), zwarta);
+    if (!wpis) return std::nullopt;
+    try {
+      const plik_plaski::IndeksDnia indeks(plik_plaski::sciezka_dnia(katalog_pliku_plaskiego(), zwarta));
+      std::map<std::pair<std::string, std::string>, std::size_t> rozne;
+      std::vector<plik_plaski::Para> do_sprawdzenia;
+      for (const auto& para : pary)
+        if (rozne.emplace(para, do_sprawdzenia.size()).second)
+          do_sprawdzenia.push_back({para.first, para.second});
+      const std::vector<char> wyniki = plik_plaski::sprawdz_pary(indeks, do_sprawdzenia);
+      PotwierdzeniaLokalne p{wpis->data, wpis->sha512, {}};
+      for (const auto& para : pary) p.potwierdzone.push_back(wyniki[rozne.at(para)]);
+      return p;
+    } catch (const std::exception&) {
+      return std::nullopt;  // removed or damaged meanwhile: the register answers
+    }
+  };
+}
+
+}  // namespace wira::shell

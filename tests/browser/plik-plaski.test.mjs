@@ -1,0 +1,112 @@
+// The "Plik płaski" panel in a real browser against the program in demo mode: a day file chosen
+// with "Wczytaj plik" is imported and listed with its size, the NIP hint names it, and a verification
+// shows which "TAK" came from the flat file, in the table, the CSV export and the print report.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { ROOT, startProgram, startBrowser, screenshotPath } from './harness.mjs';
+
+let program;
+let browser;
+let page;
+const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'wira-pp-'));
+const pageErrors = [];
+
+// The flat file's hash, computed here with Node's crypto: s = date + NIP + account, then rounds of hex SHA-512.
+function chain(s, rounds) {
+  for (let i = 0; i < rounds; i++) s = crypto.createHash('sha512').update(s).digest('hex');
+  return s;
+}
+
+function today() {
+  const d = new Date();
+  return `${d.getFullYear()}${String(d.getMonth() + 1).padStart(2, '0')}${String(d.getDate()).padStart(2, '0')}`;
+}
+
+// A day file holding the ABC pair of the example CSV among random hashes.
+function dayFile(date) {
+  const active = [chain(date + '5250001121' + '38101010100000001234567890', 5000)];
+  for (let i = 0; i < 20; i++) active.push(crypto.randomBytes(64).toString('hex'));
+  active.sort();
+  const body = {
+    naglowek: { dataGenerowaniaDanych: date, liczbaTransformacji: '5000', schemat: 'RRRRMMDDNNNNNNNNNNBBBBBBBBBBBBBBBBBBBBBBBBBB' },
+    skrotyPodatnikowCzynnych: active,
+    skrotyPodatnikowZwolnionych: [crypto.randomBytes(64).toString('hex')],
+    maski: ['XX10203040YYYXXXXXXXXXXXXX'],
+  };
+  const file = path.join(tmp, `${date}.json`);
+  fs.writeFileSync(file, JSON.stringify(body));
+  return file;
+}
+
+before(async () => {
+  program = await startProgram();
+  browser = await startBrowser();
+  const context = await browser.newContext({ viewport: { width: 1120, height: 900 }, acceptDownloads: true, locale: 'pl-PL' });
+  page = await context.newPage();
+  page.on('pageerror', (e) => pageErrors.push(String(e)));
+  await page.goto(program.url + '/');
+});
+
+after(async () => {
+  await browser?.close();
+  program?.stop();
+  program?.cleanup();
+  fs.rmSync(tmp, { recursive: true, force: true });
+});
+
+test('a day file is imported from the panel and answers the NIP checks it holds', async () => {
+  await page.waitForFunction(() => document.querySelector('[data-pp-rozmiar]').textContent === 'Brak wczytanych dni.');
+  await page.locator('[data-baner-demo]').waitFor({ state: 'visible' });
+  assert.equal(await page.locator('[data-pp-pobierz]').isDisabled(), true, 'no download in demo mode');
+  assert.equal(await page.locator('[data-pp-podpowiedz]').isVisible(), false);
+
+  const date = today();
+  const iso = `${date.slice(0, 4)}-${date.slice(4, 6)}-${date.slice(6)}`;
+  const pl = `${date.slice(6)}.${date.slice(4, 6)}.${date.slice(0, 4)}`;  // as the page writes dates
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('[data-pp-wczytaj]')]);
+  await chooser.setFiles(dayFile(date));
+  await page.locator(`[data-pp-dzien="${iso}"]`).waitFor({ timeout: 20000 });
+  assert.match(await page.locator(`[data-pp-dzien="${iso}"]`).innerText(), /21 czynnych, 1 zwolnionych, 1 masek/);
+  assert.match(await page.locator('[data-pp-rozmiar]').innerText(), /^Na dysku: \d/);
+  assert.match(await page.locator('[data-pp-komunikat]').innerText(), new RegExp(`z dnia ${pl} jest gotowy`));
+  assert.equal(await page.locator('[data-pp-podpowiedz]').isVisible(), true, 'the NIP hint names the day');
+
+  const [csvChooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('[data-wybierz]')]);
+  await csvChooser.setFiles(path.join(ROOT, 'examples', 'przelewy-z-naglowkiem.csv'));
+  await page.check('[data-nip]', { force: true });  // the switch's track covers the box
+  const [reply] = await Promise.all([page.waitForResponse((r) => r.url().endsWith('/api/verify')), page.click('[data-sprawdz]')]);
+  const { job_id: id } = await reply.json();
+  await page.locator('[data-wynik]').waitFor({ state: 'visible', timeout: 20000 });
+  const wynik = (await (await fetch(`${program.url}/api/job?id=${id}`)).json()).wynik;
+  assert.equal(wynik.meta.plik_plaski.data, iso);
+  assert.match(await page.locator('[data-meta]').innerText(), new RegExp(`Plik płaski\\s+z dnia ${pl}`));
+
+  const sources = await page.locator('[data-wiersze] tr[data-lp]').evaluateAll((trs) => Object.fromEntries(trs.map((tr) => [
+    tr.dataset.lp, tr.querySelector('[data-k="zrodlo-tak"]').hidden ? '' : tr.querySelector('[data-k="zrodlo-tak"]').textContent])));
+  for (const p of wynik.przelewy) {
+    const expected = p.nip_check !== 'TAK' ? '' : p.plik_plaski ? `plik płaski ${pl}` : 'tryb demo';
+    assert.equal(sources[p.lp], expected, `lp ${p.lp}`);
+  }
+  assert.ok(wynik.przelewy.some((p) => p.plik_plaski), 'the flat file answered');
+  assert.ok(wynik.przelewy.some((p) => p.nip_check === 'TAK' && !p.plik_plaski), 'and the demo register the rest');
+
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('[data-eksport]')]);
+  const [header, ...rows] = fs.readFileSync(await download.path(), 'utf8').replace(/^\ufeff/, '').trimEnd().split('\r\n')
+    .map((line) => line.split(';'));
+  const column = header.indexOf('Źródło potwierdzenia');
+  assert.equal(header[column - 1], 'Sprawdzenie NIP–konto', 'the source stands beside the check');
+  const csvSources = Object.fromEntries(rows.map((r) => [r[0], r[column]]));
+  for (const p of wynik.przelewy) {
+    const expected = p.nip_check !== 'TAK' ? '' : p.plik_plaski ? `plik płaski z ${pl}, bez identyfikatora zapytania` : 'tryb demo';
+    assert.equal(csvSources[p.lp], expected, `CSV lp ${p.lp}`);
+  }
+  await page.emulateMedia({ media: 'print' });
+  assert.match(await page.locator('[data-druk-opis]').innerText(), new RegExp(`z pliku płaskiego z dnia ${pl}.*bez identyfikatora zapytania`));
+  await page.emulateMedia({ media: 'screen' });
+  await page.screenshot({ path: screenshotPath('plik-plaski.png'), fullPage: true });
+  assert.deepEqual(pageErrors, []);
+});

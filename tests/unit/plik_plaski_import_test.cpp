@@ -1,0 +1,197 @@
+// Importing flat-file days (JSON and 7z) into the index, lookups of pairs,
+// masks and NIP-only entries, and the files an import must refuse whole.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "plik_plaski/dni.h"
+#include "plik_plaski/import.h"
+#include "plik_plaski/indeks.h"
+#include "plik_plaski/sprawdzanie.h"
+#include "support/plik_plaski_generator.h"
+#include "support/temp_dir.h"
+
+namespace wira::plik_plaski {
+namespace {
+
+const std::string NIP_A = "5250001121", KONTO_A = "38101010100000001234567890";
+const std::string NIP_Z = "1234563218", KONTO_Z = "74116022020000000155667788";
+const std::string NIP_BEZ_KONTA = "7740001454";
+const std::string NIP_WIRTUALNY = "9542751368";
+const std::string MASKA = "XX10100055YYYXXXXXXXXXXXXX";
+// An account of the mask's bank whose candidate is on the list.
+const std::string KONTO_WIRTUALNE = "27101000551234567890123456";
+
+test::OpisDniaTestowego dzien_testowy(const std::string& data = "20261221") {
+  test::OpisDniaTestowego o;
+  o.data = data;
+  o.pary = {{NIP_A, KONTO_A, false},
+            {NIP_Z, KONTO_Z, true},
+            {NIP_BEZ_KONTA, "", false},
+            {NIP_WIRTUALNY, "XX10100055123XXXXXXXXXXXXX", false}};  // MASKA over KONTO_WIRTUALNE
+  o.maski = {MASKA, "XX10100055YYYYYYXXXXXXXXXX", "XX10203000YYYYXXXXXXXXXXXX"};
+  return o;
+}
+
+std::size_t liczba_plikow(const std::filesystem::path& katalog) {
+  std::error_code ec;
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& w : std::filesystem::directory_iterator(katalog, ec)) ++n;
+  return n;
+}
+
+void zapisz(const std::filesystem::path& p, const std::string& tresc) {
+  std::ofstream(p, std::ios::binary) << tresc;
+}
+
+class ImportPlikuPlaskiego : public ::testing::Test {
+ protected:
+  std::filesystem::path plik(const std::string& nazwa) const { return pliki_.sciezka() / nazwa; }
+  std::filesystem::path katalog() const { return dane_.sciezka() / "plik_plaski"; }
+
+  DzienPliku importuj_plik(const std::filesystem::path& p, const std::string& oczekiwana = {}) {
+    ZlecenieImportu z;
+    z.plik = p;
+    z.nazwa = p.filename().string();
+    z.oczekiwana_data = oczekiwana;
+    return importuj(z, katalog(), nullptr);
+  }
+
+  test::KatalogTymczasowy pliki_, dane_;
+};
+
+TEST_F(ImportPlikuPlaskiego, JsonDayAnswersItsPairs) {
+  const std::string sha = test::zapisz_dzien_json(dzien_testowy(), plik("20261221.json"));
+  const DzienPliku d = importuj_plik(plik("20261221.json"));
+  EXPECT_EQ(d.data, "2026-12-21");
+  EXPECT_EQ(d.czynni, 200u + 3u);
+  EXPECT_EQ(d.zwolnieni, 50u + 1u);
+  EXPECT_EQ(d.maski, 3u);
+  EXPECT_EQ(d.sha512, sha);
+  EXPECT_EQ(d.rozmiar, std::filesystem::file_size(sciezka_dnia(katalog(), "20261221")));
+  EXPECT_LE(d.rozmiar, 256u + 254u * 64u + 2u * 65537u * 4u + 3u * 26u);
+
+  const IndeksDnia indeks(sciezka_dnia(katalog(), "20261221"));
+  struct Przypadek {
+    std::string nip, konto;
+    bool jest;
+    const char* opis;
+  } przypadki[] = {
+      {NIP_A, KONTO_A, true, "active taxpayer's pair"},
+      {NIP_Z, KONTO_Z, true, "exempt taxpayer's pair"},
+      {NIP_A, KONTO_Z, false, "an account of another taxpayer"},
+      {NIP_BEZ_KONTA, "", true, "NIP-only entry"},
+      {NIP_BEZ_KONTA, KONTO_A, false, "NIP-only entry does not confirm an account"},
+      {NIP_WIRTUALNY, KONTO_WIRTUALNE, true, "virtual account through its bank's mask"},
+      {NIP_WIRTUALNY, "27101000551234567890999999", true, "digits under X do not matter"},
+      {NIP_WIRTUALNY, "27101000551244567890123456", false, "near miss: another digit under Y"},
+      {NIP_WIRTUALNY, "27101000561234567890123456", false, "another bank: its masks do not apply"},
+      {NIP_A, "27101000551234567890123456", false, "mask candidate of another NIP"},
+  };
+  std::vector<Para> pary;
+  for (const auto& p : przypadki) {
+    EXPECT_EQ(sprawdz_pare(indeks, {p.nip, p.konto}), p.jest) << p.opis;
+    pary.push_back({p.nip, p.konto});
+  }
+  const std::vector<char> rownolegle = sprawdz_pary(indeks, pary, 4);
+  for (std::size_t i = 0; i < pary.size(); ++i)
+    EXPECT_EQ(rownolegle[i] != 0, przypadki[i].jest) << przypadki[i].opis;
+}
+
+TEST_F(ImportPlikuPlaskiego, ArchiveWithItsChecksum) {
+  const std::string sha = test::zapisz_dzien_json(dzien_testowy(), plik("20261221.json"));
+  test::zapisz_7z(plik("20261221.json"), sha, plik("20261221.7z"));
+  const DzienPliku d = importuj_plik(plik("20261221.7z"));
+  EXPECT_EQ(d.sha512, sha);
+  EXPECT_TRUE(sprawdz_pare(IndeksDnia(sciezka_dnia(katalog(), "20261221")), {NIP_A, KONTO_A}));
+}
+
+TEST_F(ImportPlikuPlaskiego, WrongChecksumLeavesNothing) {
+  test::zapisz_dzien_json(dzien_testowy(), plik("20261221.json"));
+  test::zapisz_7z(plik("20261221.json"), std::string(128, 'a'), plik("20261221.7z"));
+  EXPECT_THROW(importuj_plik(plik("20261221.7z")), std::runtime_error);
+  EXPECT_EQ(liczba_plikow(katalog()), 0u);
+  EXPECT_TRUE(lista_dni(katalog()).empty());
+}
+
+TEST_F(ImportPlikuPlaskiego, FileOfAnotherDayIsRefused) {
+  test::zapisz_dzien_json(dzien_testowy("20261221"), plik("20261222.json"));
+  try {
+    importuj_plik(plik("20261222.json"));
+    FAIL() << "imported a file of another day";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("2026-12-21"), std::string::npos) << e.what();
+  }
+  // The day asked for (a download) decides too, whatever the name.
+  test::zapisz_dzien_json(dzien_testowy("20261221"), plik("dzien.json"));
+  EXPECT_THROW(importuj_plik(plik("dzien.json"), "20261220"), std::runtime_error);
+  EXPECT_EQ(liczba_plikow(katalog()), 0u);
+}
+
+TEST_F(ImportPlikuPlaskiego, DamagedJsonLeavesNothing) {
+  const std::string h = std::string(128, '1'), h2 = std::string(128, '2');
+  const std::string naglowek =
+      R"({"naglowek":{"dataGenerowaniaDanych":"20261221","liczbaTransformacji":"5000"},)";
+  struct Przypadek {
+    const char* opis;
+    std::string tresc;
+  } przypadki[] = {
+      {"cut off in a list", naglowek + R"("skrotyPodatnikowCzynnych":[")" + h + R"(",")" + h2.substr(0, 50)},
+      {"cut off after a list", naglowek + R"("skrotyPodatnikowCzynnych":[")" + h + "\"]"},
+      {"not JSON", "PK\x03\x04 not a json file"},
+      {"short hash", naglowek + R"("skrotyPodatnikowCzynnych":[")" + h.substr(1) +
+                         R"("],"skrotyPodatnikowZwolnionych":[]})"},
+      {"upper-case hash", naglowek + R"("skrotyPodatnikowCzynnych":[")" + std::string(128, 'A') +
+                              R"("],"skrotyPodatnikowZwolnionych":[]})"},
+      {"unsorted list", naglowek + R"("skrotyPodatnikowCzynnych":[")" + h2 + R"(",")" + h +
+                            R"("],"skrotyPodatnikowZwolnionych":[]})"},
+      {"duplicate hash", naglowek + R"("skrotyPodatnikowCzynnych":[")" + h + R"(",")" + h +
+                             R"("],"skrotyPodatnikowZwolnionych":[]})"},
+      {"number in a list", naglowek + R"("skrotyPodatnikowCzynnych":[5],"skrotyPodatnikowZwolnionych":[]})"},
+      {"no header", R"({"skrotyPodatnikowCzynnych":[],"skrotyPodatnikowZwolnionych":[]})"},
+      {"rounds not a number",
+       R"({"naglowek":{"dataGenerowaniaDanych":"20261221","liczbaTransformacji":"abc"},"skrotyPodatnikowCzynnych":[],"skrotyPodatnikowZwolnionych":[]})"},
+      {"bad mask",
+       naglowek + R"("skrotyPodatnikowCzynnych":[],"skrotyPodatnikowZwolnionych":[],"maski":["XX1010"]})"},
+      {"no exempt list", naglowek + R"("skrotyPodatnikowCzynnych":[")" + h + R"("]})"},
+      {"an array, not an object", "[]"},
+  };
+  for (const auto& p : przypadki) {
+    zapisz(plik("20261221.json"), p.tresc);
+    EXPECT_THROW(importuj_plik(plik("20261221.json")), std::runtime_error) << p.opis;
+    EXPECT_EQ(liczba_plikow(katalog()), 0u) << p.opis;
+  }
+}
+
+TEST_F(ImportPlikuPlaskiego, DayAlreadyImportedIsNotReadAgain) {
+  test::zapisz_dzien_json(dzien_testowy(), plik("20261221.json"));
+  const DzienPliku pierwszy = importuj_plik(plik("20261221.json"));
+  zapisz(plik("20261221.json"), "{ damaged");  // would fail if it were read
+  EXPECT_EQ(importuj_plik(plik("20261221.json")).sha512, pierwszy.sha512);
+}
+
+TEST_F(ImportPlikuPlaskiego, KeepsTheNewestTwoDaysNewestFirst) {
+  for (const char* d : {"20261219", "20261221", "20261220"}) {
+    auto o = dzien_testowy(d);
+    o.losowe_czynni = 5;
+    test::zapisz_dzien_json(o, plik(std::string(d) + ".json"));
+    importuj_plik(plik(std::string(d) + ".json"));
+  }
+  const auto dni = lista_dni(katalog());
+  ASSERT_EQ(dni.size(), 2u);
+  EXPECT_EQ(dni[0].data, "2026-12-21");
+  EXPECT_EQ(dni[1].data, "2026-12-20");
+  EXPECT_EQ(liczba_plikow(katalog()), 2u);
+}
+
+TEST_F(ImportPlikuPlaskiego, CutOffIndexIsNoDay) {
+  test::zapisz_dzien_json(dzien_testowy(), plik("20261221.json"));
+  importuj_plik(plik("20261221.json"));
+  const auto idx = sciezka_dnia(katalog(), "20261221");
+  std::filesystem::resize_file(idx, std::filesystem::file_size(idx) - 10);
+  EXPECT_TRUE(lista_dni(katalog()).empty());
+  EXPECT_THROW(IndeksDnia{idx}, std::runtime_error);
+}
+
+}  // namespace
+}  // namespace wira::plik_plaski
