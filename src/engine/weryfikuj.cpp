@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/czas.h"
 #include "engine/dane_zaw_nr.h"
@@ -37,12 +37,11 @@ const char* const ZGODNY = "ZGODNY";
 constexpr std::size_t MIN_ZAKRES = 2048;
 
 int ranga(const std::string& status) {
-  static const std::unordered_map<std::string, int> RANGI = {
-      {NIEZGODNY, 0},      {BLEDNY_NRB, 1},       {DO_SPRAWDZENIA, 2},
-      {BRAK_W_WYKAZIE, 3}, {NIEZWERYFIKOWANY, 4}, {ZGODNY, 5},
-  };
-  const auto it = RANGI.find(status);
-  return it == RANGI.end() ? static_cast<int>(RANGI.size()) : it->second;
+  static const std::array<const char*, 6> KOLEJNOSC = {NIEZGODNY,      BLEDNY_NRB,       DO_SPRAWDZENIA,
+                                                       BRAK_W_WYKAZIE, NIEZWERYFIKOWANY, ZGODNY};
+  for (std::size_t r = 0; r < KOLEJNOSC.size(); ++r)
+    if (status == KOLEJNOSC[r]) return static_cast<int>(r);
+  return static_cast<int>(KOLEJNOSC.size());
 }
 
 void zglos(const Postep& postep, const char* krok, int procent) {
@@ -120,18 +119,59 @@ std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& me
   return przelewy;
 }
 
-// Distinct valid accounts in ascending order of character codes.
+// An account of 26 ASCII digits as two numbers of 13 digits each, which compare
+// as the texts do; false for any other account.
+struct KluczKonta {
+  std::uint64_t wysoki = 0, niski = 0;
+  std::size_t przelew = 0;
+};
+
+bool klucz_konta(std::string_view nrb, KluczKonta& k) {
+  if (nrb.size() != 26) return false;
+  k.wysoki = k.niski = 0;
+  for (std::size_t i = 0; i < 26; ++i) {
+    const unsigned cyfra = static_cast<unsigned char>(nrb[i]) - unsigned{'0'};
+    if (cyfra > 9) return false;
+    std::uint64_t& czesc = i < 13 ? k.wysoki : k.niski;
+    czesc = czesc * 10 + cyfra;
+  }
+  return true;
+}
+
+// Distinct valid accounts in ascending order of character codes. Nearly every
+// account is 26 ASCII digits, sorted as pairs of numbers; any other sends the
+// whole list down the sort of texts.
 std::vector<std::string> unikalne_poprawne_konta(const std::vector<Przelew>& przelewy,
                                                  const std::vector<Ocena>& oceny) {
-  // Views into the records: the set copies no account number.
-  std::unordered_set<std::string_view> widziane;
-  widziane.reserve(przelewy.size());
-  std::vector<std::string_view> unikalne;
-  for (std::size_t i = 0; i < przelewy.size(); ++i) {
-    if (oceny[i].poprawny && widziane.insert(przelewy[i].nrb).second) unikalne.push_back(przelewy[i].nrb);
+  std::vector<KluczKonta> klucze;
+  klucze.reserve(przelewy.size());
+  bool same_cyfry = true;
+  for (std::size_t i = 0; i < przelewy.size() && same_cyfry; ++i) {
+    if (!oceny[i].poprawny) continue;
+    KluczKonta& k = klucze.emplace_back();
+    k.przelew = i;
+    same_cyfry = klucz_konta(przelewy[i].nrb, k);
   }
-  std::sort(unikalne.begin(), unikalne.end());
-  return std::vector<std::string>(unikalne.begin(), unikalne.end());
+  std::vector<std::string> konta;
+  if (same_cyfry) {
+    const auto mniejszy = [](const KluczKonta& a, const KluczKonta& b) {
+      return a.wysoki != b.wysoki ? a.wysoki < b.wysoki : a.niski < b.niski;
+    };
+    const auto rowny = [](const KluczKonta& a, const KluczKonta& b) {
+      return a.wysoki == b.wysoki && a.niski == b.niski;
+    };
+    std::sort(klucze.begin(), klucze.end(), mniejszy);
+    klucze.erase(std::unique(klucze.begin(), klucze.end(), rowny), klucze.end());
+    konta.reserve(klucze.size());
+    for (const KluczKonta& k : klucze) konta.push_back(przelewy[k.przelew].nrb);
+    return konta;
+  }
+  std::vector<std::string_view> widoki;  // views: no account is copied twice
+  for (std::size_t i = 0; i < przelewy.size(); ++i)
+    if (oceny[i].poprawny) widoki.push_back(przelewy[i].nrb);
+  std::sort(widoki.begin(), widoki.end());
+  widoki.erase(std::unique(widoki.begin(), widoki.end()), widoki.end());
+  return std::vector<std::string>(widoki.begin(), widoki.end());
 }
 
 const char* status_z_wyniku(double wynik, double prog) {
@@ -262,10 +302,10 @@ void uporzadkuj(std::vector<Przelew>& przelewy) {
   constexpr int RANGI = 7;  // six statuses and one for anything else
   std::vector<int> rangi(przelewy.size());
   std::array<std::size_t, RANGI + 1> poczatki{};
-  for (std::size_t i = 0; i < przelewy.size(); ++i) {
-    rangi[i] = ranga(przelewy[i].status);
-    ++poczatki[static_cast<std::size_t>(rangi[i]) + 1];
-  }
+  rownolegle(przelewy.size(), MIN_ZAKRES, [&](std::size_t od, std::size_t do_) {
+    for (std::size_t i = od; i < do_; ++i) rangi[i] = ranga(przelewy[i].status);
+  });
+  for (int r : rangi) ++poczatki[static_cast<std::size_t>(r) + 1];
   for (std::size_t r = 1; r <= RANGI; ++r) poczatki[r] += poczatki[r - 1];
   std::vector<std::size_t> kolejnosc(przelewy.size());
   std::array<std::size_t, RANGI> wolne{};

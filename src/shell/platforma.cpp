@@ -145,6 +145,8 @@ bool czekaj_na_gniazdo(std::uintptr_t gniazdo, bool do_zapisu, std::chrono::mill
 
 void oddaj_wolna_pamiec() {}
 
+void pamiec_duzych_blokow_osobno() {}
+
 #else  // POSIX
 
 const char* const KONIEC_LINII = "\n";
@@ -280,6 +282,13 @@ bool czekaj_na_gniazdo(std::uintptr_t gniazdo, bool do_zapisu, std::chrono::mill
 void oddaj_wolna_pamiec() {
 #ifdef __GLIBC__
   malloc_trim(0);
+#endif
+}
+
+void pamiec_duzych_blokow_osobno() {
+#ifdef __GLIBC__
+  constexpr int DUZY_BLOK = 256 * 1024;
+  mallopt(M_MMAP_THRESHOLD, DUZY_BLOK);
 #endif
 }
 

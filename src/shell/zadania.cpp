@@ -1,12 +1,14 @@
 // The job table, the worker and the two job routes of the request handler.
 #include "shell/zadania.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "engine/rownolegle.h"
 #include "register/operacje.h"
 #include "shell/base64.h"
 #include "shell/json_tekst.h"
@@ -150,11 +152,12 @@ void dopisz_przelew(std::string& cel, const Przelew& p) {
   cel += '}';
 }
 
-// Room for the whole document, so the text is not copied as it grows.
-std::size_t szacowany_rozmiar(const WynikWeryfikacji& wynik) {
+// Room for the text of transfers [od, do_), so it is not copied as it grows.
+std::size_t szacowany_rozmiar(const std::vector<Przelew>& przelewy, std::size_t od, std::size_t do_) {
   constexpr std::size_t STALA_CZESC = 256;  // member names, separators, numbers
-  std::size_t rozmiar = 4096;
-  for (const Przelew& p : wynik.przelewy) {
+  std::size_t rozmiar = 0;
+  for (std::size_t i = od; i < do_; ++i) {
+    const Przelew& p = przelewy[i];
     rozmiar += STALA_CZESC + p.nazwa.size() + p.nrb.size() + p.kwota.size() + p.nip.size() +
                p.wykaz_nazwa.size() + p.wykaz_nip.size() + p.status_vat.size() + p.request_id.size() +
                p.nip_check.size() + p.zrodlo_statusu.size() + p.status.size() + p.mpp_idc.size() +
@@ -163,39 +166,66 @@ std::size_t szacowany_rozmiar(const WynikWeryfikacji& wynik) {
   return rozmiar;
 }
 
-void dopisz_wynik(std::string& tekst, const WynikWeryfikacji& wynik) {
-  tekst += R"({"przelewy": [)";
-  for (std::size_t i = 0; i < wynik.przelewy.size(); ++i) {
-    if (i > 0) tekst += ", ";
-    dopisz_przelew(tekst, wynik.przelewy[i]);
-  }
+// Transfers per range of text written on one thread.
+constexpr std::size_t PRZELEWOW_NA_WATEK = 2048;
+
+// The transfers' texts, ", " between them, written range by range on all cores;
+// each range's text is let go as soon as it is joined to the rest.
+std::vector<std::string> teksty_przelewow(const std::vector<Przelew>& przelewy) {
+  const std::size_t czesci =
+      std::clamp<std::size_t>(przelewy.size() / PRZELEWOW_NA_WATEK, 1, liczba_watkow());
+  std::vector<std::string> kawalki(czesci);
+  rownolegle(czesci, 1, [&](std::size_t od, std::size_t do_) {
+    for (std::size_t c = od; c < do_; ++c) {
+      const std::size_t pierwszy = przelewy.size() * c / czesci;
+      const std::size_t ostatni = przelewy.size() * (c + 1) / czesci;
+      std::string& kawalek = kawalki[c];
+      kawalek.reserve(szacowany_rozmiar(przelewy, pierwszy, ostatni));
+      for (std::size_t i = pierwszy; i < ostatni; ++i) {
+        if (i > 0) kawalek += ", ";
+        dopisz_przelew(kawalek, przelewy[i]);
+      }
+    }
+  });
+  return kawalki;
+}
+
+// `poczatek`, the document, `koniec`: written into one string of the exact size.
+std::string tekst_dokumentu(std::string_view poczatek, const WynikWeryfikacji& wynik,
+                            std::string_view koniec) {
+  std::vector<std::string> kawalki = teksty_przelewow(wynik.przelewy);
   WynikWeryfikacji bez_przelewow;
   bez_przelewow.podsumowanie = wynik.podsumowanie;
   bez_przelewow.meta = wynik.meta;
   const nlohmann::ordered_json reszta = do_json(bez_przelewow);
-  tekst += R"(], "podsumowanie": )";
-  tekst += json_tekst(reszta["podsumowanie"]);
-  tekst += R"(, "meta": )";
-  tekst += json_tekst(reszta["meta"]);
-  tekst += '}';
+  std::string ogon = R"(], "podsumowanie": )";
+  ogon += json_tekst(reszta["podsumowanie"]);
+  ogon += R"(, "meta": )";
+  ogon += json_tekst(reszta["meta"]);
+  ogon += '}';
+  ogon += koniec;
+
+  constexpr std::string_view PRZELEWY = R"({"przelewy": [)";
+  std::size_t rozmiar = poczatek.size() + PRZELEWY.size() + ogon.size();
+  for (const std::string& k : kawalki) rozmiar += k.size();
+  std::string tekst;
+  tekst.reserve(rozmiar);
+  tekst += poczatek;
+  tekst += PRZELEWY;
+  for (std::string& k : kawalki) {
+    tekst += k;
+    std::string().swap(k);
+  }
+  tekst += ogon;
+  return tekst;
 }
 
 }  // namespace
 
-std::string tekst_wyniku(const WynikWeryfikacji& wynik) {
-  std::string tekst;
-  tekst.reserve(szacowany_rozmiar(wynik));
-  dopisz_wynik(tekst, wynik);
-  return tekst;
-}
+std::string tekst_wyniku(const WynikWeryfikacji& wynik) { return tekst_dokumentu("", wynik, ""); }
 
 std::string rekord_gotowe(const WynikWeryfikacji& wynik) {
-  std::string tekst;
-  tekst.reserve(szacowany_rozmiar(wynik));
-  tekst += R"({"stan": "gotowe", "procent": 100, "wynik": )";
-  dopisz_wynik(tekst, wynik);
-  tekst += '}';
-  return tekst;
+  return tekst_dokumentu(R"({"stan": "gotowe", "procent": 100, "wynik": )", wynik, "}");
 }
 
 std::string rekord_blad(const std::string& blad) {
@@ -205,13 +235,19 @@ std::string rekord_blad(const std::string& blad) {
   return json_tekst(j);
 }
 
-void praca(const std::string& id, const std::string& dane_bajty, const nlohmann::json& zadanie,
+void praca(const std::string& id, std::string dane_bajty, const nlohmann::json& zadanie,
            const Uruchomienie& uruchomienie) {
+  std::optional<WynikWeryfikacji> wynik;  // let go only once the record is stored
   std::string koncowy;
   try {
     const ParametryZadania p = czytaj_parametry(zadanie);
     const Postep postep = [&id](const std::string& krok, int procent) { ZADANIA.postep(id, krok, procent); };
-    koncowy = rekord_gotowe(uruchomienie(dane_bajty, p.filename, p.prog, p.data, p.nip_check, postep));
+    wynik = uruchomienie(dane_bajty, p.filename, p.prog, p.data, p.nip_check, postep);
+    // The records hold all the text needs: the file and what the run let go are
+    // given back before the text takes its room.
+    std::string().swap(dane_bajty);
+    oddaj_wolna_pamiec();
+    koncowy = rekord_gotowe(*wynik);
   } catch (const std::exception& e) {
     koncowy = tekst_bledu(e.what());
   } catch (...) {
@@ -246,8 +282,8 @@ Odpowiedz rozpocznij_zadanie(const nlohmann::json& body, Uruchomienie uruchomien
   try {
     std::thread([id, p = std::move(*przygotowane), uruchomienie = std::move(uruchomienie)]() mutable {
       {
-        const PrzygotowaneZadanie zadanie = std::move(p);
-        praca(id, zadanie.bajty, zadanie.zadanie, uruchomienie);
+        PrzygotowaneZadanie zadanie = std::move(p);
+        praca(id, std::move(zadanie.bajty), zadanie.zadanie, uruchomienie);
       }
       // The run's memory is free by now, but glibc would keep it in the thread's arena.
       oddaj_wolna_pamiec();
