@@ -279,13 +279,27 @@ std::vector<std::pair<std::string, long long>> policz_statusy(const std::vector<
 
 // Moves every transfer to its place: `kolejnosc[k]` is the index of the one that
 // goes to position k. Cycle by cycle, so no second list of transfers is made.
+// The transfers further on in a cycle are fetched into the cache ahead of their
+// move: the moves jump across the whole list, and waiting for memory is most of them.
+void pobierz_naprzod(const Przelew& p) {
+  const char* const poczatek = reinterpret_cast<const char*>(&p);
+  for (std::size_t linia = 0; linia < sizeof(Przelew); linia += 64) __builtin_prefetch(poczatek + linia);
+}
+
 void przestaw(std::vector<Przelew>& przelewy, const std::vector<std::size_t>& kolejnosc) {
+  constexpr int NAPRZOD = 4;  // moves ahead
   std::vector<bool> na_miejscu(przelewy.size(), false);
   for (std::size_t start = 0; start < przelewy.size(); ++start) {
     if (na_miejscu[start]) continue;
     Przelew odlozony = std::move(przelewy[start]);
     std::size_t k = start;
+    std::size_t przod = start;
+    for (int i = 0; i < NAPRZOD && kolejnosc[przod] != start; ++i) przod = kolejnosc[przod];
     while (kolejnosc[k] != start) {
+      if (kolejnosc[przod] != start) {
+        przod = kolejnosc[przod];
+        pobierz_naprzod(przelewy[przod]);
+      }
       przelewy[k] = std::move(przelewy[kolejnosc[k]]);
       na_miejscu[k] = true;
       k = kolejnosc[k];
@@ -342,8 +356,16 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa
 
   zglos(postep, "Porównuję nazwy odbiorców", 92);
   const ZnormalizowaneNazwy nazwy = znormalizuj_podmioty(wyszukanie);
+  // What follows the status; after the NIP checks, when there are any.
+  const auto dokoncz = [&](std::size_t od, std::size_t do_) {
+    for (std::size_t i = od; i < do_; ++i) {
+      zostaw_dane_zaw_nr(przelewy[i]);
+      przelewy[i].wynik = zaokraglij_polowki_do_parzystej(oceny[i].wynik * 100.0);
+    }
+  };
   rownolegle(przelewy.size(), MIN_ZAKRES, [&](std::size_t od, std::size_t do_) {
     for (std::size_t i = od; i < do_; ++i) ocen_przelew(przelewy[i], oceny[i], wyszukanie, prog, nazwy);
+    if (!nip_check) dokoncz(od, do_);
   });
   // The checks go to the register one after another, in file order.
   if (nip_check) {
@@ -351,13 +373,8 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa
     for (std::size_t i = 0; i < przelewy.size(); ++i)
       if (oceny[i].w_wykazie && !przelewy[i].nip.empty())
         sprawdz_nip(przelewy[i], oceny[i], dzien, rejestr, limit_checkow);
+    rownolegle(przelewy.size(), MIN_ZAKRES, dokoncz);
   }
-  rownolegle(przelewy.size(), MIN_ZAKRES, [&](std::size_t od, std::size_t do_) {
-    for (std::size_t i = od; i < do_; ++i) {
-      zostaw_dane_zaw_nr(przelewy[i]);
-      przelewy[i].wynik = zaokraglij_polowki_do_parzystej(oceny[i].wynik * 100.0);
-    }
-  });
 
   w.podsumowanie = policz_statusy(przelewy);
   w.meta.liczba = static_cast<long long>(przelewy.size());

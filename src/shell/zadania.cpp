@@ -152,48 +152,32 @@ void dopisz_przelew(std::string& cel, const Przelew& p) {
   cel += '}';
 }
 
-// Room for the text of transfers [od, do_), so it is not copied as it grows.
-std::size_t szacowany_rozmiar(const std::vector<Przelew>& przelewy, std::size_t od, std::size_t do_) {
-  constexpr std::size_t STALA_CZESC = 256;  // member names, separators, numbers
-  std::size_t rozmiar = 0;
-  for (std::size_t i = od; i < do_; ++i) {
-    const Przelew& p = przelewy[i];
-    rozmiar += STALA_CZESC + p.nazwa.size() + p.nrb.size() + p.kwota.size() + p.nip.size() +
-               p.wykaz_nazwa.size() + p.wykaz_nip.size() + p.status_vat.size() + p.request_id.size() +
-               p.nip_check.size() + p.zrodlo_statusu.size() + p.status.size() + p.mpp_idc.size() +
-               p.adres.size() + p.data_zlecenia.size();
-  }
-  return rozmiar;
-}
-
 // Transfers per range of text written on one thread.
 constexpr std::size_t PRZELEWOW_NA_WATEK = 2048;
 
-// The transfers' texts, ", " between them, written range by range on all cores;
-// each range's text is let go as soon as it is joined to the rest.
-std::vector<std::string> teksty_przelewow(const std::vector<Przelew>& przelewy) {
-  const std::size_t czesci =
-      std::clamp<std::size_t>(przelewy.size() / PRZELEWOW_NA_WATEK, 1, liczba_watkow());
-  std::vector<std::string> kawalki(czesci);
-  rownolegle(czesci, 1, [&](std::size_t od, std::size_t do_) {
-    for (std::size_t c = od; c < do_; ++c) {
-      const std::size_t pierwszy = przelewy.size() * c / czesci;
-      const std::size_t ostatni = przelewy.size() * (c + 1) / czesci;
-      std::string& kawalek = kawalki[c];
-      kawalek.reserve(szacowany_rozmiar(przelewy, pierwszy, ostatni));
-      for (std::size_t i = pierwszy; i < ostatni; ++i) {
-        if (i > 0) kawalek += ", ";
-        dopisz_przelew(kawalek, przelewy[i]);
-      }
+// Where each transfer's text starts, from 0, with ", " before all but the first;
+// the last entry is where the list ends. Each text is written once to be measured.
+std::vector<std::size_t> pozycje_przelewow(const std::vector<Przelew>& przelewy) {
+  std::vector<std::size_t> pozycje(przelewy.size() + 1, 0);
+  rownolegle(przelewy.size(), PRZELEWOW_NA_WATEK, [&](std::size_t od, std::size_t do_) {
+    std::string bufor;
+    for (std::size_t i = od; i < do_; ++i) {
+      bufor.clear();
+      dopisz_przelew(bufor, przelewy[i]);
+      pozycje[i + 1] = bufor.size() + (i > 0 ? 2 : 0);
     }
   });
-  return kawalki;
+  for (std::size_t i = 1; i < pozycje.size(); ++i) pozycje[i] += pozycje[i - 1];
+  return pozycje;
 }
 
-// `poczatek`, the document, `koniec`: written into one string of the exact size.
+// `poczatek`, the document, `koniec`, in one string of the exact size: the
+// transfers' texts are measured, then written side by side on all cores, each
+// straight into its place.
 std::string tekst_dokumentu(std::string_view poczatek, const WynikWeryfikacji& wynik,
                             std::string_view koniec) {
-  std::vector<std::string> kawalki = teksty_przelewow(wynik.przelewy);
+  const std::vector<Przelew>& przelewy = wynik.przelewy;
+  const std::vector<std::size_t> pozycje = pozycje_przelewow(przelewy);
   WynikWeryfikacji bez_przelewow;
   bez_przelewow.podsumowanie = wynik.podsumowanie;
   bez_przelewow.meta = wynik.meta;
@@ -205,18 +189,21 @@ std::string tekst_dokumentu(std::string_view poczatek, const WynikWeryfikacji& w
   ogon += '}';
   ogon += koniec;
 
-  constexpr std::string_view PRZELEWY = R"({"przelewy": [)";
-  std::size_t rozmiar = poczatek.size() + PRZELEWY.size() + ogon.size();
-  for (const std::string& k : kawalki) rozmiar += k.size();
-  std::string tekst;
-  tekst.reserve(rozmiar);
-  tekst += poczatek;
-  tekst += PRZELEWY;
-  for (std::string& k : kawalki) {
-    tekst += k;
-    std::string().swap(k);
-  }
-  tekst += ogon;
+  std::string glowa(poczatek);
+  glowa += R"({"przelewy": [)";
+  std::string tekst(glowa.size() + pozycje.back() + ogon.size(), '\0');
+  char* const lista = tekst.data() + glowa.size();
+  glowa.copy(tekst.data(), glowa.size());
+  rownolegle(przelewy.size(), PRZELEWOW_NA_WATEK, [&](std::size_t od, std::size_t do_) {
+    std::string bufor;
+    for (std::size_t i = od; i < do_; ++i) {
+      bufor.clear();
+      if (i > 0) bufor += ", ";
+      dopisz_przelew(bufor, przelewy[i]);
+      bufor.copy(lista + pozycje[i], bufor.size());
+    }
+  });
+  ogon.copy(lista + pozycje.back(), ogon.size());
   return tekst;
 }
 
