@@ -20,6 +20,9 @@ LICZBA = 100_000
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 EXE = os.path.join(REPO, "build", "bin", "wira-kontrolka")
 DEMO_CZEKANIE_S = 0.6
+# At most this long beyond the demo wait, and this many times the file's size at peak.
+CEL_S = 0.3
+CEL_RSS = 10
 
 
 def nrb(bban: str) -> str:
@@ -117,10 +120,10 @@ def main() -> int:
     print(f"summary: {rekord['wynik']['podsumowanie']}")
     print(f"file: {rozmiar / 1e6:.2f} MB; progress steps seen: {sorted(kroki)}")
     print(f"wall time POST to result: {czas:.3f} s (demo wait {DEMO_CZEKANIE_S} s; "
-          f"beyond it {czas - DEMO_CZEKANIE_S:.3f} s, target < 1 s)")
+          f"beyond it {czas - DEMO_CZEKANIE_S:.3f} s, target <= {CEL_S} s)")
     print(f"peak RSS (VmHWM): {szczyt_kb / 1024:.1f} MB before the job {rss_przed / 1024:.1f} MB; "
-          f"{stosunek:.1f}x the file (target < 20x)")
-    return 0 if czas - DEMO_CZEKANIE_S < 1.0 and stosunek < 20 else 2
+          f"{stosunek:.1f}x the file (target <= {CEL_RSS}x)")
+    return 0 if czas - DEMO_CZEKANIE_S <= CEL_S and stosunek <= CEL_RSS else 2
 
 
 if __name__ == "__main__":

@@ -26,6 +26,7 @@ bool moze_wymagac_zaw_nr(const Przelew& p) {
 }
 
 void zostaw_dane_zaw_nr(Przelew& p) {
+  if (p.adres.empty() && p.data_zlecenia.empty()) return;  // nothing to clear: most files
   if (moze_wymagac_zaw_nr(p)) return;
   p.adres.clear();
   p.data_zlecenia.clear();

@@ -214,16 +214,19 @@ std::string normalizuj(std::string_view nazwa_utf8) {
   return text::do_utf8(normalizuj(text::z_utf8(nazwa_utf8)));
 }
 
-double podobienstwo(std::string_view nazwa_z_pliku, std::string_view nazwa_z_wykazu) {
-  const std::u32string a = normalizuj(text::z_utf8(nazwa_z_pliku));
-  const std::u32string b = normalizuj(text::z_utf8(nazwa_z_wykazu));
+double podobienstwo_znormalizowanych(std::u32string_view a, std::u32string_view b) {
   if (a.empty() || b.empty()) return 0.0;
   double wynik = 2.0 * static_cast<double>(similar_text(a, b)) / static_cast<double>(a.size() + b.size());
-  const std::u32string& krotsza = a.size() <= b.size() ? a : b;
-  const std::u32string& dluzsza = a.size() <= b.size() ? b : a;
-  if (krotsza.size() >= MIN_ZAWIERANIE && dluzsza.find(krotsza) != std::u32string::npos)
+  const std::u32string_view krotsza = a.size() <= b.size() ? a : b;
+  const std::u32string_view dluzsza = a.size() <= b.size() ? b : a;
+  if (krotsza.size() >= MIN_ZAWIERANIE && dluzsza.find(krotsza) != std::u32string_view::npos)
     wynik = std::max(wynik, PROG_ZAWIERANIA);
   return wynik;
+}
+
+double podobienstwo(std::string_view nazwa_z_pliku, std::string_view nazwa_z_wykazu) {
+  return podobienstwo_znormalizowanych(normalizuj(text::z_utf8(nazwa_z_pliku)),
+                                       normalizuj(text::z_utf8(nazwa_z_wykazu)));
 }
 
 }  // namespace wira

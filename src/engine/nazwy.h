@@ -40,4 +40,8 @@ std::string normalizuj(std::string_view nazwa_utf8);
 // Score from 0.0 to 1.0 of the file's payee name against a register name.
 double podobienstwo(std::string_view nazwa_z_pliku, std::string_view nazwa_z_wykazu);
 
+// The same score of two names already normalised with normalizuj, file's name
+// first: a run normalises each name once however many pairs it is in.
+double podobienstwo_znormalizowanych(std::u32string_view a, std::u32string_view b);
+
 }  // namespace wira

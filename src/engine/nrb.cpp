@@ -1,6 +1,8 @@
 // Account-number cleaning and the PL IBAN check (ISO 13616, MOD 97-10).
 #include "engine/nrb.h"
 
+#include <algorithm>
+
 #include "text/utf8.h"
 #include "text/znaki.h"
 
@@ -16,15 +18,10 @@ std::string nrb_czysty(std::string_view nrb) {
   return wynik;
 }
 
-bool nrb_poprawny(std::string_view nrb) {
-  const std::u32string znaki = text::z_utf8(nrb_czysty(nrb));
-  if (znaki.size() != 26) return false;
-  int cyfry[26];
-  for (size_t i = 0; i < 26; ++i) {
-    cyfry[i] = text::wartosc_cyfry(znaki[i]);
-    if (cyfry[i] < 0) return false;
-  }
-  // Digits 3..26, then "2521" (P=25, L=21), then the two check digits.
+namespace {
+
+// Digits 3..26, then "2521" (P=25, L=21), then the two check digits.
+bool reszta_jeden(const int (&cyfry)[26]) {
   int reszta = 0;
   const auto dodaj = [&](int d) { reszta = (reszta * 10 + d) % 97; };
   for (size_t i = 2; i < 26; ++i) dodaj(cyfry[i]);
@@ -32,6 +29,34 @@ bool nrb_poprawny(std::string_view nrb) {
   dodaj(cyfry[0]);
   dodaj(cyfry[1]);
   return reszta == 1;
+}
+
+// The digits of an ASCII number, cleaned on the way: what nearly every file
+// holds, without the code-point copies of the general path.
+bool poprawny_ascii(std::string_view nrb) {
+  int cyfry[26];
+  std::size_t ile = 0;
+  for (char c : nrb) {
+    if (c == '-' || text::bialy(static_cast<char32_t>(c))) continue;
+    if (c < '0' || c > '9' || ile == 26) return false;
+    cyfry[ile++] = c - '0';
+  }
+  return ile == 26 && reszta_jeden(cyfry);
+}
+
+}  // namespace
+
+bool nrb_poprawny(std::string_view nrb) {
+  if (std::all_of(nrb.begin(), nrb.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return poprawny_ascii(nrb);
+  const std::u32string znaki = text::z_utf8(nrb_czysty(nrb));
+  if (znaki.size() != 26) return false;
+  int cyfry[26];
+  for (size_t i = 0; i < 26; ++i) {
+    cyfry[i] = text::wartosc_cyfry(znaki[i]);
+    if (cyfry[i] < 0) return false;
+  }
+  return reszta_jeden(cyfry);
 }
 
 }  // namespace wira

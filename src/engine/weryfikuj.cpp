@@ -3,15 +3,17 @@
 #include "engine/weryfikuj.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/czas.h"
 #include "engine/dane_zaw_nr.h"
 #include "engine/nazwy.h"
 #include "engine/nrb.h"
+#include "engine/rownolegle.h"
 #include "readers/csv.h"
 #include "readers/dekoduj.h"
 #include "readers/elixir.h"
@@ -19,6 +21,7 @@
 #include "readers/nietekstowy.h"
 #include "register/bledy_api.h"
 #include "register/wlasciciele.h"
+#include "text/utf8.h"
 
 namespace wira {
 namespace {
@@ -30,13 +33,15 @@ const char* const BRAK_W_WYKAZIE = "BRAK_W_WYKAZIE";
 const char* const NIEZWERYFIKOWANY = "NIEZWERYFIKOWANY";
 const char* const ZGODNY = "ZGODNY";
 
+// Transfers per range of the parallel steps: fewer are not worth a thread.
+constexpr std::size_t MIN_ZAKRES = 2048;
+
 int ranga(const std::string& status) {
-  static const std::unordered_map<std::string, int> RANGI = {
-      {NIEZGODNY, 0},      {BLEDNY_NRB, 1},       {DO_SPRAWDZENIA, 2},
-      {BRAK_W_WYKAZIE, 3}, {NIEZWERYFIKOWANY, 4}, {ZGODNY, 5},
-  };
-  const auto it = RANGI.find(status);
-  return it == RANGI.end() ? static_cast<int>(RANGI.size()) : it->second;
+  static const std::array<const char*, 6> KOLEJNOSC = {NIEZGODNY,      BLEDNY_NRB,       DO_SPRAWDZENIA,
+                                                       BRAK_W_WYKAZIE, NIEZWERYFIKOWANY, ZGODNY};
+  for (std::size_t r = 0; r < KOLEJNOSC.size(); ++r)
+    if (status == KOLEJNOSC[r]) return static_cast<int>(r);
+  return static_cast<int>(KOLEJNOSC.size());
 }
 
 void zglos(const Postep& postep, const char* krok, int procent) {
@@ -57,9 +62,27 @@ int zaokraglij_polowki_do_parzystej(double x) {
 // score never reach the result.
 struct Ocena {
   bool poprawny = false;
+  bool w_wykazie = false;  // the owner search returned a record for the account
   double wynik = 0.0;
   std::string z_pliku_plaskiego;  // the day of the flat file that confirmed the pair, if one did
 };
+
+// Every register subject's name normalised once for the whole run.
+using ZnormalizowaneNazwy = std::unordered_map<const Podmiot*, std::u32string>;
+
+ZnormalizowaneNazwy znormalizuj_podmioty(const WynikWyszukiwania& wyszukanie) {
+  std::vector<const Podmiot*> podmioty;
+  for (const auto& [nrb, rekord] : wyszukanie.odpowiedz)
+    for (const Podmiot& podmiot : rekord.podmioty) podmioty.push_back(&podmiot);
+  std::vector<std::u32string> nazwy(podmioty.size());
+  rownolegle(podmioty.size(), 64, [&](std::size_t od, std::size_t do_) {
+    for (std::size_t i = od; i < do_; ++i) nazwy[i] = normalizuj(text::z_utf8(podmioty[i]->nazwa));
+  });
+  ZnormalizowaneNazwy wynik;
+  wynik.reserve(podmioty.size());
+  for (std::size_t i = 0; i < podmioty.size(); ++i) wynik.emplace(podmioty[i], std::move(nazwy[i]));
+  return wynik;
+}
 
 void dodaj_dodatki(Przelew& p, const readers::Dodatki& d) {
   p.mpp = d.mpp;
@@ -77,6 +100,9 @@ std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& me
   meta.kodowanie = zdekodowany.kodowanie;
   meta.format = readers::rozpoznaj_format(zdekodowany.tekst);
   std::vector<Przelew> przelewy;
+  // A record per line at most: no copy of the records as the list grows.
+  przelewy.reserve(
+      static_cast<std::size_t>(std::count(zdekodowany.tekst.begin(), zdekodowany.tekst.end(), '\n')) + 1);
   const readers::NaPrzelew dodaj = [&](const readers::PrzelewWidok& z_pliku) {
     Przelew& p = przelewy.emplace_back();
     p.lp = z_pliku.lp;
@@ -94,18 +120,59 @@ std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& me
   return przelewy;
 }
 
-// Distinct valid accounts in ascending order of character codes.
+// An account of 26 ASCII digits as two numbers of 13 digits each, which compare
+// as the texts do; false for any other account.
+struct KluczKonta {
+  std::uint64_t wysoki = 0, niski = 0;
+  std::size_t przelew = 0;
+};
+
+bool klucz_konta(std::string_view nrb, KluczKonta& k) {
+  if (nrb.size() != 26) return false;
+  k.wysoki = k.niski = 0;
+  for (std::size_t i = 0; i < 26; ++i) {
+    const unsigned cyfra = static_cast<unsigned char>(nrb[i]) - unsigned{'0'};
+    if (cyfra > 9) return false;
+    std::uint64_t& czesc = i < 13 ? k.wysoki : k.niski;
+    czesc = czesc * 10 + cyfra;
+  }
+  return true;
+}
+
+// Distinct valid accounts in ascending order of character codes. Nearly every
+// account is 26 ASCII digits, sorted as pairs of numbers; any other sends the
+// whole list down the sort of texts.
 std::vector<std::string> unikalne_poprawne_konta(const std::vector<Przelew>& przelewy,
                                                  const std::vector<Ocena>& oceny) {
-  // Views into the records: the set copies no account number.
-  std::unordered_set<std::string_view> widziane;
-  widziane.reserve(przelewy.size());
-  std::vector<std::string_view> unikalne;
-  for (std::size_t i = 0; i < przelewy.size(); ++i) {
-    if (oceny[i].poprawny && widziane.insert(przelewy[i].nrb).second) unikalne.push_back(przelewy[i].nrb);
+  std::vector<KluczKonta> klucze;
+  klucze.reserve(przelewy.size());
+  bool same_cyfry = true;
+  for (std::size_t i = 0; i < przelewy.size() && same_cyfry; ++i) {
+    if (!oceny[i].poprawny) continue;
+    KluczKonta& k = klucze.emplace_back();
+    k.przelew = i;
+    same_cyfry = klucz_konta(przelewy[i].nrb, k);
   }
-  std::sort(unikalne.begin(), unikalne.end());
-  return std::vector<std::string>(unikalne.begin(), unikalne.end());
+  std::vector<std::string> konta;
+  if (same_cyfry) {
+    const auto mniejszy = [](const KluczKonta& a, const KluczKonta& b) {
+      return a.wysoki != b.wysoki ? a.wysoki < b.wysoki : a.niski < b.niski;
+    };
+    const auto rowny = [](const KluczKonta& a, const KluczKonta& b) {
+      return a.wysoki == b.wysoki && a.niski == b.niski;
+    };
+    std::sort(klucze.begin(), klucze.end(), mniejszy);
+    klucze.erase(std::unique(klucze.begin(), klucze.end(), rowny), klucze.end());
+    konta.reserve(klucze.size());
+    for (const KluczKonta& k : klucze) konta.push_back(przelewy[k.przelew].nrb);
+    return konta;
+  }
+  std::vector<std::string_view> widoki;  // views: no account is copied twice
+  for (std::size_t i = 0; i < przelewy.size(); ++i)
+    if (oceny[i].poprawny) widoki.push_back(przelewy[i].nrb);
+  std::sort(widoki.begin(), widoki.end());
+  widoki.erase(std::unique(widoki.begin(), widoki.end()), widoki.end());
+  return std::vector<std::string>(widoki.begin(), widoki.end());
 }
 
 const char* status_z_wyniku(double wynik, double prog) {
@@ -115,11 +182,13 @@ const char* status_z_wyniku(double wynik, double prog) {
 }
 
 // Best subject by strictly greater score, so the first of equals wins.
-void dopasuj_podmiot(Przelew& p, Ocena& ocena, const std::vector<Podmiot>& podmioty, double prog) {
+void dopasuj_podmiot(Przelew& p, Ocena& ocena, const std::vector<Podmiot>& podmioty, double prog,
+                     const ZnormalizowaneNazwy& nazwy) {
+  const std::u32string nazwa = normalizuj(text::z_utf8(p.nazwa));
   double najlepszy = 0.0;
   const Podmiot* wybrany = nullptr;
   for (const Podmiot& podmiot : podmioty) {
-    const double wynik = podobienstwo(p.nazwa, podmiot.nazwa);
+    const double wynik = podobienstwo_znormalizowanych(nazwa, nazwy.at(&podmiot));
     if (wynik > najlepszy) {
       najlepszy = wynik;
       wybrany = &podmiot;
@@ -173,9 +242,10 @@ void sprawdz_nip(Przelew& p, const Ocena& ocena, const std::string& dzien, const
   if (!rejestr.demo && !po_limicie && rejestr.pauza) rejestr.pauza(PAUZA_S);  // pacing, also after cache hits
 }
 
+// Everything of one transfer but the NIP check: it touches only its own
+// transfer, so transfers are scored side by side.
 void ocen_przelew(Przelew& p, Ocena& ocena, const WynikWyszukiwania& wyszukanie, double prog,
-                  const std::string& dzien, bool nip_check, const OperacjeRejestru& rejestr,
-                  bool& limit_checkow) {
+                  const ZnormalizowaneNazwy& nazwy) {
   p.wykaz_nazwa.clear();
   p.wykaz_nip.clear();
   p.status_vat.clear();
@@ -185,23 +255,20 @@ void ocen_przelew(Przelew& p, Ocena& ocena, const WynikWyszukiwania& wyszukanie,
   ocena.wynik = 0.0;
   if (!ocena.poprawny) {
     p.status = BLEDNY_NRB;
-    zostaw_dane_zaw_nr(p);
     return;
   }
   const auto rekord = wyszukanie.odpowiedz.find(p.nrb);
   if (rekord == wyszukanie.odpowiedz.end()) {
     p.status = NIEZWERYFIKOWANY;
-    zostaw_dane_zaw_nr(p);
     return;
   }
+  ocena.w_wykazie = true;
   p.request_id = rekord->second.request_id;
   if (rekord->second.podmioty.empty()) {
     p.status = BRAK_W_WYKAZIE;
   } else {
-    dopasuj_podmiot(p, ocena, rekord->second.podmioty, prog);
+    dopasuj_podmiot(p, ocena, rekord->second.podmioty, prog, nazwy);
   }
-  if (nip_check && !p.nip.empty()) sprawdz_nip(p, ocena, dzien, rejestr, limit_checkow);
-  zostaw_dane_zaw_nr(p);
 }
 
 // Asks the flat file about every transfer that will reach the NIP check; marks
@@ -246,20 +313,62 @@ std::vector<std::pair<std::string, long long>> policz_statusy(const std::vector<
   return podsumowanie;
 }
 
-// Worst first; equal ranks by lp.
-std::vector<Przelew> uporzadkuj(std::vector<Przelew> przelewy) {
+// Moves every transfer to its place: `kolejnosc[k]` is the index of the one that
+// goes to position k. Cycle by cycle, so no second list of transfers is made.
+// The transfers further on in a cycle are fetched into the cache ahead of their
+// move: the moves jump across the whole list, and waiting for memory is most of them.
+void pobierz_naprzod(const Przelew& p) {
+  const char* const poczatek = reinterpret_cast<const char*>(&p);
+  for (std::size_t linia = 0; linia < sizeof(Przelew); linia += 64) __builtin_prefetch(poczatek + linia);
+}
+
+void przestaw(std::vector<Przelew>& przelewy, const std::vector<std::size_t>& kolejnosc) {
+  constexpr int NAPRZOD = 4;  // moves ahead
+  std::vector<bool> na_miejscu(przelewy.size(), false);
+  for (std::size_t start = 0; start < przelewy.size(); ++start) {
+    if (na_miejscu[start]) continue;
+    Przelew odlozony = std::move(przelewy[start]);
+    std::size_t k = start;
+    std::size_t przod = start;
+    for (int i = 0; i < NAPRZOD && kolejnosc[przod] != start; ++i) przod = kolejnosc[przod];
+    while (kolejnosc[k] != start) {
+      if (kolejnosc[przod] != start) {
+        przod = kolejnosc[przod];
+        pobierz_naprzod(przelewy[przod]);
+      }
+      przelewy[k] = std::move(przelewy[kolejnosc[k]]);
+      na_miejscu[k] = true;
+      k = kolejnosc[k];
+    }
+    przelewy[k] = std::move(odlozony);
+    na_miejscu[k] = true;
+  }
+}
+
+// Worst first; equal ranks by lp. The transfers come in file order, in which lp
+// rises, so a stable pass by rank is enough; the sort by lp only runs for a rank
+// where that does not hold.
+void uporzadkuj(std::vector<Przelew>& przelewy) {
+  constexpr int RANGI = 7;  // six statuses and one for anything else
   std::vector<int> rangi(przelewy.size());
-  std::vector<std::size_t> kolejnosc(przelewy.size());
-  for (std::size_t i = 0; i < przelewy.size(); ++i) rangi[i] = ranga(przelewy[i].status);
-  std::iota(kolejnosc.begin(), kolejnosc.end(), std::size_t{0});
-  std::stable_sort(kolejnosc.begin(), kolejnosc.end(), [&](std::size_t a, std::size_t b) {
-    if (rangi[a] != rangi[b]) return rangi[a] < rangi[b];
-    return przelewy[a].lp < przelewy[b].lp;
+  std::array<std::size_t, RANGI + 1> poczatki{};
+  rownolegle(przelewy.size(), MIN_ZAKRES, [&](std::size_t od, std::size_t do_) {
+    for (std::size_t i = od; i < do_; ++i) rangi[i] = ranga(przelewy[i].status);
   });
-  std::vector<Przelew> wynik;
-  wynik.reserve(przelewy.size());
-  for (std::size_t i : kolejnosc) wynik.push_back(std::move(przelewy[i]));
-  return wynik;
+  for (int r : rangi) ++poczatki[static_cast<std::size_t>(r) + 1];
+  for (std::size_t r = 1; r <= RANGI; ++r) poczatki[r] += poczatki[r - 1];
+  std::vector<std::size_t> kolejnosc(przelewy.size());
+  std::array<std::size_t, RANGI> wolne{};
+  std::copy(poczatki.begin(), poczatki.end() - 1, wolne.begin());
+  for (std::size_t i = 0; i < przelewy.size(); ++i)
+    kolejnosc[wolne[static_cast<std::size_t>(rangi[i])]++] = i;
+  const auto po_lp = [&](std::size_t a, std::size_t b) { return przelewy[a].lp < przelewy[b].lp; };
+  for (std::size_t r = 0; r < RANGI; ++r) {
+    const auto od = kolejnosc.begin() + static_cast<std::ptrdiff_t>(poczatki[r]);
+    const auto do_ = kolejnosc.begin() + static_cast<std::ptrdiff_t>(poczatki[r + 1]);
+    if (!std::is_sorted(od, do_, po_lp)) std::stable_sort(od, do_, po_lp);
+  }
+  przestaw(przelewy, kolejnosc);
 }
 
 }  // namespace
@@ -274,25 +383,41 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa
 
   zglos(postep, "Sprawdzam sumy kontrolne kont", 20);
   std::vector<Ocena> oceny(przelewy.size());
-  for (std::size_t i = 0; i < przelewy.size(); ++i) oceny[i].poprawny = nrb_poprawny(przelewy[i].nrb);
+  rownolegle(przelewy.size(), MIN_ZAKRES, [&](std::size_t od, std::size_t do_) {
+    for (std::size_t i = od; i < do_; ++i) oceny[i].poprawny = nrb_poprawny(przelewy[i].nrb);
+  });
   const std::vector<std::string> konta = unikalne_poprawne_konta(przelewy, oceny);
 
   const WynikWyszukiwania wyszukanie = rejestr.pobierz_wlascicieli(konta, dzien, postep);
 
   zglos(postep, "Porównuję nazwy odbiorców", 92);
-  if (nip_check && rejestr.potwierdz_lokalnie)
-    w.meta.plik_plaski = potwierdz_z_pliku(przelewy, oceny, wyszukanie, dzien, rejestr);
-  bool limit_checkow = false;  // for this run only: a later run asks again
-  for (std::size_t i = 0; i < przelewy.size(); ++i) {
-    ocen_przelew(przelewy[i], oceny[i], wyszukanie, prog, dzien, nip_check, rejestr, limit_checkow);
-  }
-  for (std::size_t i = 0; i < przelewy.size(); ++i) {
-    przelewy[i].wynik = zaokraglij_polowki_do_parzystej(oceny[i].wynik * 100.0);
+  const ZnormalizowaneNazwy nazwy = znormalizuj_podmioty(wyszukanie);
+  // What follows the status; after the NIP checks, when there are any.
+  const auto dokoncz = [&](std::size_t od, std::size_t do_) {
+    for (std::size_t i = od; i < do_; ++i) {
+      zostaw_dane_zaw_nr(przelewy[i]);
+      przelewy[i].wynik = zaokraglij_polowki_do_parzystej(oceny[i].wynik * 100.0);
+    }
+  };
+  rownolegle(przelewy.size(), MIN_ZAKRES, [&](std::size_t od, std::size_t do_) {
+    for (std::size_t i = od; i < do_; ++i) ocen_przelew(przelewy[i], oceny[i], wyszukanie, prog, nazwy);
+    if (!nip_check) dokoncz(od, do_);
+  });
+  // The checks go to the register one after another, in file order.
+  if (nip_check) {
+    if (rejestr.potwierdz_lokalnie)
+      w.meta.plik_plaski = potwierdz_z_pliku(przelewy, oceny, wyszukanie, dzien, rejestr);
+    bool limit_checkow = false;  // for this run only: a later run asks again
+    for (std::size_t i = 0; i < przelewy.size(); ++i)
+      if (oceny[i].w_wykazie && !przelewy[i].nip.empty())
+        sprawdz_nip(przelewy[i], oceny[i], dzien, rejestr, limit_checkow);
+    rownolegle(przelewy.size(), MIN_ZAKRES, dokoncz);
   }
 
   w.podsumowanie = policz_statusy(przelewy);
   w.meta.liczba = static_cast<long long>(przelewy.size());
-  w.przelewy = uporzadkuj(std::move(przelewy));
+  uporzadkuj(przelewy);
+  w.przelewy = std::move(przelewy);
 
   w.meta.plik = nazwa_pliku;
   w.meta.data = dzien;

@@ -31,7 +31,24 @@ std::optional<std::string> z_base64(std::string_view tekst) {
   int wypelnienie = 0;
   unsigned int reszta = 0;
   bool domknieta = false;  // a completed pad ended the data
-  for (unsigned char c : tekst) {
+  for (std::size_t i = 0; i < tekst.size(); ++i) {
+    // Four alphabet characters at the start of a group, as nearly all are: three bytes at once.
+    if (pozycja == 0 && i + 4 <= tekst.size()) {
+      const unsigned int w0 = WARTOSCI[static_cast<unsigned char>(tekst[i])];
+      const unsigned int w1 = WARTOSCI[static_cast<unsigned char>(tekst[i + 1])];
+      const unsigned int w2 = WARTOSCI[static_cast<unsigned char>(tekst[i + 2])];
+      const unsigned int w3 = WARTOSCI[static_cast<unsigned char>(tekst[i + 3])];
+      if (((w0 | w1 | w2 | w3) & 0xC0) == 0) {  // none is POZA_ALFABETEM
+        const unsigned int grupa = (w0 << 18) | (w1 << 12) | (w2 << 6) | w3;
+        bajty[zapisane++] = static_cast<char>(grupa >> 16);
+        bajty[zapisane++] = static_cast<char>((grupa >> 8) & 0xff);
+        bajty[zapisane++] = static_cast<char>(grupa & 0xff);
+        wypelnienie = 0;
+        i += 3;
+        continue;
+      }
+    }
+    const auto c = static_cast<unsigned char>(tekst[i]);
     if (c == '=') {
       if (pozycja >= 2 && pozycja + ++wypelnienie >= 4) {
         domknieta = true;

@@ -19,11 +19,6 @@ namespace wira::shell {
 namespace {
 
 constexpr double OPOZNIENIE_WYJSCIA_S = 0.3;
-constexpr std::string_view BOM = "\xEF\xBB\xBF";
-// Copying and writing a JSON value recurse once per level, so a body nested some
-// thousands deep (a few KB of brackets) overflows a thread's stack and ends the
-// process; the page's own bodies are two levels deep.
-constexpr int MAKS_ZAGNIEZDZENIE = 64;
 
 bool rowne_bez_wielkosci(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -46,29 +41,6 @@ std::optional<std::string> przeczytaj_plik(const std::filesystem::path& sciezka)
   std::string tresc{std::istreambuf_iterator<char>(plik), std::istreambuf_iterator<char>()};
   if (plik.bad()) return std::nullopt;
   return tresc;
-}
-
-// Whether arrays and objects nest deeper than MAKS_ZAGNIEZDZENIE anywhere
-// (brackets inside texts do not count).
-bool za_gleboko(std::string_view tekst) {
-  int glebokosc = 0;
-  bool w_tekscie = false;
-  for (std::size_t i = 0; i < tekst.size(); ++i) {
-    const char c = tekst[i];
-    if (w_tekscie) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        w_tekscie = false;
-    } else if (c == '"') {
-      w_tekscie = true;
-    } else if (c == '[' || c == '{') {
-      if (++glebokosc > MAKS_ZAGNIEZDZENIE) return true;
-    } else if (c == ']' || c == '}') {
-      --glebokosc;
-    }
-  }
-  return false;
 }
 
 // Path components without the empty one a trailing separator leaves.
@@ -115,15 +87,6 @@ Odpowiedz zakoncz() {
 }
 
 }  // namespace
-
-std::optional<nlohmann::json> cialo_json(const std::string& cialo) {
-  if (cialo.empty()) return nlohmann::json::object();
-  if (std::string_view(cialo).substr(0, BOM.size()) == BOM) return std::nullopt;
-  if (!text::poprawne_utf8(cialo) || za_gleboko(cialo)) return std::nullopt;
-  auto wartosc = nlohmann::json::parse(cialo, nullptr, /*allow_exceptions=*/false);
-  if (wartosc.is_discarded()) return std::nullopt;
-  return wartosc;
-}
 
 std::optional<std::string_view> naglowek(const ZapytanieHttp& z, std::string_view nazwa) {
   for (const auto& [n, w] : z.naglowki)

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/cialo_json.h"
 #include "shell/odpowiedz.h"
 
 namespace wira::shell {
@@ -21,11 +22,6 @@ struct ZapytanieHttp {
   std::string cialo;                      // the body bytes, read whole (POST only)
   std::filesystem::path plik_ciala = {};  // instead, where a large upload's body was streamed to
 };
-
-// The POST body as a JSON value: {} when empty; nullopt when it is not strict
-// UTF-8, starts with a byte-order mark, is not JSON, or nests arrays and
-// objects more than 64 deep.
-std::optional<nlohmann::json> cialo_json(const std::string& cialo);
 
 // Value of the first header named `nazwa` (case-insensitive), if any.
 std::optional<std::string_view> naglowek(const ZapytanieHttp& z, std::string_view nazwa);

@@ -179,6 +179,8 @@ bool czekaj_na_gniazdo(std::uintptr_t gniazdo, bool do_zapisu, std::chrono::mill
 
 void oddaj_wolna_pamiec() {}
 
+void pamiec_duzych_blokow_osobno() {}
+
 #else  // POSIX
 
 const char* const KONIEC_LINII = "\n";
@@ -311,9 +313,26 @@ bool czekaj_na_gniazdo(std::uintptr_t gniazdo, bool do_zapisu, std::chrono::mill
   return poll(&p, 1, static_cast<int>(limit.count())) != 0;
 }
 
+// Sanitizers bring an allocator of their own; glibc's heap is then never set up,
+// and trimming it from two threads at once reads through its unset arena list.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define WIRA_ALOKATOR_SANITIZERA 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define WIRA_ALOKATOR_SANITIZERA 1
+#endif
+#endif
+
 void oddaj_wolna_pamiec() {
-#ifdef __GLIBC__
+#if defined(__GLIBC__) && !defined(WIRA_ALOKATOR_SANITIZERA)
   malloc_trim(0);
+#endif
+}
+
+void pamiec_duzych_blokow_osobno() {
+#ifdef __GLIBC__
+  constexpr int DUZY_BLOK = 256 * 1024;
+  mallopt(M_MMAP_THRESHOLD, DUZY_BLOK);
 #endif
 }
 

@@ -58,4 +58,10 @@ bool czekaj_na_gniazdo(std::uintptr_t gniazdo, bool do_zapisu, std::chrono::mill
 // (glibc keeps freed memory of a large run in its arenas). Nothing elsewhere.
 void oddaj_wolna_pamiec();
 
+// Makes the allocator map every large block on its own and unmap it when freed.
+// glibc otherwise raises that limit to the size of the first large block freed (an
+// upload's text), and keeps the blocks of a later run in its heap after they are
+// freed, so a run's peak holds both. Nothing elsewhere.
+void pamiec_duzych_blokow_osobno();
+
 }  // namespace wira::shell

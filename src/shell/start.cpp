@@ -82,6 +82,7 @@ void wypisz_linie_konsoli(const std::string& url) {
 }  // namespace
 
 int uruchom() {
+  pamiec_duzych_blokow_osobno();
   zaladuj();
 
   podnies_limit_deskryptorow();

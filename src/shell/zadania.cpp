@@ -1,12 +1,14 @@
 // The job table, the worker and the two job routes of the request handler.
 #include "shell/zadania.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "engine/rownolegle.h"
 #include "register/operacje.h"
 #include "shell/base64.h"
 #include "shell/historia_procesu.h"
@@ -159,52 +161,67 @@ void dopisz_przelew(std::string& cel, const Przelew& p) {
   cel += '}';
 }
 
-// Room for the whole document, so the text is not copied as it grows.
-std::size_t szacowany_rozmiar(const WynikWeryfikacji& wynik) {
-  constexpr std::size_t STALA_CZESC = 256;  // member names, separators, numbers
-  std::size_t rozmiar = 4096;
-  for (const Przelew& p : wynik.przelewy) {
-    rozmiar += STALA_CZESC + p.nazwa.size() + p.nrb.size() + p.kwota.size() + p.nip.size() +
-               p.wykaz_nazwa.size() + p.wykaz_nip.size() + p.status_vat.size() + p.request_id.size() +
-               p.nip_check.size() + p.plik_plaski.size() + p.zrodlo_statusu.size() + p.status.size() +
-               p.mpp_idc.size() + p.adres.size() + p.data_zlecenia.size();
-  }
-  return rozmiar;
+// Transfers per range of text written on one thread.
+constexpr std::size_t PRZELEWOW_NA_WATEK = 2048;
+
+// Where each transfer's text starts, from 0, with ", " before all but the first;
+// the last entry is where the list ends. Each text is written once to be measured.
+std::vector<std::size_t> pozycje_przelewow(const std::vector<Przelew>& przelewy) {
+  std::vector<std::size_t> pozycje(przelewy.size() + 1, 0);
+  rownolegle(przelewy.size(), PRZELEWOW_NA_WATEK, [&](std::size_t od, std::size_t do_) {
+    std::string bufor;
+    for (std::size_t i = od; i < do_; ++i) {
+      bufor.clear();
+      dopisz_przelew(bufor, przelewy[i]);
+      pozycje[i + 1] = bufor.size() + (i > 0 ? 2 : 0);
+    }
+  });
+  for (std::size_t i = 1; i < pozycje.size(); ++i) pozycje[i] += pozycje[i - 1];
+  return pozycje;
 }
 
-void dopisz_wynik(std::string& tekst, const WynikWeryfikacji& wynik) {
-  tekst += R"({"przelewy": [)";
-  for (std::size_t i = 0; i < wynik.przelewy.size(); ++i) {
-    if (i > 0) tekst += ", ";
-    dopisz_przelew(tekst, wynik.przelewy[i]);
-  }
+// `poczatek`, the document, `koniec`, in one string of the exact size: the
+// transfers' texts are measured, then written side by side on all cores, each
+// straight into its place.
+std::string tekst_dokumentu(std::string_view poczatek, const WynikWeryfikacji& wynik,
+                            std::string_view koniec) {
+  const std::vector<Przelew>& przelewy = wynik.przelewy;
+  const std::vector<std::size_t> pozycje = pozycje_przelewow(przelewy);
   WynikWeryfikacji bez_przelewow;
   bez_przelewow.podsumowanie = wynik.podsumowanie;
   bez_przelewow.meta = wynik.meta;
   const nlohmann::ordered_json reszta = do_json(bez_przelewow);
-  tekst += R"(], "podsumowanie": )";
-  tekst += json_tekst(reszta["podsumowanie"]);
-  tekst += R"(, "meta": )";
-  tekst += json_tekst(reszta["meta"]);
-  tekst += '}';
+  std::string ogon = R"(], "podsumowanie": )";
+  ogon += json_tekst(reszta["podsumowanie"]);
+  ogon += R"(, "meta": )";
+  ogon += json_tekst(reszta["meta"]);
+  ogon += '}';
+  ogon += koniec;
+
+  std::string glowa(poczatek);
+  glowa += R"({"przelewy": [)";
+  std::string tekst(glowa.size() + pozycje.back() + ogon.size(), '\0');
+  char* const lista = tekst.data() + glowa.size();
+  glowa.copy(tekst.data(), glowa.size());
+  rownolegle(przelewy.size(), PRZELEWOW_NA_WATEK, [&](std::size_t od, std::size_t do_) {
+    std::string bufor;
+    for (std::size_t i = od; i < do_; ++i) {
+      bufor.clear();
+      if (i > 0) bufor += ", ";
+      dopisz_przelew(bufor, przelewy[i]);
+      bufor.copy(lista + pozycje[i], bufor.size());
+    }
+  });
+  ogon.copy(lista + pozycje.back(), ogon.size());
+  return tekst;
 }
 
 }  // namespace
 
-std::string tekst_wyniku(const WynikWeryfikacji& wynik) {
-  std::string tekst;
-  tekst.reserve(szacowany_rozmiar(wynik));
-  dopisz_wynik(tekst, wynik);
-  return tekst;
-}
+std::string tekst_wyniku(const WynikWeryfikacji& wynik) { return tekst_dokumentu("", wynik, ""); }
 
 std::string rekord_gotowe(const WynikWeryfikacji& wynik) {
-  std::string tekst;
-  tekst.reserve(POCZATEK_GOTOWE.size() + szacowany_rozmiar(wynik) + 1);
-  tekst += POCZATEK_GOTOWE;
-  dopisz_wynik(tekst, wynik);
-  tekst += '}';
-  return tekst;
+  return tekst_dokumentu(R"({"stan": "gotowe", "procent": 100, "wynik": )", wynik, "}");
 }
 
 std::string rekord_gotowe(std::string_view dokument) {
@@ -228,15 +245,20 @@ std::string rekord_blad(const std::string& blad) {
   return json_tekst(j);
 }
 
-void praca(const std::string& id, const std::string& dane_bajty, const nlohmann::json& zadanie,
+void praca(const std::string& id, std::string dane_bajty, const nlohmann::json& zadanie,
            const Uruchomienie& uruchomienie) {
+  std::optional<WynikWeryfikacji> wynik;  // let go only once the record is stored
   std::shared_ptr<const std::string> gotowy;
   std::string blad;
   try {
     const ParametryZadania p = czytaj_parametry(zadanie);
     const Postep postep = [&id](const std::string& krok, int procent) { ZADANIA.postep(id, krok, procent); };
-    gotowy = std::make_shared<const std::string>(
-        rekord_gotowe(uruchomienie(dane_bajty, p.filename, p.prog, p.data, p.nip_check, postep)));
+    wynik = uruchomienie(dane_bajty, p.filename, p.prog, p.data, p.nip_check, postep);
+    // The records hold all the text needs: the file and what the run let go are
+    // given back before the text takes its room.
+    std::string().swap(dane_bajty);
+    oddaj_wolna_pamiec();
+    gotowy = std::make_shared<const std::string>(rekord_gotowe(*wynik));
   } catch (const std::exception& e) {
     blad = tekst_bledu(e.what());
   } catch (...) {
@@ -253,6 +275,7 @@ void praca(const std::string& id, const std::string& dane_bajty, const nlohmann:
     // meanwhile, and the table is not written again.
     if (PO_WYNIKU.zapis) PO_WYNIKU.poczatek(id);
     ZADANIA.zakoncz(id, gotowy);
+    wynik.reset();  // the records are not needed while the text is saved
     if (PO_WYNIKU.zapis) PO_WYNIKU.zapis(id, dokument_rekordu(*gotowy));
   } catch (...) {
     // Out of memory even for the final record: the thread must still not end the process.
@@ -281,8 +304,8 @@ Odpowiedz rozpocznij_zadanie(const nlohmann::json& body, Uruchomienie uruchomien
   try {
     std::thread([id, p = std::move(*przygotowane), uruchomienie = std::move(uruchomienie)]() mutable {
       {
-        const PrzygotowaneZadanie zadanie = std::move(p);
-        praca(id, zadanie.bajty, zadanie.zadanie, uruchomienie);
+        PrzygotowaneZadanie zadanie = std::move(p);
+        praca(id, std::move(zadanie.bajty), zadanie.zadanie, uruchomienie);
       }
       // The run's memory is free by now, but glibc would keep it in the thread's arena.
       oddaj_wolna_pamiec();

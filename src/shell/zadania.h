@@ -109,8 +109,8 @@ std::optional<PrzygotowaneZadanie> przygotuj_zadanie(const nlohmann::json& body)
 Odpowiedz rozpocznij_zadanie(const nlohmann::json& body, Uruchomienie uruchomienie);
 
 // The job worker, bound to one job; ends it in "gotowe" or "blad", whatever
-// is thrown inside.
-void praca(const std::string& id, const std::string& dane_bajty, const nlohmann::json& zadanie,
+// is thrown inside. It owns the file's bytes so as to let them go once read.
+void praca(const std::string& id, std::string dane_bajty, const nlohmann::json& zadanie,
            const Uruchomienie& uruchomienie);
 
 }  // namespace wira::shell

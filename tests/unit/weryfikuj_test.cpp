@@ -367,6 +367,23 @@ TEST(WeryfikujWyszukiwanie, DistinctValidAccountsAreSentSortedAscending) {
   EXPECT_EQ(w.meta.liczba, 6);
 }
 
+TEST(WeryfikujWyszukiwanie, AccountsInOtherDigitsAreSortedByCharacterCodesAmongTheRest) {
+  // K1 with its third digit, and wholly, in fullwidth digits: both valid, both after
+  // every ASCII account of the same start, as their character codes are higher.
+  const std::string k1_trzecia = "65\uFF11" + K1.substr(3);
+  std::string k1_cala;  // U+FF10 + d is EF BC 90+d in UTF-8
+  for (char c : K1) k1_cala += std::string("\xEF\xBC") + static_cast<char>(0x90 + (c - '0'));
+  StubRejestru stub;
+  uruchom(stub, {{"a", K4, ""},
+                 {"b", k1_cala, ""},
+                 {"c", k1_trzecia, ""},
+                 {"d", K2, ""},
+                 {"e", K1, ""},
+                 {"f", k1_trzecia, ""}});
+  ASSERT_EQ(stub.wyszukiwania.size(), 1u);
+  EXPECT_THAT(stub.wyszukiwania[0], ElementsAre(K2, K1, k1_trzecia, K4, k1_cala));
+}
+
 TEST(WeryfikujWyszukiwanie, InvalidAccountsOnlySearchAnEmptyList) {
   StubRejestru stub;
   const WynikWeryfikacji w =

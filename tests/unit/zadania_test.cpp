@@ -35,6 +35,9 @@ TEST(Base64, DecodesStandardTextAndSkipsForeignCharacters) {
   for (int i = 0; i < 300; ++i) dlugie += static_cast<char>(i * 7);
   std::string w_liniach = base64(dlugie);
   for (std::size_t i = 76; i < w_liniach.size(); i += 78) w_liniach.insert(i, "\r\n");
+  // Blanks at every place of a group, so groups start at every offset.
+  std::string w_odstepach = base64(dlugie);
+  for (std::size_t i = 1, krok = 1; i < w_odstepach.size(); i += ++krok % 7 + 1) w_odstepach.insert(i, " ");
   const std::vector<std::pair<std::string, std::string>> przypadki = {
       {"", ""},
       {"QUJD", "ABC"},
@@ -47,6 +50,7 @@ TEST(Base64, DecodesStandardTextAndSkipsForeignCharacters) {
       {"QU-JD*!", "ABC"},  // "-", "*" and "!" are not in the standard alphabet
       {base64("zażółć"), "zażółć"},
       {w_liniach, dlugie},
+      {w_odstepach, dlugie},
   };
   for (const auto& [wejscie, wynik] : przypadki) {
     SCOPED_TRACE(wejscie);
