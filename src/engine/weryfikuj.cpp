@@ -12,7 +12,6 @@
 #include "engine/czas.h"
 #include "engine/dane_zaw_nr.h"
 #include "engine/nazwy.h"
-#include "engine/nrb.h"
 #include "engine/rownolegle.h"
 #include "readers/csv.h"
 #include "readers/dekoduj.h"
@@ -20,7 +19,7 @@
 #include "readers/format.h"
 #include "readers/nietekstowy.h"
 #include "register/bledy_api.h"
-#include "register/wlasciciele.h"
+#include "rules/nrb.h"
 #include "text/utf8.h"
 
 namespace wira {
@@ -239,7 +238,8 @@ void sprawdz_nip(Przelew& p, const Ocena& ocena, const std::string& dzien, const
     p.status = ocena.wynik >= PROG_SPRAWDZENIA ? ZGODNY : DO_SPRAWDZENIA;
     p.zrodlo_statusu = "nip_check";
   }
-  if (!rejestr.demo && !po_limicie && rejestr.pauza) rejestr.pauza(PAUZA_S);  // pacing, also after cache hits
+  if (!rejestr.demo && !po_limicie && rejestr.pauza)
+    rejestr.pauza(rejestr.pauza_s);  // pacing, also after cache hits
 }
 
 // Everything of one transfer but the NIP check: it touches only its own

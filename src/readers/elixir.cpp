@@ -6,11 +6,11 @@
 #include <string>
 #include <system_error>
 
-#include "engine/nrb.h"
 #include "readers/elixir_dodatki.h"
 #include "readers/linie.h"
 #include "readers/pola.h"
 #include "readers/utf8_widok.h"
+#include "rules/nrb.h"
 #include "text/utf8.h"
 #include "text/znaki.h"
 
