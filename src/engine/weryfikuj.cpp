@@ -12,7 +12,6 @@
 #include "engine/czas.h"
 #include "engine/dane_zaw_nr.h"
 #include "engine/nazwy.h"
-#include "engine/nrb.h"
 #include "engine/rownolegle.h"
 #include "readers/csv.h"
 #include "readers/dekoduj.h"
@@ -20,7 +19,7 @@
 #include "readers/format.h"
 #include "readers/nietekstowy.h"
 #include "register/bledy_api.h"
-#include "register/wlasciciele.h"
+#include "rules/nrb.h"
 #include "text/utf8.h"
 
 namespace wira {
@@ -62,8 +61,8 @@ int zaokraglij_polowki_do_parzystej(double x) {
 // score never reach the result.
 struct Ocena {
   bool poprawny = false;
-  bool w_wykazie = false;  // the owner search returned a record for the account
-  double wynik = 0.0;
+  bool w_wykazie = false;         // the owner search returned a record for the account
+  double podobienstwo = 0.0;      // the best payee-name similarity, 0 to 1
   std::string z_pliku_plaskiego;  // the day of the flat file that confirmed the pair, if one did
 };
 
@@ -194,7 +193,7 @@ void dopasuj_podmiot(Przelew& p, Ocena& ocena, const std::vector<Podmiot>& podmi
       wybrany = &podmiot;
     }
   }
-  ocena.wynik = najlepszy;
+  ocena.podobienstwo = najlepszy;
   if (wybrany != nullptr) {
     p.wykaz_nazwa = wybrany->nazwa;
     p.wykaz_nip = wybrany->nip;
@@ -219,7 +218,7 @@ void sprawdz_nip(Przelew& p, const Ocena& ocena, const std::string& dzien, const
   if (!ocena.z_pliku_plaskiego.empty()) {  // answered locally: no request, no gate, no pause
     p.nip_check = "TAK";
     p.plik_plaski = ocena.z_pliku_plaskiego;
-    p.status = ocena.wynik >= PROG_SPRAWDZENIA ? ZGODNY : DO_SPRAWDZENIA;
+    p.status = ocena.podobienstwo >= PROG_SPRAWDZENIA ? ZGODNY : DO_SPRAWDZENIA;
     p.zrodlo_statusu = "nip_check";
     return;
   }
@@ -236,10 +235,11 @@ void sprawdz_nip(Przelew& p, const Ocena& ocena, const std::string& dzien, const
     p.status = NIEZGODNY;
     p.zrodlo_statusu = "nip_check";
   } else if (sprawdzenie.odpowiedz == "TAK") {
-    p.status = ocena.wynik >= PROG_SPRAWDZENIA ? ZGODNY : DO_SPRAWDZENIA;
+    p.status = ocena.podobienstwo >= PROG_SPRAWDZENIA ? ZGODNY : DO_SPRAWDZENIA;
     p.zrodlo_statusu = "nip_check";
   }
-  if (!rejestr.demo && !po_limicie && rejestr.pauza) rejestr.pauza(PAUZA_S);  // pacing, also after cache hits
+  if (!rejestr.demo && !po_limicie && rejestr.pauza)
+    rejestr.pauza(rejestr.pauza_s);  // pacing, also after cache hits
 }
 
 // Everything of one transfer but the NIP check: it touches only its own
@@ -252,7 +252,7 @@ void ocen_przelew(Przelew& p, Ocena& ocena, const WynikWyszukiwania& wyszukanie,
   p.request_id.clear();
   p.nip_check.clear();
   p.zrodlo_statusu = "nazwa";
-  ocena.wynik = 0.0;
+  ocena.podobienstwo = 0.0;
   if (!ocena.poprawny) {
     p.status = BLEDNY_NRB;
     return;
@@ -396,7 +396,7 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa
   const auto dokoncz = [&](std::size_t od, std::size_t do_) {
     for (std::size_t i = od; i < do_; ++i) {
       zostaw_dane_zaw_nr(przelewy[i]);
-      przelewy[i].wynik = zaokraglij_polowki_do_parzystej(oceny[i].wynik * 100.0);
+      przelewy[i].wynik = zaokraglij_polowki_do_parzystej(oceny[i].podobienstwo * 100.0);
     }
   };
   rownolegle(przelewy.size(), MIN_ZAKRES, [&](std::size_t od, std::size_t do_) {

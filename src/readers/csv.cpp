@@ -6,11 +6,11 @@
 #include <array>
 #include <optional>
 
-#include "engine/nrb.h"
 #include "readers/csv_dodatki.h"
 #include "readers/linie.h"
 #include "readers/pola.h"
 #include "readers/utf8_widok.h"
+#include "rules/nrb.h"
 #include "text/utf8.h"
 #include "text/wielkosc_liter.h"
 #include "text/znaki.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <system_error>
 
-#include "engine/nrb.h"
 #include "readers/elixir_dodatki.h"
 #include "readers/linie.h"
 #include "readers/pola.h"
 #include "readers/utf8_widok.h"
+#include "rules/nrb.h"
 #include "text/utf8.h"
 #include "text/znaki.h"
 
@@ -61,7 +61,8 @@ std::vector<std::string_view> dwa_segmenty(std::string_view pole) {
   return wynik;
 }
 
-// nazwa_z_segmentow on UTF-8 segments; `uzyte` says how many segments it took.
+// The payee name: the first non-blank segment, and the second unless it looks
+// like an address; `uzyte` says how many segments it took.
 std::string nazwa(std::string_view pole, std::size_t& uzyte) {
   const std::vector<std::string_view> segmenty = dwa_segmenty(pole);
   uzyte = segmenty.size() > 0;
@@ -124,16 +125,6 @@ class Przelewy {
 };
 
 }  // namespace
-
-std::u32string nazwa_z_segmentow(const std::vector<std::u32string>& segmenty) {
-  if (segmenty.empty()) return {};
-  std::u32string nazwa = segmenty[0];
-  if (segmenty.size() > 1 && !wyglada_na_adres(segmenty[1])) {
-    nazwa += U' ';
-    nazwa += segmenty[1];
-  }
-  return nazwa;
-}
 
 std::vector<std::string> czytaj_elixir(std::string_view tekst, const NaPrzelew& na_przelew) {
   DzielnikPol dzielnik(tekst, U',', false);

@@ -17,9 +17,6 @@ std::vector<PrzelewZPliku> parsuj_elixir(std::string_view tekst);
 // warnings (Polish texts) for quoted fields that ran over several lines.
 std::vector<std::string> czytaj_elixir(std::string_view tekst, const NaPrzelew& na_przelew);
 
-// Payee name from the name-and-address segments of field 9.
-std::u32string nazwa_z_segmentow(const std::vector<std::u32string>& segmenty);
-
 // Whether a segment looks like part of an address.
 bool wyglada_na_adres(std::u32string_view segment);
 

@@ -38,11 +38,6 @@ inline std::size_t dlugosc_konca(const unsigned char* b, std::size_t n, std::siz
 
 }  // namespace
 
-bool koniec_linii(char32_t z) {
-  if (z > 0x1E) return z == 0x85 || z == 0x2028 || z == 0x2029;
-  return (z >= 0x0A && z <= 0x0D) || z >= 0x1C;
-}
-
 bool nastepna_linia(std::string_view tekst, std::size_t& pozycja, std::string_view& linia) {
   const std::size_t n = tekst.size();
   if (pozycja >= n) return false;

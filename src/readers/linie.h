@@ -10,9 +10,6 @@ namespace wira::readers {
 
 std::vector<std::string_view> podziel_linie(std::string_view tekst);
 
-// Whether the character ends a line (CR LF is handled by the splitter).
-bool koniec_linii(char32_t z);
-
 // One step of line splitting without building the list: sets `linia` to the line
 // that starts at `pozycja` and moves `pozycja` past its line end; false when no
 // line is left. Start with pozycja = 0.

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/nip.h"
 #include "readers/utf8_widok.h"
+#include "rules/nip.h"
 
 namespace wira::readers {
 namespace {

@@ -11,7 +11,7 @@ namespace wira::readers {
 namespace {
 
 constexpr char CUDZYSLOW = '"';
-constexpr const char* TEKST_LIMITU =
+constexpr const char* TEKST_ZA_DLUGIEGO_POLA =
     "Pole w pliku jest dłuższe niż 131072 znaki - plik jest uszkodzony lub ma niedomknięty cudzysłów.";
 
 // Position of `znak` in `linia` from `od`, or npos.
@@ -66,7 +66,7 @@ void DzielnikPol::dopisz(std::string& pole, std::string_view kawalek) {
   if (pole.size() <= LIMIT_POLA) return;  // never more code points than bytes
   znaki_ += liczba_znakow(std::string_view(pole).substr(policzone_));
   policzone_ = pole.size();
-  if (znaki_ > LIMIT_POLA) throw ZaDlugiePole(TEKST_LIMITU);
+  if (znaki_ > LIMIT_POLA) throw ZaDlugiePole(TEKST_ZA_DLUGIEGO_POLA);
 }
 
 // Reads the quoted part that starts just after an opening quote; crosses line
@@ -121,7 +121,8 @@ std::string_view DzielnikPol::czytaj_pole(std::size_t numer, std::string_view& l
   std::size_t koniec = znajdz(linia, separator_, pozycja);
   if (koniec == std::string_view::npos) koniec = linia.size();
   const std::string_view pole = linia.substr(pozycja, koniec - pozycja);
-  if (pole.size() > LIMIT_POLA && liczba_znakow(pole) > LIMIT_POLA) throw ZaDlugiePole(TEKST_LIMITU);
+  if (pole.size() > LIMIT_POLA && liczba_znakow(pole) > LIMIT_POLA)
+    throw ZaDlugiePole(TEKST_ZA_DLUGIEGO_POLA);
   pozycja = koniec;
   return pole;
 }

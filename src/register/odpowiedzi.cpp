@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "engine/nrb.h"
+#include "rules/nrb.h"
 #include "text/znaki.h"
 
 namespace wira {

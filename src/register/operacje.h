@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "register/licznik.h"
+#include "register/pauza.h"
 #include "register/potwierdzenia_lokalne.h"
 #include "register/rekordy.h"
 
@@ -24,8 +25,10 @@ struct OperacjeRejestru {
   std::function<std::optional<std::string>(const std::string& nip, const std::string& nrb,
                                            const std::string& dzien)>
       sprawdz_nip_konto_z_cache;
-  // The pause after each NIP check; does nothing in demo mode.
+  // The pause after each NIP check, given `pauza_s`; does nothing in demo mode.
   std::function<void(double sekundy)> pauza;
+  // How long the register wants between NIP checks: its own pacing, not the run's.
+  double pauza_s = PAUZA_S;
   // A copy of the counters taken in one piece.
   std::function<StanLicznika()> licznik;
   bool demo = false;

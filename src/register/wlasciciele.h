@@ -12,13 +12,13 @@
 
 #include "register/api_get.h"
 #include "register/api_url.h"
+#include "register/pauza.h"
 #include "register/rekordy.h"
 #include "register/tablica_wspolna.h"
 
 namespace wira {
 
 inline constexpr std::size_t MAX_PACZKA = 30;
-inline constexpr double PAUZA_S = 0.5;
 
 // (account, date) → record; (NIP, account, date) → "TAK", "NIE" or empty.
 // Keys are compared as exact text; the date as the caller wrote it.

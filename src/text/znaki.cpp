@@ -59,6 +59,4 @@ std::string przytnij_utf8(std::string_view t) {
 
 bool pusty(std::u32string_view t) { return przytnij(t).empty(); }
 
-bool pusty_utf8(std::string_view t) { return pusty(z_utf8(t)); }
-
 }  // namespace wira::text

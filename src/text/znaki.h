@@ -27,6 +27,5 @@ std::string przytnij_utf8(std::string_view t);
 
 // Empty or whitespace only.
 bool pusty(std::u32string_view t);
-bool pusty_utf8(std::string_view t);
 
 }  // namespace wira::text

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "engine/nrb.h"
+#include "rules/nrb.h"
 #include "support/fake_register.h"
 #include "support/klient_zadan.h"
 #include "support/konta_testowe.h"

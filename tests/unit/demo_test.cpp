@@ -6,10 +6,10 @@
 
 #include <chrono>
 
-#include "engine/nrb.h"
 #include "register/licznik.h"
 #include "register/operacje.h"
 #include "register/wlasciciele.h"
+#include "rules/nrb.h"
 #include "support/srodowisko.h"
 
 namespace wira {

@@ -154,20 +154,15 @@ TEST(ParsujElixir, NameFromField9) {
       {"\"JEDEN\"", "JEDEN"},
       {"\"A|B|C\"", "A B"},
       {"A|B", "A B"},
+      {"\"Abc|pod Lipą\"", "Abc pod Lipą"},
+      {"\"Abc|ul. Lipowa 5|Trzeci\"", "Abc"},
+      {"\"Abc|Drugi|Trzeci\"", "Abc Drugi"},
   };
   for (const auto& p : przypadki) {
     const auto przelewy = czytaj(zlecenie("1", "\"1\"", p.pole));
     ASSERT_EQ(przelewy.size(), 1u) << p.pole;
     EXPECT_EQ(przelewy[0].nazwa, p.nazwa) << p.pole;
   }
-}
-
-TEST(NazwaZSegmentow, FirstSegmentAndTheSecondUnlessAnAddress) {
-  EXPECT_EQ(nazwa_z_segmentow({}), U"");
-  EXPECT_EQ(nazwa_z_segmentow({U"Abc"}), U"Abc");
-  EXPECT_EQ(nazwa_z_segmentow({U"Abc", U"pod Lipą"}), U"Abc pod Lipą");
-  EXPECT_EQ(nazwa_z_segmentow({U"Abc", U"ul. Lipowa 5", U"Trzeci"}), U"Abc");
-  EXPECT_EQ(nazwa_z_segmentow({U"Abc", U"Drugi", U"Trzeci"}), U"Abc Drugi");
 }
 
 TEST(WygladaNaAdres, ThreeTests) {

@@ -2,11 +2,11 @@
 // the records that give each demo-mode status (and the split-payment NIPs).
 #include <gtest/gtest.h>
 
-#include "engine/nrb.h"
 #include "readers/csv.h"
 #include "readers/dekoduj.h"
 #include "readers/elixir.h"
 #include "readers/format.h"
+#include "rules/nrb.h"
 #include "support/fixture_bajty.h"
 
 namespace wira::readers {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/nip.h"
 #include "readers/csv.h"
 #include "readers/elixir.h"
+#include "rules/nip.h"
 
 namespace wira::readers {
 namespace {

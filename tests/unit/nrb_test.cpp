@@ -1,5 +1,5 @@
 // Account numbers: cleaning and the MOD 97-10 check of nrb_poprawny.
-#include "engine/nrb.h"
+#include "rules/nrb.h"
 
 #include <gtest/gtest.h>
 

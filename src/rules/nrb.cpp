@@ -1,5 +1,5 @@
 // Account-number cleaning and the PL IBAN check (ISO 13616, MOD 97-10).
-#include "engine/nrb.h"
+#include "rules/nrb.h"
 
 #include <algorithm>
 

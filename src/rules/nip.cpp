@@ -1,5 +1,5 @@
 // NIP cleaning and checksum.
-#include "engine/nip.h"
+#include "rules/nip.h"
 
 #include <array>
 
