@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -107,6 +109,44 @@ struct Pamiec {
     constexpr std::size_t DUZO = 1 << 16;
     if (klucze.capacity() > DUZO || slot_a.capacity() > DUZO || odcinki.capacity() > DUZO) *this = Pamiec{};
   }
+};
+
+// Buffers lent to one call and taken back after it. A thread_local Pamiec would
+// need no lock, but with mingw-w64's winpthreads the storage of a thread_local
+// object can be freed before its destructor runs at thread exit, which then
+// frees another allocation's bytes: so the buffers live in a pool instead.
+class PozyczonaPamiec {
+ public:
+  PozyczonaPamiec() {
+    std::lock_guard blokada(mutex());
+    auto& wolne = pula();
+    if (wolne.empty()) {
+      pamiec_ = std::make_unique<Pamiec>();
+    } else {
+      pamiec_ = std::move(wolne.back());
+      wolne.pop_back();
+    }
+  }
+  ~PozyczonaPamiec() {
+    pamiec_->zwolnij_duze();
+    std::lock_guard blokada(mutex());
+    pula().push_back(std::move(pamiec_));
+  }
+  PozyczonaPamiec(const PozyczonaPamiec&) = delete;
+  PozyczonaPamiec& operator=(const PozyczonaPamiec&) = delete;
+  Pamiec& operator*() { return *pamiec_; }
+
+ private:
+  // At most as many as calls ever ran at once.
+  static std::vector<std::unique_ptr<Pamiec>>& pula() {
+    static std::vector<std::unique_ptr<Pamiec>> wolne;
+    return wolne;
+  }
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  std::unique_ptr<Pamiec> pamiec_;
 };
 
 uint64_t para(std::u32string_view t, std::size_t p) { return (uint64_t{t[p]} << 32) | t[p + 1]; }
@@ -319,9 +359,11 @@ std::size_t similar_text(std::u32string_view a, std::u32string_view b) {
   constexpr std::size_t NAJWIECEJ = std::numeric_limits<int32_t>::max() / 4;
   // Positions are kept in 32 bits; texts beyond that take the slow way.
   if (a.size() > NAJWIECEJ || b.size() > NAJWIECEJ) return similar_text_dp(a, b);
-  thread_local Pamiec pamiec;
-  const std::optional<std::size_t> wynik = zlicz_odcinkami(a, b, pamiec);
-  pamiec.zwolnij_duze();
+  std::optional<std::size_t> wynik;
+  {
+    PozyczonaPamiec pamiec;
+    wynik = zlicz_odcinkami(a, b, *pamiec);
+  }
   return wynik ? *wynik : similar_text_dp(a, b);
 }
 
