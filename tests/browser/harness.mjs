@@ -84,3 +84,22 @@ export function screenshotPath(name) {
   fs.mkdirSync(SCREENSHOTS, { recursive: true });
   return path.join(SCREENSHOTS, name);
 }
+
+// The program and one page of it in a fresh browser, as each page test file starts;
+// `pageErrors` collects the page's script errors.
+export async function openSession({ height = 860 } = {}) {
+  const program = await startProgram();
+  const browser = await startBrowser();
+  const context = await browser.newContext({ viewport: { width: 1120, height }, acceptDownloads: true, locale: 'pl-PL' });
+  const page = await context.newPage();
+  const pageErrors = [];
+  page.on('pageerror', (e) => pageErrors.push(String(e)));
+  await page.goto(program.url + '/');
+  return { program, browser, page, pageErrors };
+}
+
+export async function closeSession({ program, browser }) {
+  await browser?.close();
+  program?.stop();
+  program?.cleanup();
+}

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { ROOT, startProgram, startBrowser, sampleFiles, screenshotPath } from './harness.mjs';
+import { ROOT, sampleFiles, screenshotPath, openSession, closeSession } from './harness.mjs';
 
 const STATUSES = ['NIEZGODNY', 'BLEDNY_NRB', 'DO_SPRAWDZENIA', 'BRAK_W_WYKAZIE', 'NIEZWERYFIKOWANY', 'ZGODNY'];
 const LABELS = {
@@ -30,22 +30,15 @@ let program;
 let browser;
 let page;
 let lastResult;
-const pageErrors = [];
+let pageErrors = [];
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'wira-page-'));
 
 before(async () => {
-  program = await startProgram();
-  browser = await startBrowser();
-  const context = await browser.newContext({ viewport: { width: 1120, height: 860 }, acceptDownloads: true, locale: 'pl-PL' });
-  page = await context.newPage();
-  page.on('pageerror', (e) => pageErrors.push(String(e)));
-  await page.goto(program.url + '/');
+  ({ program, browser, page, pageErrors } = await openSession());
 });
 
 after(async () => {
-  await browser?.close();
-  program?.stop();
-  program?.cleanup();
+  await closeSession({ program, browser });
   fs.rmSync(tmp, { recursive: true, force: true });
 });
 

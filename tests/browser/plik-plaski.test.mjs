@@ -7,13 +7,13 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { ROOT, startProgram, startBrowser, screenshotPath } from './harness.mjs';
+import { ROOT, screenshotPath, openSession, closeSession } from './harness.mjs';
 
 let program;
 let browser;
 let page;
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'wira-pp-'));
-const pageErrors = [];
+let pageErrors = [];
 
 // The flat file's hash, computed here with Node's crypto: s = date + NIP + account, then rounds of hex SHA-512.
 function chain(s, rounds) {
@@ -43,18 +43,11 @@ function dayFile(date) {
 }
 
 before(async () => {
-  program = await startProgram();
-  browser = await startBrowser();
-  const context = await browser.newContext({ viewport: { width: 1120, height: 900 }, acceptDownloads: true, locale: 'pl-PL' });
-  page = await context.newPage();
-  page.on('pageerror', (e) => pageErrors.push(String(e)));
-  await page.goto(program.url + '/');
+  ({ program, browser, page, pageErrors } = await openSession({ height: 900 }));
 });
 
 after(async () => {
-  await browser?.close();
-  program?.stop();
-  program?.cleanup();
+  await closeSession({ program, browser });
   fs.rmSync(tmp, { recursive: true, force: true });
 });
 

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { ROOT, startProgram, startBrowser, screenshotPath } from './harness.mjs';
+import { ROOT, screenshotPath, openSession, closeSession } from './harness.mjs';
 
 const EXAMPLE = path.join(ROOT, 'examples', 'przelewy-podzielona-platnosc-cp1250.txt');
 const CSV_HEADERS = ['Nazwa odbiorcy', 'Adres odbiorcy', 'NIP odbiorcy', 'Numer rachunku', 'Kwota', 'Data zlecenia',
@@ -15,22 +15,15 @@ const CSV_HEADERS = ['Nazwa odbiorcy', 'Adres odbiorcy', 'NIP odbiorcy', 'Numer 
 let program;
 let browser;
 let page;
-const pageErrors = [];
+let pageErrors = [];
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'wira-zaw-'));
 
 before(async () => {
-  program = await startProgram();
-  browser = await startBrowser();
-  const context = await browser.newContext({ viewport: { width: 1120, height: 860 }, acceptDownloads: true, locale: 'pl-PL' });
-  page = await context.newPage();
-  page.on('pageerror', (e) => pageErrors.push(String(e)));
-  await page.goto(program.url + '/');
+  ({ program, browser, page, pageErrors } = await openSession());
 });
 
 after(async () => {
-  await browser?.close();
-  program?.stop();
-  program?.cleanup();
+  await closeSession({ program, browser });
   fs.rmSync(tmp, { recursive: true, force: true });
 });
 
