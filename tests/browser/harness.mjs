@@ -1,5 +1,5 @@
-// Starts the program under test (the real executable in demo mode, or the development mock server
-// when WIRA_BROWSER_TARGET=mock) and Debian's chromium, kept off the network, through playwright-core.
+// Starts the program under test (the real executable in demo mode) and Debian's chromium, kept off
+// the network, through playwright-core.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -23,13 +23,10 @@ function findChromium() {
   return '/usr/bin/chromium';
 }
 
-function programCommand() {
-  if (process.env.WIRA_BROWSER_TARGET === 'mock') {
-    return [process.execPath, [path.join(ROOT, 'tests', 'browser', 'mock-server.mjs')]];
-  }
+function programPath() {
   const exe = process.env.WIRA_EXE || path.join(ROOT, 'build', 'bin', 'wira-kontrolka');
   if (!fs.existsSync(exe)) throw new Error(`${exe} is missing: run scripts/build release first`);
-  return [exe, []];
+  return exe;
 }
 
 async function waitForStartLog(logFile, child) {
@@ -51,8 +48,7 @@ export async function startProgram({ dataRoot = fs.mkdtempSync(path.join(os.tmpd
   const emptyBin = path.join(dataRoot, 'bin');
   fs.mkdirSync(emptyBin, { recursive: true });
   fs.rmSync(path.join(dataRoot, 'WIRA_Kontrolka', 'ostatni_start.log'), { force: true });
-  const [cmd, args] = programCommand();
-  const child = spawn(cmd, args, {
+  const child = spawn(programPath(), [], {
     env: { WIRA_MOCK: '1', LOCALAPPDATA: dataRoot, HOME: dataRoot, PATH: emptyBin, LANG: 'C.UTF-8' },
     stdio: ['ignore', 'pipe', 'inherit'],
   });

@@ -9,7 +9,6 @@ import os from 'node:os';
 import path from 'node:path';
 import { ROOT, startProgram, startBrowser, screenshotPath } from './harness.mjs';
 
-const MOCK = process.env.WIRA_BROWSER_TARGET === 'mock';  // the mock server keeps no history
 const PLIK = path.join(ROOT, 'examples', 'przelewy-z-naglowkiem.csv');
 
 let program;
@@ -39,7 +38,6 @@ async function check() {
 }
 
 before(async () => {
-  if (MOCK) return;
   program = await startProgram();
   browser = await startBrowser();
   await openPage();
@@ -56,7 +54,7 @@ const tiles = (p) => p.locator('[data-kafelek]').evaluateAll((els) => els.map((b
 
 let saved;
 
-test('a fresh check says it was saved in the history', { skip: MOCK }, async () => {
+test('a fresh check says it was saved in the history', async () => {
   const { id, zapis } = await check();
   assert.equal(zapis, 'Zapisano w historii');
   const rekord = await (await fetch(`${program.url}/api/job?id=${id}`)).json();
@@ -64,7 +62,7 @@ test('a fresh check says it was saved in the history', { skip: MOCK }, async () 
   saved = { id, wynik: rekord.wynik, tiles: await tiles(page) };
 });
 
-test('after a restart the run is listed, opens in the result view and can be removed', { skip: MOCK }, async () => {
+test('after a restart the run is listed, opens in the result view and can be removed', async () => {
   assert.ok(saved, 'the check of the first test ran');
   await page.close();
   program.stop();
@@ -111,7 +109,7 @@ test('after a restart the run is listed, opens in the result view and can be rem
   assert.deepEqual(pageErrors, [], 'no script errors on the page');
 });
 
-test('a check that cannot be saved says why, and its result stays on the page', { skip: MOCK }, async () => {
+test('a check that cannot be saved says why, and its result stays on the page', async () => {
   await page.close();
   program.stop();
   await program.exited;

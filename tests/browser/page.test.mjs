@@ -23,9 +23,6 @@ const SOURCES = { nazwa: 'nazwa odbiorcy', nip_check: 'sprawdzenie NIP–konto' 
 const plDate = (iso) => iso.slice(0, 10).split('-').reverse().join('.');
 const plTime = (iso) => `${plDate(iso)}, ${iso.slice(11, 19)}`;
 
-// The mock server answers every file with one canned result, so this needs the real reader.
-const CANNED = process.env.WIRA_BROWSER_TARGET === 'mock' && 'the mock server does not read the file';
-
 let program;
 let browser;
 let page;
@@ -334,7 +331,7 @@ const AMOUNT_MARKS = {
 };
 
 
-test('amounts with a currency or grouped digits get the risk mark; unreadable ones are marked apart', { skip: CANNED }, async () => {
+test('amounts with a currency or grouped digits get the risk mark; unreadable ones are marked apart', async () => {
   const file = path.join(ROOT, 'tests', 'fixtures', 'page', 'kwoty-z-waluta.csv');
   const written = fs.readFileSync(file, 'utf8').split('\r\n').slice(1, -1).map((line) => line.split(';')[2]);
   await chooseFile(file);
@@ -495,7 +492,7 @@ const focusedRow = (p = page) => p.evaluate(() => {
 
 let big;  // {file, wynik} of 3000 transfers
 
-test('a large result builds only the rows in view, with a scrollbar for all of them and a sticky header', { skip: CANNED }, async () => {
+test('a large result builds only the rows in view, with a scrollbar for all of them and a sticky header', async () => {
   await page.setViewportSize({ width: 1366, height: 768 });
   const file = bigFile(3000, 'duzy.csv');
   await chooseFile(file);
@@ -520,7 +517,7 @@ test('a large result builds only the rows in view, with a scrollbar for all of t
   await page.evaluate(() => window.scrollTo(0, 0));
 });
 
-test('tiles, the risk view, the search and sorting work on the whole large result', { skip: CANNED }, async () => {
+test('tiles, the risk view, the search and sorting work on the whole large result', async () => {
   const { wynik } = big;
   const shownCount = async () => {
     const t = await text('[data-licznik-wierszy]');
@@ -564,7 +561,7 @@ test('tiles, the risk view, the search and sorting work on the whole large resul
   assert.deepEqual((await builtRows()).slice(0, 3), wynik.przelewy.slice(0, 3).map((p) => p.lp), 'back to worst first');
 });
 
-test('the keyboard moves the focus through rows that were not built yet', { skip: CANNED }, async () => {
+test('the keyboard moves the focus through rows that were not built yet', async () => {
   const { wynik } = big;
   await page.focus('[data-ramka]');
   await page.keyboard.press('ArrowDown');
@@ -588,7 +585,7 @@ test('the keyboard moves the focus through rows that were not built yet', { skip
   await page.evaluate(() => window.scrollTo(0, 0));
 });
 
-test('a large result exports every row and the filtered ones, and prints all its rows', { skip: CANNED }, async () => {
+test('a large result exports every row and the filtered ones, and prints all its rows', async () => {
   const { wynik } = big;
   const settings = { prog: 62, nip: false };
   checkCsvRows((await download('[data-eksport]')).rows, wynik.przelewy, wynik, settings);
@@ -604,7 +601,7 @@ test('a large result exports every row and the filtered ones, and prints all its
   await endPrintView();
 });
 
-test('above 5000 rows the report says how many and offers the CSV instead of the full list', { skip: CANNED }, async () => {
+test('above 5000 rows the report says how many and offers the CSV instead of the full list', async () => {
   const file = bigFile(6000, 'bardzo-duzy.csv');
   await chooseFile(file);
   const wynik = await verify();
@@ -649,7 +646,7 @@ test('at 800, 1120 and 1366 px the table fits, headers are whole and the request
   await page.setViewportSize({ width: 1120, height: 860 });
 });
 
-test('after a result the settings fold into one line with "Zmień", and the first row is on the first screen', { skip: CANNED }, async () => {
+test('after a result the settings fold into one line with "Zmień", and the first row is on the first screen', async () => {
   await page.setViewportSize({ width: 1366, height: 768 });
   assert.equal(await page.locator('[data-ustawienia]').isVisible(), false);
   const line = await text('[data-skrot]');
@@ -662,7 +659,7 @@ test('after a result the settings fold into one line with "Zmień", and the firs
   await page.setViewportSize({ width: 1120, height: 860 });
 });
 
-test('a result made with other settings is marked as no longer matching them', { skip: CANNED }, async () => {
+test('a result made with other settings is marked as no longer matching them', async () => {
   const banner = page.locator('[data-nieaktualny]');
   assert.equal(await banner.isVisible(), false);
   for (const [change, undo, words] of [
