@@ -7,7 +7,7 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { startProgram, startBrowser } from '../tests/browser/harness.mjs';
+import { startProgram, startBrowser, transfersCsv } from '../tests/browser/harness.mjs';
 
 const COUNTS = process.argv.slice(2).map(Number).filter((n) => n > 0);
 const TRIALS = Number(process.env.WIRA_BENCH_TRIALS || 3);
@@ -31,8 +31,7 @@ function csvFile(count) {
     ['Zupełnie Inna Firma Budowlana Sp. z o.o.', '74105014451000009011223344', '9999999999'],
     ['Budmax Jan Kowalski', '74116022020000000155667788', ''],
   ];
-  const lines = ['Odbiorca;Rachunek;Kwota;Tytuł;NIP'];
-  for (let i = 0; i < count; i++) {
+  return transfersCsv(count, (i) => {
     const kind = i % 10;
     let [name, account, nip] = known[i % known.length];
     if (kind === 7) account = '38101010100000001234567891';  // fails the checksum
@@ -41,9 +40,8 @@ function csvFile(count) {
       account = nrb(`10101010${String(i).padStart(16, '0')}`);
     }
     const amount = ((i * 7919) % 40000) + (i % 100) / 100;
-    lines.push(`${name};${account};${amount.toFixed(2).replace('.', ',')};FV ${i + 1}/2026;${nip}`);
-  }
-  return lines.join('\r\n') + '\r\n';
+    return [name, account, amount.toFixed(2).replace('.', ','), nip];
+  });
 }
 
 // Installed before the page's own script: a larger resource-timing buffer, and helpers that time

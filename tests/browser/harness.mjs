@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
 
 export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -81,9 +82,8 @@ export function screenshotPath(name) {
   return path.join(SCREENSHOTS, name);
 }
 
-// The program and one page of it in a fresh browser, as each page test file starts;
-// `pageErrors` collects the page's script errors.
-export async function openSession({ height = 860 } = {}) {
+// The program and one page of it in a fresh browser; `pageErrors` collects the page's script errors.
+async function openSession({ height = 860 } = {}) {
   const program = await startProgram();
   const browser = await startBrowser();
   const context = await browser.newContext({ viewport: { width: 1120, height }, acceptDownloads: true, locale: 'pl-PL' });
@@ -94,8 +94,56 @@ export async function openSession({ height = 860 } = {}) {
   return { program, browser, page, pageErrors };
 }
 
-export async function closeSession({ program, browser }) {
+async function closeSession({ program, browser }) {
   await browser?.close();
   program?.stop();
   program?.cleanup();
+}
+
+// The session of the test file that calls useSession(). node --test runs each file in a process of
+// its own, so these bindings are that file's program, browser, page, the page's script errors and a
+// temporary folder for the file's downloads and generated files.
+export let program;
+export let browser;
+export let page;
+export let pageErrors = [];
+export let tmp;
+
+// Opens the session before the file's first test and closes it after its last.
+export function useSession(options) {
+  tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'wira-test-'));
+  before(async () => {
+    ({ program, browser, page, pageErrors } = await openSession(options));
+  });
+  after(async () => {
+    await closeSession({ program, browser });
+    fs.rmSync(tmp, { recursive: true, force: true });
+  });
+}
+
+// A CSV file of `count` generated transfers as the program reads it: `row(i)` gives the i-th one's
+// [name, account, amount, NIP], and its title is "FV <i + 1>/2026".
+export function transfersCsv(count, row) {
+  const lines = ['Odbiorca;Rachunek;Kwota;Tytuł;NIP'];
+  for (let i = 0; i < count; i++) {
+    const [name, account, amount, nip] = row(i);
+    lines.push(`${name};${account};${amount};FV ${i + 1}/2026;${nip}`);
+  }
+  return lines.join('\r\n') + '\r\n';
+}
+
+// Splits the program's CSV exports (";" between cells, CRLF after rows, quotes doubled).
+export function parseCsv(textBody) {
+  const rows = [];
+  let row = [], cell = '', quoted = false;
+  for (let i = 0; i < textBody.length; i++) {
+    const c = textBody[i];
+    if (quoted) {
+      if (c === '"' && textBody[i + 1] === '"') { cell += '"'; i++; } else if (c === '"') quoted = false; else cell += c;
+    } else if (c === '"') quoted = true;
+    else if (c === ';') { row.push(cell); cell = ''; }
+    else if (c === '\r' && textBody[i + 1] === '\n') { row.push(cell); rows.push(row); row = []; cell = ''; i++; }
+    else cell += c;
+  }
+  return rows;
 }

@@ -2,12 +2,13 @@
 // tiles, the windowed table and its filters, keyboard and sorting, the risk marks, the reader's warnings, the CSV
 // evidence, the print report, the layout at three widths, axe-core's checks, error messages, a program that stops
 // answering, and quitting.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { ROOT, sampleFiles, screenshotPath, openSession, closeSession } from './harness.mjs';
+import {
+  ROOT, sampleFiles, screenshotPath, useSession, transfersCsv, parseCsv, program, page, pageErrors, tmp,
+} from './harness.mjs';
 
 const STATUSES = ['NIEZGODNY', 'BLEDNY_NRB', 'DO_SPRAWDZENIA', 'BRAK_W_WYKAZIE', 'NIEZWERYFIKOWANY', 'ZGODNY'];
 const LABELS = {
@@ -23,21 +24,8 @@ const SOURCES = { nazwa: 'nazwa odbiorcy', nip_check: 'sprawdzenie NIP–konto' 
 const plDate = (iso) => iso.slice(0, 10).split('-').reverse().join('.');
 const plTime = (iso) => `${plDate(iso)}, ${iso.slice(11, 19)}`;
 
-let program;
-let browser;
-let page;
+useSession();
 let lastResult;
-let pageErrors = [];
-const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'wira-page-'));
-
-before(async () => {
-  ({ program, browser, page, pageErrors } = await openSession());
-});
-
-after(async () => {
-  await closeSession({ program, browser });
-  fs.rmSync(tmp, { recursive: true, force: true });
-});
 
 const text = (selector) => page.locator(selector).first().innerText();
 // Rows built in the windowed table; the small sample files fit whole within its margin once the
@@ -235,21 +223,6 @@ test('tiles work from the keyboard and focus is visible', async () => {
   }).map((el) => el.outerHTML));
   assert.deepEqual(unlabelled, [], 'every control has a label');
 });
-
-function parseCsv(textBody) {
-  const rows = [];
-  let row = [], cell = '', quoted = false;
-  for (let i = 0; i < textBody.length; i++) {
-    const c = textBody[i];
-    if (quoted) {
-      if (c === '"' && textBody[i + 1] === '"') { cell += '"'; i++; } else if (c === '"') quoted = false; else cell += c;
-    } else if (c === '"') quoted = true;
-    else if (c === ';') { row.push(cell); cell = ''; }
-    else if (c === '\r' && textBody[i + 1] === '\n') { row.push(cell); rows.push(row); row = []; cell = ''; i++; }
-    else cell += c;
-  }
-  return rows;
-}
 
 async function download(selector, p = page) {
   const [d] = await Promise.all([p.waitForEvent('download'), p.click(selector)]);
@@ -472,13 +445,11 @@ function bigFile(count, name) {
     ['Budmax Jan Kowalski', '74116022020000000155667788', ''],
     ['Łąka s.c.', '38101010100000001234567891', ''],
   ];
-  const lines = ['Odbiorca;Rachunek;Kwota;Tytuł;NIP'];
-  for (let i = 0; i < count; i++) {
-    const [n, a, nip] = known[i % known.length];
-    lines.push(`${n};${a};${(i * 7919) % 30000},${String(i % 100).padStart(2, '0')};FV ${i + 1}/2026;${nip}`);
-  }
   const file = path.join(tmp, name);
-  fs.writeFileSync(file, lines.join('\r\n') + '\r\n');
+  fs.writeFileSync(file, transfersCsv(count, (i) => {
+    const [n, a, nip] = known[i % known.length];
+    return [n, a, `${(i * 7919) % 30000},${String(i % 100).padStart(2, '0')}`, nip];
+  }));
   return file;
 }
 

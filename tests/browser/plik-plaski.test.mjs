@@ -1,19 +1,14 @@
 // The "Plik płaski" panel in a real browser against the program in demo mode: a day file chosen
 // with "Wczytaj plik" is imported and listed with its size, the NIP hint names it, and a verification
 // shows which "TAK" came from the flat file, in the table, the CSV export and the print report.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { ROOT, screenshotPath, openSession, closeSession } from './harness.mjs';
+import { ROOT, screenshotPath, useSession, page, pageErrors, program, tmp } from './harness.mjs';
 
-let program;
-let browser;
-let page;
-const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'wira-pp-'));
-let pageErrors = [];
+useSession({ height: 900 });
 
 // The flat file's hash, computed here with Node's crypto: s = date + NIP + account, then rounds of hex SHA-512.
 function chain(s, rounds) {
@@ -41,15 +36,6 @@ function dayFile(date) {
   fs.writeFileSync(file, JSON.stringify(body));
   return file;
 }
-
-before(async () => {
-  ({ program, browser, page, pageErrors } = await openSession({ height: 900 }));
-});
-
-after(async () => {
-  await closeSession({ program, browser });
-  fs.rmSync(tmp, { recursive: true, force: true });
-});
 
 test('a day file is imported from the panel and answers the NIP checks it holds', async () => {
   await page.waitForFunction(() => document.querySelector('[data-pp-rozmiar]').textContent === 'Brak wczytanych dni.');

@@ -1,46 +1,17 @@
 // The ZAW-NR list of the page and the split-payment marks: which transfers the list takes, one
 // entry per account, the last day to file, its CSV, and the list for the split-payment example.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { ROOT, screenshotPath, openSession, closeSession } from './harness.mjs';
+import { ROOT, screenshotPath, useSession, parseCsv, page, pageErrors, program, tmp } from './harness.mjs';
 
 const EXAMPLE = path.join(ROOT, 'examples', 'przelewy-podzielona-platnosc-cp1250.txt');
 const CSV_HEADERS = ['Nazwa odbiorcy', 'Adres odbiorcy', 'NIP odbiorcy', 'Numer rachunku', 'Kwota', 'Data zlecenia',
   'Źródło daty zlecenia', 'Ostatni dzień na złożenie', 'Podzielona płatność', 'Status', 'Lp. przelewów',
   'Identyfikator zapytania', 'Stan wykazu na dzień', 'Data sprawdzenia'];
 
-let program;
-let browser;
-let page;
-let pageErrors = [];
-const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'wira-zaw-'));
-
-before(async () => {
-  ({ program, browser, page, pageErrors } = await openSession());
-});
-
-after(async () => {
-  await closeSession({ program, browser });
-  fs.rmSync(tmp, { recursive: true, force: true });
-});
-
-function parseCsv(textBody) {
-  const rows = [];
-  let row = [], cell = '', quoted = false;
-  for (let i = 0; i < textBody.length; i++) {
-    const c = textBody[i];
-    if (quoted) {
-      if (c === '"' && textBody[i + 1] === '"') { cell += '"'; i++; } else if (c === '"') quoted = false; else cell += c;
-    } else if (c === '"') quoted = true;
-    else if (c === ';') { row.push(cell); cell = ''; }
-    else if (c === '\r' && textBody[i + 1] === '\n') { row.push(cell); rows.push(row); row = []; cell = ''; i++; }
-    else cell += c;
-  }
-  return rows;
-}
+useSession();
 
 // A transfer of a result document with the members the list reads; `extra` adds or overrides.
 function transfer(lp, nrb, kwota, status, extra = {}) {
