@@ -2,6 +2,7 @@
 // (or why not, with a data directory that cannot be written);
 // after a restart the run is listed with its date, file, tiles and demo badge, opens in the same
 // result view (tiles, filter, export, print button), and can be removed.
+/* global czasTekst, dataTekst -- the page's functions, called through page.evaluate() */
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';

@@ -2,6 +2,8 @@
 // tiles, the windowed table and its filters, keyboard and sorting, the risk marks, the reader's warnings, the CSV
 // evidence, the print report, the layout at three widths, axe-core's checks, error messages, a program that stops
 // answering, and quitting.
+/* global komorkaCsv, kontoGrupami, kwotaLiczba, kwotaDoOceny, kwotaTekst, liczba, przelewow
+   -- the page's functions, called through page.evaluate() */
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';

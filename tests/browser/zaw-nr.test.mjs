@@ -1,5 +1,6 @@
 // The ZAW-NR list of the page and the split-payment marks: which transfers the list takes, one
 // entry per account, the last day to file, its CSV, and the list for the split-payment example.
+/* global listaZawNr, dodajDni, tekstCsvZawNr, pokazWynik, render -- the page's functions, called through page.evaluate() */
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
