@@ -9,10 +9,13 @@ import os from 'node:os';
 import path from 'node:path';
 import { startProgram, startBrowser, transfersCsv } from '../tests/browser/harness.mjs';
 
-const COUNTS = process.argv.slice(2).map(Number).filter((n) => n > 0);
+const COUNTS = process.argv
+  .slice(2)
+  .map(Number)
+  .filter((n) => n > 0);
 const TRIALS = Number(process.env.WIRA_BENCH_TRIALS || 3);
-const LONG = 10 * 60 * 1000;  // the page before windowing needs minutes at 100,000 rows
-const TARGETS = { table: 500, stall: 100, key: 50, tile: 50, csv: 1000 };  // ms, at 100,000 rows
+const LONG = 10 * 60 * 1000; // the page before windowing needs minutes at 100,000 rows
+const TARGETS = { table: 500, stall: 100, key: 50, tile: 50, csv: 1000 }; // ms, at 100,000 rows
 
 // Checksum digits of a Polish account number for a 24-digit bank part (ISO 7064 mod 97-10, "PL").
 function nrb(bban) {
@@ -34,7 +37,7 @@ function csvFile(count) {
   return transfersCsv(count, (i) => {
     const kind = i % 10;
     let [name, account, nip] = known[i % known.length];
-    if (kind === 7) account = '38101010100000001234567891';  // fails the checksum
+    if (kind === 7) account = '38101010100000001234567891'; // fails the checksum
     if (kind >= 8) {
       name = `Hurtownia Łąka ${i} s.c.`;
       account = nrb(`10101010${String(i).padStart(16, '0')}`);
@@ -55,22 +58,28 @@ function instrument() {
     // Resolves with the time from the next event of that type to the paint after its handlers.
     timeNext(type) {
       return new Promise((resolve) => {
-        window.addEventListener(type, (e) => {
-          const start = e.timeStamp;
-          window.__bench.afterPaint().then((end) => resolve(end - start));
-        }, { capture: true, once: true });
+        window.addEventListener(
+          type,
+          (e) => {
+            const start = e.timeStamp;
+            window.__bench.afterPaint().then((end) => resolve(end - start));
+          },
+          { capture: true, once: true },
+        );
       });
     },
     // The largest gap between ticks of a 4 ms timer loop over the given time.
     longestGap(ms) {
       return new Promise((resolve) => {
         const start = performance.now();
-        let last = start, gap = 0;
+        let last = start,
+          gap = 0;
         const tick = () => {
           const now = performance.now();
           gap = Math.max(gap, now - last);
           last = now;
-          if (now - start < ms) setTimeout(tick, 4); else resolve(gap);
+          if (now - start < ms) setTimeout(tick, 4);
+          else resolve(gap);
         };
         setTimeout(tick, 4);
       });
@@ -90,7 +99,10 @@ async function timeToTable(page) {
     const painted = await window.__bench.afterPaint();
     const jobs = performance.getEntriesByType('resource').filter((e) => e.name.includes('/api/job'));
     const end = jobs[jobs.length - 1].responseEnd;
-    const mark = (name) => { const m = performance.getEntriesByName(name)[0]; return m ? Math.round(m.startTime - end) : '?'; };
+    const mark = (name) => {
+      const m = performance.getEntriesByName(name)[0];
+      return m ? Math.round(m.startTime - end) : '?';
+    };
     return { total: painted - end, parsed: mark('wira-wynik-odczytany'), rendered: mark('wira-wynik-pokazany') };
   });
 }
@@ -103,7 +115,11 @@ async function timed(page, type, action) {
 }
 
 async function runOne(browser, url, file, count) {
-  const context = await browser.newContext({ viewport: { width: 1366, height: 768 }, acceptDownloads: true, locale: 'pl-PL' });
+  const context = await browser.newContext({
+    viewport: { width: 1366, height: 768 },
+    acceptDownloads: true,
+    locale: 'pl-PL',
+  });
   const page = await context.newPage();
   page.setDefaultTimeout(LONG);
   await page.addInitScript(instrument);
@@ -113,7 +129,9 @@ async function runOne(browser, url, file, count) {
   await page.click('[data-sprawdz]');
   const tableTimes = await timeToTable(page);
   const table = tableTimes.total;
-  console.log(`  ${count}: job record read ${tableTimes.parsed} ms, rendered ${tableTimes.rendered} ms, painted ${Math.round(table)} ms after its last byte`);
+  console.log(
+    `  ${count}: job record read ${tableTimes.parsed} ms, rendered ${tableTimes.rendered} ms, painted ${Math.round(table)} ms after its last byte`,
+  );
 
   const box = await page.locator('[data-wiersze]').boundingBox();
   await page.mouse.move(box.x + 200, Math.min(box.y + 100, 700));
@@ -132,7 +150,8 @@ async function runOne(browser, url, file, count) {
   }
   const tiles = [];
   for (let t = 0; t < TRIALS; t++) {
-    for (const s of ['ZGODNY', 'ZGODNY']) tiles.push(await timed(page, 'pointerdown', () => page.click(`[data-kafelek="${s}"]`)));
+    for (const s of ['ZGODNY', 'ZGODNY'])
+      tiles.push(await timed(page, 'pointerdown', () => page.click(`[data-kafelek="${s}"]`)));
   }
   const csvs = [];
   for (let t = 0; t < TRIALS; t++) {
@@ -142,7 +161,7 @@ async function runOne(browser, url, file, count) {
   }
   const heap = await page.evaluate(() => (performance.memory ? performance.memory.usedJSHeapSize : 0));
   await context.close();
-  const r = (xs) => xs.map((x) => Math.round(x)).join(" ");
+  const r = (xs) => xs.map((x) => Math.round(x)).join(' ');
   console.log(`  ${count}: keystrokes ${r(keys)}; tiles ${r(tiles)}; CSV ${r(csvs)} ms`);
   return { count, table, stall, key: Math.max(...keys), tile: Math.max(...tiles), csv: Math.max(...csvs), heap };
 }
@@ -150,10 +169,12 @@ async function runOne(browser, url, file, count) {
 function report(r) {
   const mark = (v, target) => (r.count >= 100000 ? (v <= target ? ' ok' : ' OVER') : '');
   const ms = (v) => `${Math.round(v)} ms`;
-  console.log(`${r.count} transfers: table ${ms(r.table)}${mark(r.table, TARGETS.table)}; `
-    + `longest stall ${ms(r.stall)}${mark(r.stall, TARGETS.stall)}; keystroke ${ms(r.key)}${mark(r.key, TARGETS.key)}; `
-    + `tile ${ms(r.tile)}${mark(r.tile, TARGETS.tile)}; CSV export ${ms(r.csv)}${mark(r.csv, TARGETS.csv)}; `
-    + `JS heap ${(r.heap / 1e6).toFixed(0)} MB`);
+  console.log(
+    `${r.count} transfers: table ${ms(r.table)}${mark(r.table, TARGETS.table)}; ` +
+      `longest stall ${ms(r.stall)}${mark(r.stall, TARGETS.stall)}; keystroke ${ms(r.key)}${mark(r.key, TARGETS.key)}; ` +
+      `tile ${ms(r.tile)}${mark(r.tile, TARGETS.tile)}; CSV export ${ms(r.csv)}${mark(r.csv, TARGETS.csv)}; ` +
+      `JS heap ${(r.heap / 1e6).toFixed(0)} MB`,
+  );
 }
 
 async function main() {
@@ -175,8 +196,10 @@ async function main() {
     program.cleanup();
     fs.rmSync(tmp, { recursive: true, force: true });
   }
-  console.log(`targets at 100,000: table <= ${TARGETS.table} ms, stall <= ${TARGETS.stall} ms, `
-    + `keystroke and tile <= ${TARGETS.key} ms, CSV export <= ${TARGETS.csv} ms (max of ${TRIALS} trials each)`);
+  console.log(
+    `targets at 100,000: table <= ${TARGETS.table} ms, stall <= ${TARGETS.stall} ms, ` +
+      `keystroke and tile <= ${TARGETS.key} ms, CSV export <= ${TARGETS.csv} ms (max of ${TRIALS} trials each)`,
+  );
   const big = results.filter((r) => r.count >= 100000);
   const over = big.some((r) => Object.keys(TARGETS).some((k) => r[k] > TARGETS[k]));
   process.exitCode = over ? 2 : 0;

@@ -11,15 +11,24 @@ import { chromium } from 'playwright-core';
 export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const SCREENSHOTS = path.join(ROOT, 'build', 'screenshots');
 
-const CHROMIUM_FLAGS = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+const CHROMIUM_FLAGS = [
+  '--headless',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
 
 function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
   for (const name of ['chromium', 'chromium-browser']) {
     try {
       return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch { /* try the next name */ }
+    } catch {
+      /* try the next name */
+    }
   }
   return '/usr/bin/chromium';
 }
@@ -57,9 +66,15 @@ export async function startProgram({ dataRoot = fs.mkdtempSync(path.join(os.tmpd
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
   const url = await waitForStartLog(path.join(dataRoot, 'WIRA_Kontrolka', 'ostatni_start.log'), child);
   return {
-    url, exited, dataRoot,
-    stop() { if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL'); },
-    cleanup() { fs.rmSync(dataRoot, { recursive: true, force: true }); },
+    url,
+    exited,
+    dataRoot,
+    stop() {
+      if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+    },
+    cleanup() {
+      fs.rmSync(dataRoot, { recursive: true, force: true });
+    },
   };
 }
 
@@ -70,9 +85,11 @@ export async function startBrowser() {
 // The sample files users get in examples/, each of which the page must handle.
 export function sampleFiles() {
   const dir = path.join(ROOT, 'examples');
-  const files = fs.readdirSync(dir)
+  const files = fs
+    .readdirSync(dir)
     .filter((f) => !f.startsWith('.') && !/\.md$/i.test(f) && fs.statSync(path.join(dir, f)).isFile())
-    .sort().map((f) => path.join(dir, f));
+    .sort()
+    .map((f) => path.join(dir, f));
   if (!files.length) throw new Error('no sample files in examples/');
   return files;
 }
@@ -86,7 +103,11 @@ export function screenshotPath(name) {
 async function openSession({ height = 860 } = {}) {
   const program = await startProgram();
   const browser = await startBrowser();
-  const context = await browser.newContext({ viewport: { width: 1120, height }, acceptDownloads: true, locale: 'pl-PL' });
+  const context = await browser.newContext({
+    viewport: { width: 1120, height },
+    acceptDownloads: true,
+    locale: 'pl-PL',
+  });
   const page = await context.newPage();
   const pageErrors = [];
   page.on('pageerror', (e) => pageErrors.push(String(e)));
@@ -135,15 +156,28 @@ export function transfersCsv(count, row) {
 // Splits the program's CSV exports (";" between cells, CRLF after rows, quotes doubled).
 export function parseCsv(textBody) {
   const rows = [];
-  let row = [], cell = '', quoted = false;
+  let row = [],
+    cell = '',
+    quoted = false;
   for (let i = 0; i < textBody.length; i++) {
     const c = textBody[i];
     if (quoted) {
-      if (c === '"' && textBody[i + 1] === '"') { cell += '"'; i++; } else if (c === '"') quoted = false; else cell += c;
+      if (c === '"' && textBody[i + 1] === '"') {
+        cell += '"';
+        i++;
+      } else if (c === '"') quoted = false;
+      else cell += c;
     } else if (c === '"') quoted = true;
-    else if (c === ';') { row.push(cell); cell = ''; }
-    else if (c === '\r' && textBody[i + 1] === '\n') { row.push(cell); rows.push(row); row = []; cell = ''; i++; }
-    else cell += c;
+    else if (c === ';') {
+      row.push(cell);
+      cell = '';
+    } else if (c === '\r' && textBody[i + 1] === '\n') {
+      row.push(cell);
+      rows.push(row);
+      row = [];
+      cell = '';
+      i++;
+    } else cell += c;
   }
   return rows;
 }

@@ -27,14 +27,21 @@ async function openPage() {
 async function check() {
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('[data-wybierz]')]);
   await chooser.setFiles(PLIK);
-  const [reply] = await Promise.all([page.waitForResponse((r) => r.url().endsWith('/api/verify')), page.click('[data-sprawdz]')]);
+  const [reply] = await Promise.all([
+    page.waitForResponse((r) => r.url().endsWith('/api/verify')),
+    page.click('[data-sprawdz]'),
+  ]);
   const { job_id: id } = await reply.json();
   await page.locator('[data-wynik]').waitFor({ state: 'visible', timeout: 20000 });
   // The save ends a moment after the result is shown.
-  await page.waitForFunction(() => {
-    const z = document.querySelector('[data-zapis-historii]');
-    return z && !z.hidden && z.textContent !== 'Zapisuję w historii…';
-  }, null, { timeout: 20000 });
+  await page.waitForFunction(
+    () => {
+      const z = document.querySelector('[data-zapis-historii]');
+      return z && !z.hidden && z.textContent !== 'Zapisuję w historii…';
+    },
+    null,
+    { timeout: 20000 },
+  );
   return { id, zapis: await page.locator('[data-zapis-historii]').innerText() };
 }
 
@@ -50,8 +57,10 @@ after(async () => {
   program?.cleanup();
 });
 
-const tiles = (p) => p.locator('[data-kafelek]').evaluateAll((els) => els.map((b) =>
-  [b.dataset.kafelek, Number(b.querySelector('.kafelek-liczba').textContent)]));
+const tiles = (p) =>
+  p
+    .locator('[data-kafelek]')
+    .evaluateAll((els) => els.map((b) => [b.dataset.kafelek, Number(b.querySelector('.kafelek-liczba').textContent)]));
 
 let saved;
 
@@ -81,7 +90,9 @@ test('after a restart the run is listed, opens in the result view and can be rem
   const [czas, dzien] = await page.evaluate((m) => [czasTekst(m.czas), dataTekst(m.data)], saved.wynik.meta);
   assert.ok(entry.includes(czas), entry);
   assert.ok(entry.includes(`stan wykazu na dzień ${dzien}`), entry);
-  const small = await item.locator('[data-status]').evaluateAll((els) => els.map((e) => [e.dataset.status, e.textContent]));
+  const small = await item
+    .locator('[data-status]')
+    .evaluateAll((els) => els.map((e) => [e.dataset.status, e.textContent]));
   assert.deepEqual(small.map(([s]) => s).sort(), Object.keys(saved.wynik.podsumowanie).sort());
   for (const [s, t] of small) assert.match(t, new RegExp(`: ${saved.wynik.podsumowanie[s]}$`), s);
   assert.equal(await item.locator('[data-p="demo"]').isVisible(), true, 'demo badge');

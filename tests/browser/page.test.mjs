@@ -9,18 +9,47 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  ROOT, sampleFiles, screenshotPath, useSession, transfersCsv, parseCsv, program, page, pageErrors, tmp,
+  ROOT,
+  sampleFiles,
+  screenshotPath,
+  useSession,
+  transfersCsv,
+  parseCsv,
+  program,
+  page,
+  pageErrors,
+  tmp,
 } from './harness.mjs';
 
 const STATUSES = ['NIEZGODNY', 'BLEDNY_NRB', 'DO_SPRAWDZENIA', 'BRAK_W_WYKAZIE', 'NIEZWERYFIKOWANY', 'ZGODNY'];
 const LABELS = {
-  NIEZGODNY: 'Niezgodny', BLEDNY_NRB: 'Błędny rachunek', DO_SPRAWDZENIA: 'Do sprawdzenia',
-  BRAK_W_WYKAZIE: 'Brak w wykazie', NIEZWERYFIKOWANY: 'Niezweryfikowany', ZGODNY: 'Zgodny',
+  NIEZGODNY: 'Niezgodny',
+  BLEDNY_NRB: 'Błędny rachunek',
+  DO_SPRAWDZENIA: 'Do sprawdzenia',
+  BRAK_W_WYKAZIE: 'Brak w wykazie',
+  NIEZWERYFIKOWANY: 'Niezweryfikowany',
+  ZGODNY: 'Zgodny',
 };
-const CSV_HEADERS = ['Lp.', 'Nazwa odbiorcy', 'Numer rachunku', 'Kwota', 'NIP odbiorcy', 'Nazwa w wykazie',
-  'NIP w wykazie', 'Status VAT', 'Zgodność nazwy (%)', 'Status', 'Źródło statusu', 'Identyfikator zapytania',
-  'Sprawdzenie NIP–konto', 'Stan wykazu na dzień', 'Data sprawdzenia', 'Próg zgodności (%)', 'Sprawdzanie NIP–konto',
-  'Źródło danych'];
+const CSV_HEADERS = [
+  'Lp.',
+  'Nazwa odbiorcy',
+  'Numer rachunku',
+  'Kwota',
+  'NIP odbiorcy',
+  'Nazwa w wykazie',
+  'NIP w wykazie',
+  'Status VAT',
+  'Zgodność nazwy (%)',
+  'Status',
+  'Źródło statusu',
+  'Identyfikator zapytania',
+  'Sprawdzenie NIP–konto',
+  'Stan wykazu na dzień',
+  'Data sprawdzenia',
+  'Próg zgodności (%)',
+  'Sprawdzanie NIP–konto',
+  'Źródło danych',
+];
 const NO_SCORE = new Set(['BLEDNY_NRB', 'NIEZWERYFIKOWANY', 'BRAK_W_WYKAZIE']);
 const SOURCES = { nazwa: 'nazwa odbiorcy', nip_check: 'sprawdzenie NIP–konto' };
 const plDate = (iso) => iso.slice(0, 10).split('-').reverse().join('.');
@@ -34,10 +63,13 @@ const text = (selector) => page.locator(selector).first().innerText();
 // table's top is in view (open settings can push it below the window).
 const visibleRows = () => page.locator('[data-wiersze] tr[data-lp]');
 async function tableInView(p = page) {
-  await p.evaluate(() => new Promise((resolve) => {
-    window.scrollTo(0, document.querySelector('[data-ramka]').getBoundingClientRect().top + window.scrollY);
-    requestAnimationFrame(() => requestAnimationFrame(resolve));
-  }));
+  await p.evaluate(
+    () =>
+      new Promise((resolve) => {
+        window.scrollTo(0, document.querySelector('[data-ramka]').getBoundingClientRect().top + window.scrollY);
+        requestAnimationFrame(() => requestAnimationFrame(resolve));
+      }),
+  );
 }
 const count = (t) => Number(String(t).replace(/[\s\u00a0]/g, ''));
 
@@ -50,7 +82,10 @@ async function chooseFile(file, p = page) {
   await openSettings(p);
   const [chooser] = await Promise.all([p.waitForEvent('filechooser'), p.click('[data-wybierz]')]);
   await chooser.setFiles(file);
-  await p.waitForFunction((name) => document.querySelector('[data-plik-nazwa]').textContent === name, path.basename(file));
+  await p.waitForFunction(
+    (name) => document.querySelector('[data-plik-nazwa]').textContent === name,
+    path.basename(file),
+  );
 }
 
 // Runs a verification and returns the job's result document as the server delivered it.
@@ -82,18 +117,37 @@ function amountValue(t) {
 
 async function checkResultShown(wynik, file) {
   assert.equal(wynik.meta.plik, path.basename(file));
-  const tiles = await page.locator('[data-kafelek]').evaluateAll((els) => els.map((b) => ({
-    status: b.dataset.kafelek, count: b.querySelector('.kafelek-liczba').textContent,
-  }))).then((ts) => ts.map((t) => ({ ...t, count: count(t.count) })));
-  assert.deepEqual(tiles.map((t) => t.status), ['', ...STATUSES], 'tiles in worst-first order');
+  const tiles = await page
+    .locator('[data-kafelek]')
+    .evaluateAll((els) =>
+      els.map((b) => ({
+        status: b.dataset.kafelek,
+        count: b.querySelector('.kafelek-liczba').textContent,
+      })),
+    )
+    .then((ts) => ts.map((t) => ({ ...t, count: count(t.count) })));
+  assert.deepEqual(
+    tiles.map((t) => t.status),
+    ['', ...STATUSES],
+    'tiles in worst-first order',
+  );
   assert.equal(tiles[0].count, wynik.przelewy.length);
   for (const t of tiles.slice(1)) assert.equal(t.count, wynik.podsumowanie[t.status] || 0, `tile ${t.status}`);
 
-  const rows = await visibleRows().evaluateAll((trs) => trs.map((tr) => {
-    const cell = (k) => tr.querySelector(`[data-k="${k}"]`).textContent;
-    return { lp: cell('lp'), nrb: cell('nrb'), status: tr.dataset.status, label: cell('status'),
-      request: cell('request_id'), risky: tr.classList.contains('wiersz-ryzyko'), name: cell('nazwa') };
-  }));
+  const rows = await visibleRows().evaluateAll((trs) =>
+    trs.map((tr) => {
+      const cell = (k) => tr.querySelector(`[data-k="${k}"]`).textContent;
+      return {
+        lp: cell('lp'),
+        nrb: cell('nrb'),
+        status: tr.dataset.status,
+        label: cell('status'),
+        request: cell('request_id'),
+        risky: tr.classList.contains('wiersz-ryzyko'),
+        name: cell('nazwa'),
+      };
+    }),
+  );
   assert.equal(rows.length, wynik.przelewy.length);
   wynik.przelewy.forEach((p, i) => {
     const r = rows[i];
@@ -120,7 +174,11 @@ async function checkResultShown(wynik, file) {
   if (risky.length) {
     await page.click('[data-pokaz-ryzyko]');
     const shown = await visibleRows().evaluateAll((trs) => trs.map((tr) => tr.dataset.lp));
-    assert.deepEqual(shown, risky.map((r) => r.lp), "the warning's button shows the risky transfers");
+    assert.deepEqual(
+      shown,
+      risky.map((r) => r.lp),
+      "the warning's button shows the risky transfers",
+    );
     await page.click('[data-wyczysc]');
   }
   assert.equal(await page.locator('[data-blad-api]').isVisible(), Boolean(wynik.meta.blad_api));
@@ -140,7 +198,10 @@ test('the page loads with the demo banner, the icon and the session counters', a
   assert.equal(await page.locator('[data-sprawdz]').isDisabled(), true, 'nothing to verify before a file is chosen');
   assert.equal(await page.inputValue('[data-prog]'), '62');
   assert.equal(await text('[data-prog-wartosc]'), '62 %');
-  const today = await page.evaluate(() => { const d = new Date(); return d.toLocaleDateString('sv-SE'); });
+  const today = await page.evaluate(() => {
+    const d = new Date();
+    return d.toLocaleDateString('sv-SE');
+  });
   assert.equal(await page.inputValue('[data-data]'), today);
   await page.screenshot({ path: screenshotPath('start.png') });
 });
@@ -185,8 +246,12 @@ test('a status tile and the text filter narrow the table', async () => {
   assert.equal(await page.getAttribute(`[data-kafelek="${status}"]`, 'aria-pressed'), 'true');
   const shown = await visibleRows().evaluateAll((trs) => trs.map((tr) => tr.dataset.status));
   assert.equal(shown.length, lastResult.podsumowanie[status]);
-  assert.ok(shown.every((s) => s === status), `only ${status}: ${shown}`);
-  if (shown.length < lastResult.przelewy.length) assert.match(await text('[data-licznik-wierszy]'), /^Pokazano \d+ z \d+$/);
+  assert.ok(
+    shown.every((s) => s === status),
+    `only ${status}: ${shown}`,
+  );
+  if (shown.length < lastResult.przelewy.length)
+    assert.match(await text('[data-licznik-wierszy]'), /^Pokazano \d+ z \d+$/);
   await page.click(`[data-kafelek="${status}"]`);
   assert.equal(await visibleRows().count(), lastResult.przelewy.length, 'second click clears the tile filter');
 
@@ -195,12 +260,17 @@ test('a status tile and the text filter narrow the table', async () => {
   await page.fill('[data-szukaj]', query);
   const names = await visibleRows().evaluateAll((trs) => trs.map((tr) => tr.dataset.lp));
   assert.ok(names.includes(String(target.lp)), `row ${target.lp} found by "${query}"`);
-  const expected = lastResult.przelewy.filter((p) => [p.request_id, p.nazwa, p.wykaz_nazwa].some((v) => v.toLowerCase().includes(query.toLowerCase())));
+  const expected = lastResult.przelewy.filter((p) =>
+    [p.request_id, p.nazwa, p.wykaz_nazwa].some((v) => v.toLowerCase().includes(query.toLowerCase())),
+  );
   assert.equal(names.length, expected.length, `rows matching "${query}"`);
 
   if (/^\d{26}$/.test(target.nrb)) {
     await page.fill('[data-szukaj]', target.nrb.slice(2, 10).replace(/(\d{4})(\d{4})/, '$1 $2'));
-    assert.ok(await page.locator(`[data-wiersze] tr[data-lp="${target.lp}"]`).count() === 1, 'grouped digits find the account');
+    assert.ok(
+      (await page.locator(`[data-wiersze] tr[data-lp="${target.lp}"]`).count()) === 1,
+      'grouped digits find the account',
+    );
   }
   await page.fill('[data-szukaj]', 'zzz-nic-takiego');
   assert.equal(await visibleRows().count(), 0);
@@ -219,10 +289,14 @@ test('tiles work from the keyboard and focus is visible', async () => {
   await page.keyboard.press('Tab');
   const outline = await page.evaluate(() => getComputedStyle(document.activeElement).outlineWidth);
   assert.ok(parseFloat(outline) >= 2, `focus outline ${outline}`);
-  const unlabelled = await page.evaluate(() => [...document.querySelectorAll('input, button')].filter((el) => {
-    if (el.type === 'file') return !el.getAttribute('aria-label');
-    return !(el.labels && el.labels.length) && !el.getAttribute('aria-label') && !el.textContent.trim();
-  }).map((el) => el.outerHTML));
+  const unlabelled = await page.evaluate(() =>
+    [...document.querySelectorAll('input, button')]
+      .filter((el) => {
+        if (el.type === 'file') return !el.getAttribute('aria-label');
+        return !(el.labels && el.labels.length) && !el.getAttribute('aria-label') && !el.textContent.trim();
+      })
+      .map((el) => el.outerHTML),
+  );
   assert.deepEqual(unlabelled, [], 'every control has a label');
 });
 
@@ -267,12 +341,17 @@ test('the CSV export holds every transfer or the visible ones, in the labels of 
   // lastResult was checked with the NIP switch on.
   await page.click('[data-kafelek="ZGODNY"]');
   assert.match(await text('[data-eksport]'), /^Eksport CSV – wszystkie \(\d+\)$/);
-  const all = await download('[data-eksport]');  // a filter on screen must not thin out the evidence
+  const all = await download('[data-eksport]'); // a filter on screen must not thin out the evidence
   assert.match(all.name, /^weryfikacja_.+_\d{4}-\d{2}-\d{2}\.csv$/);
   checkCsvRows(all.rows, lastResult.przelewy, lastResult, { prog: 62, nip: true });
   const shown = await download('[data-eksport-widoczne]');
   assert.match(shown.name, /_widoczne\.csv$/);
-  checkCsvRows(shown.rows, lastResult.przelewy.filter((p) => p.status === 'ZGODNY'), lastResult, { prog: 62, nip: true });
+  checkCsvRows(
+    shown.rows,
+    lastResult.przelewy.filter((p) => p.status === 'ZGODNY'),
+    lastResult,
+    { prog: 62, nip: true },
+  );
   await page.click('[data-kafelek="ZGODNY"]');
   assert.equal(await page.locator('[data-eksport-widoczne]').isVisible(), false, 'no choice without a filter');
   assert.equal(await text('[data-eksport]'), 'Eksport do CSV');
@@ -283,46 +362,112 @@ test('cells, accounts and amounts are written safely and readably', async () => 
     cells: ['=HYPERLINK("x")', '+48 600', '-rabat', '@SUMA', '-1250,50', 'a;b', 'cytat "x"', 'zwykły'].map(komorkaCsv),
     accounts: ['38101010100000001234567890', '1234', 'PL61109010140000071219812874'].map(kontoGrupami),
     amounts: ['12561.92', '12 561,92', '1.234,56', '1,234.56', '830,50', 'abc', ''].map(kwotaLiczba),
-    written: ['20 000,00 PLN', '20 000 zł', 'zł 1 250,5', 'PLN20000', '20000ZŁ', '1\u00a0234\u202f567,00\u00a0pln',
-      '20.000,00', '20,000.00', '20.000', '20,000', '1.000.000', '0,500', '1234.567', '-5', '−5 zł'].map(kwotaLiczba),
-    unreadable: ['abc', '', '-5', '-0,01 zł', '5 000 EUR', '150 00', '20,', '1 234.567,00', '1,2,3.4', '(5,00)', '+5']
-      .map(kwotaDoOceny),
+    written: [
+      '20 000,00 PLN',
+      '20 000 zł',
+      'zł 1 250,5',
+      'PLN20000',
+      '20000ZŁ',
+      '1\u00a0234\u202f567,00\u00a0pln',
+      '20.000,00',
+      '20,000.00',
+      '20.000',
+      '20,000',
+      '1.000.000',
+      '0,500',
+      '1234.567',
+      '-5',
+      '−5 zł',
+    ].map(kwotaLiczba),
+    unreadable: [
+      'abc',
+      '',
+      '-5',
+      '-0,01 zł',
+      '5 000 EUR',
+      '150 00',
+      '20,',
+      '1 234.567,00',
+      '1,2,3.4',
+      '(5,00)',
+      '+5',
+    ].map(kwotaDoOceny),
   }));
-  assert.deepEqual(cases.cells, ['"\'=HYPERLINK(""x"")"', "'+48 600", "'-rabat", "'@SUMA", '-1250,50', '"a;b"',
-    '"cytat ""x"""', 'zwykły']);
+  assert.deepEqual(cases.cells, [
+    '"\'=HYPERLINK(""x"")"',
+    "'+48 600",
+    "'-rabat",
+    "'@SUMA",
+    '-1250,50',
+    '"a;b"',
+    '"cytat ""x"""',
+    'zwykły',
+  ]);
   assert.deepEqual(cases.accounts, ['38 1010 1010 0000 0012 3456 7890', '1234', 'PL61109010140000071219812874']);
-  assert.deepEqual(cases.amounts.map((n) => (Number.isNaN(n) ? 'NaN' : n)), [12561.92, 12561.92, 1234.56, 1234.56, 830.5, 'NaN', 'NaN']);
+  assert.deepEqual(
+    cases.amounts.map((n) => (Number.isNaN(n) ? 'NaN' : n)),
+    [12561.92, 12561.92, 1234.56, 1234.56, 830.5, 'NaN', 'NaN'],
+  );
   // A lone separator before three digits groups thousands: the reading that never hides a large amount.
-  assert.deepEqual(cases.written, [20000, 20000, 1250.5, 20000, 20000, 1234567, 20000, 20000, 20000, 20000, 1000000,
-    0.5, 1234.567, -5, -5]);
+  assert.deepEqual(
+    cases.written,
+    [20000, 20000, 1250.5, 20000, 20000, 1234567, 20000, 20000, 20000, 20000, 1000000, 0.5, 1234.567, -5, -5],
+  );
   assert.ok(cases.unreadable.every(Number.isNaN), `unreadable or negative: ${cases.unreadable}`);
 });
 
 // Each row of tests/fixtures/page/kwoty-z-waluta.csv by lp: the mark its amount gets. Rows 1-12 go to
 // an account that is on the list without any subject, 13-14 to one whose owner matches.
 const AMOUNT_MARKS = {
-  1: '⚠', 2: '⚠', 3: 'nieczytelna', 4: 'nieczytelna', 5: '', 6: '⚠', 7: '⚠', 8: '⚠', 9: '⚠', 10: '⚠', 11: '',
-  12: 'nieczytelna', 13: '', 14: 'nieczytelna',
+  1: '⚠',
+  2: '⚠',
+  3: 'nieczytelna',
+  4: 'nieczytelna',
+  5: '',
+  6: '⚠',
+  7: '⚠',
+  8: '⚠',
+  9: '⚠',
+  10: '⚠',
+  11: '',
+  12: 'nieczytelna',
+  13: '',
+  14: 'nieczytelna',
 };
-
 
 test('amounts with a currency or grouped digits get the risk mark; unreadable ones are marked apart', async () => {
   const file = path.join(ROOT, 'tests', 'fixtures', 'page', 'kwoty-z-waluta.csv');
-  const written = fs.readFileSync(file, 'utf8').split('\r\n').slice(1, -1).map((line) => line.split(';')[2]);
+  const written = fs
+    .readFileSync(file, 'utf8')
+    .split('\r\n')
+    .slice(1, -1)
+    .map((line) => line.split(';')[2]);
   await chooseFile(file);
-  const wynik = lastResult = await verify();
-  assert.deepEqual(wynik.przelewy.map((p) => p.status),
-    [...Array(12).fill('BRAK_W_WYKAZIE'), 'ZGODNY', 'ZGODNY'], 'the fixture gives the intended statuses');
+  const wynik = (lastResult = await verify());
+  assert.deepEqual(
+    wynik.przelewy.map((p) => p.status),
+    [...Array(12).fill('BRAK_W_WYKAZIE'), 'ZGODNY', 'ZGODNY'],
+    'the fixture gives the intended statuses',
+  );
 
-  const rows = await visibleRows().evaluateAll((trs) => trs.map((tr) => {
-    const shown = (k) => !tr.querySelector(`[data-k="${k}"]`).hidden;
-    return { lp: Number(tr.dataset.lp), amount: tr.querySelector('[data-k="kwota"]').textContent,
-      mark: shown('ryzyko') ? '⚠' : shown('nieczytelna') ? 'nieczytelna' : '', risky: tr.classList.contains('wiersz-ryzyko') };
-  }));
+  const rows = await visibleRows().evaluateAll((trs) =>
+    trs.map((tr) => {
+      const shown = (k) => !tr.querySelector(`[data-k="${k}"]`).hidden;
+      return {
+        lp: Number(tr.dataset.lp),
+        amount: tr.querySelector('[data-k="kwota"]').textContent,
+        mark: shown('ryzyko') ? '⚠' : shown('nieczytelna') ? 'nieczytelna' : '',
+        risky: tr.classList.contains('wiersz-ryzyko'),
+      };
+    }),
+  );
   const marks = Object.fromEntries(rows.map((r) => [r.lp, r.mark]));
   assert.deepEqual(marks, Object.fromEntries(Object.entries(AMOUNT_MARKS).map(([lp, m]) => [Number(lp), m])));
   // Readable amounts are shown in the page's own form, unreadable ones exactly as the file has them.
-  const expectedShown = await page.evaluate((ws) => ws.map((w) => (Number.isNaN(kwotaDoOceny(w)) ? w : kwotaTekst(w))), written);
+  const expectedShown = await page.evaluate(
+    (ws) => ws.map((w) => (Number.isNaN(kwotaDoOceny(w)) ? w : kwotaTekst(w))),
+    written,
+  );
   for (const r of rows) {
     assert.equal(r.amount, expectedShown[r.lp - 1], `row ${r.lp} shows the amount`);
     if (marks[r.lp] === 'nieczytelna') assert.equal(r.amount, written[r.lp - 1], `row ${r.lp} as the file has it`);
@@ -342,8 +487,10 @@ test('amounts with a currency or grouped digits get the risk mark; unreadable on
 });
 
 test("the reader's warnings about the file stand in a banner above the tiles", async () => {
-  const warnings = ['Wiersze 2–4: pole w cudzysłowie obejmuje kilka wierszy – sprawdź, czy cudzysłów jest domknięty.',
-    'Wiersz 9: <b>nie znacznik</b> – tekst pokazany dosłownie.'];
+  const warnings = [
+    'Wiersze 2–4: pole w cudzysłowie obejmuje kilka wierszy – sprawdź, czy cudzysłów jest domknięty.',
+    'Wiersz 9: <b>nie znacznik</b> – tekst pokazany dosłownie.',
+  ];
   // The program's reply with the member added, so that the page is tested on its own.
   const isJob = (url) => url.pathname === '/api/job';
   await page.route(isJob, async (route) => {
@@ -368,7 +515,7 @@ test("the reader's warnings about the file stand in a banner above the tiles", a
   assert.ok(bannerBox.y + bannerBox.height <= tilesBox.y, 'banner above the tiles');
   await page.screenshot({ path: screenshotPath('wynik-ostrzezenia.png') });
 
-  const wynik = lastResult = await verify();
+  const wynik = (lastResult = await verify());
   assert.equal(wynik.meta.ostrzezenia, undefined);
   assert.equal(await banner.isVisible(), false, 'the next result without warnings hides the banner');
 });
@@ -384,21 +531,41 @@ async function endPrintView(p = page) {
   await p.evaluate(() => window.dispatchEvent(new Event('afterprint')));
 }
 
-const printedRows = (selector, p = page) => p.locator(`${selector} tbody tr`).evaluateAll((trs) => trs
-  .filter((tr) => getComputedStyle(tr).display !== 'none').map((tr) => ({ lp: tr.dataset.lp, risky: tr.classList.contains('wiersz-ryzyko') })));
+const printedRows = (selector, p = page) =>
+  p
+    .locator(`${selector} tbody tr`)
+    .evaluateAll((trs) =>
+      trs
+        .filter((tr) => getComputedStyle(tr).display !== 'none')
+        .map((tr) => ({ lp: tr.dataset.lp, risky: tr.classList.contains('wiersz-ryzyko') })),
+    );
 
 test('the print view is a report with the settings, the risky transfers and then every transfer', async () => {
   await page.click(`[data-kafelek="${STATUSES.find((s) => lastResult.podsumowanie[s])}"]`);
   await printView();
   const report = await text('[data-druk-opis]');
-  for (const part of [`Data sprawdzenia: ${plTime(lastResult.meta.czas)}`, `stan wykazu na dzień: ${plDate(lastResult.meta.data)}`,
-    lastResult.meta.plik, 'próg zgodności: 62 %', 'sprawdzanie NIP–konto: wyłączone', 'TRYB DEMO']) {
+  for (const part of [
+    `Data sprawdzenia: ${plTime(lastResult.meta.czas)}`,
+    `stan wykazu na dzień: ${plDate(lastResult.meta.data)}`,
+    lastResult.meta.plik,
+    'próg zgodności: 62 %',
+    'sprawdzanie NIP–konto: wyłączone',
+    'TRYB DEMO',
+  ]) {
     assert.ok(report.includes(part), `${part} in: ${report}`);
   }
   const all = await printedRows('[data-druk-wszystkie]');
-  assert.deepEqual(all.map((r) => r.lp), lastResult.przelewy.map((p) => String(p.lp)), 'filtered rows still print, in order');
+  assert.deepEqual(
+    all.map((r) => r.lp),
+    lastResult.przelewy.map((p) => String(p.lp)),
+    'filtered rows still print, in order',
+  );
   const risky = await printedRows('[data-druk-ryzykowne]');
-  assert.deepEqual(risky.map((r) => r.lp), all.filter((r) => r.risky).map((r) => r.lp), 'the risky transfers first');
+  assert.deepEqual(
+    risky.map((r) => r.lp),
+    all.filter((r) => r.risky).map((r) => r.lp),
+    'the risky transfers first',
+  );
   assert.equal(await page.locator('[data-druk-ryzykowne-sekcja]').isVisible(), risky.length > 0);
   assert.equal(await page.locator('[data-ramka]').isVisible(), false, 'the screen table is not printed');
   assert.equal(await page.locator('[data-sprawdz]').isVisible(), false, 'controls are not printed');
@@ -423,7 +590,10 @@ test('printed pages are numbered "Strona N z M"', async () => {
     }
     return out;
   });
-  assert.ok(margins.some((m) => /"Strona " counter\(page\) " z " counter\(pages\)/.test(m)), margins.join('; '));
+  assert.ok(
+    margins.some((m) => /"Strona " counter\(page\) " z " counter\(pages\)/.test(m)),
+    margins.join('; '),
+  );
 });
 
 test('at 800 px wide the page still fits and the table scrolls inside its frame', async () => {
@@ -448,22 +618,31 @@ function bigFile(count, name) {
     ['Łąka s.c.', '38101010100000001234567891', ''],
   ];
   const file = path.join(tmp, name);
-  fs.writeFileSync(file, transfersCsv(count, (i) => {
-    const [n, a, nip] = known[i % known.length];
-    return [n, a, `${(i * 7919) % 30000},${String(i % 100).padStart(2, '0')}`, nip];
-  }));
+  fs.writeFileSync(
+    file,
+    transfersCsv(count, (i) => {
+      const [n, a, nip] = known[i % known.length];
+      return [n, a, `${(i * 7919) % 30000},${String(i % 100).padStart(2, '0')}`, nip];
+    }),
+  );
   return file;
 }
 
-const builtRows = (p = page) => p.locator('[data-wiersze] tr[data-lp]').evaluateAll((trs) => trs.map((tr) => Number(tr.dataset.lp)));
-const focusedRow = (p = page) => p.evaluate(() => {
-  const tr = document.activeElement.closest && document.activeElement.closest('tr[data-lp]');
-  if (!tr) return null;
-  const box = tr.getBoundingClientRect();
-  return { lp: Number(tr.dataset.lp), index: Number(tr.getAttribute('aria-rowindex')), inView: box.top >= 0 && box.bottom <= innerHeight };
-});
+const builtRows = (p = page) =>
+  p.locator('[data-wiersze] tr[data-lp]').evaluateAll((trs) => trs.map((tr) => Number(tr.dataset.lp)));
+const focusedRow = (p = page) =>
+  p.evaluate(() => {
+    const tr = document.activeElement.closest && document.activeElement.closest('tr[data-lp]');
+    if (!tr) return null;
+    const box = tr.getBoundingClientRect();
+    return {
+      lp: Number(tr.dataset.lp),
+      index: Number(tr.getAttribute('aria-rowindex')),
+      inView: box.top >= 0 && box.bottom <= innerHeight,
+    };
+  });
 
-let big;  // {file, wynik} of 3000 transfers
+let big; // {file, wynik} of 3000 transfers
 
 test('a large result builds only the rows in view, with a scrollbar for all of them and a sticky header', async () => {
   await page.setViewportSize({ width: 1366, height: 768 });
@@ -474,14 +653,21 @@ test('a large result builds only the rows in view, with a scrollbar for all of t
   assert.equal(wynik.przelewy.length, 3000);
   const first = await builtRows();
   assert.ok(first.length > 0 && first.length < 200, `${first.length} rows built`);
-  assert.deepEqual(first, wynik.przelewy.slice(0, first.length).map((p) => p.lp), 'the first rows in order');
+  assert.deepEqual(
+    first,
+    wynik.przelewy.slice(0, first.length).map((p) => p.lp),
+    'the first rows in order',
+  );
   const height = await page.evaluate(() => document.documentElement.scrollHeight);
   assert.ok(height > 3000 * 30, `the page is ${height} px high for 3000 rows`);
   assert.equal(await page.getAttribute('[data-tabela]', 'aria-rowcount'), '3001');
   assert.equal(count(await text('[data-kafelek=""] .kafelek-liczba')), 3000);
 
   await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
-  await page.waitForFunction((lp) => document.querySelector(`[data-wiersze] tr[data-lp="${lp}"]`), wynik.przelewy[2999].lp);
+  await page.waitForFunction(
+    (lp) => document.querySelector(`[data-wiersze] tr[data-lp="${lp}"]`),
+    wynik.przelewy[2999].lp,
+  );
   const last = await builtRows();
   assert.ok(last.length < 200, `${last.length} rows built at the end`);
   const header = await page.locator('[data-naglowek-tabeli] th').first().boundingBox();
@@ -500,8 +686,11 @@ test('tiles, the risk view, the search and sorting work on the whole large resul
   await page.click('[data-kafelek="NIEZGODNY"]');
   assert.equal(await shownCount(), wynik.podsumowanie.NIEZGODNY);
   assert.equal(await page.getAttribute('[data-tabela]', 'aria-rowcount'), String(wynik.podsumowanie.NIEZGODNY + 1));
-  assert.ok((await page.locator('[data-wiersze] tr[data-lp]').evaluateAll((t) => t.map((tr) => tr.dataset.status)))
-    .every((s) => s === 'NIEZGODNY'));
+  assert.ok(
+    (await page.locator('[data-wiersze] tr[data-lp]').evaluateAll((t) => t.map((tr) => tr.dataset.status))).every(
+      (s) => s === 'NIEZGODNY',
+    ),
+  );
   await page.click('[data-kafelek="NIEZGODNY"]');
 
   await page.check('[data-tylko-ryzyko]');
@@ -515,7 +704,7 @@ test('tiles, the risk view, the search and sorting work on the whole large resul
     ['ŁĄKA', wynik.przelewy.filter((p) => p.nazwa === 'Łąka s.c.').length],
     ['laka', wynik.przelewy.filter((p) => p.nazwa === 'Łąka s.c.').length],
     ['525-000-11-21', wynik.przelewy.filter((p) => p.nip === '5250001121' || p.wykaz_nip === '5250001121').length],
-    ['FV 2999/2026', 0],  // titles are not in the result document
+    ['FV 2999/2026', 0], // titles are not in the result document
   ]) {
     await page.fill('[data-szukaj]', query);
     assert.equal(await shownCount(), expected, `search "${query}"`);
@@ -526,12 +715,19 @@ test('tiles, the risk view, the search and sorting work on the whole large resul
   assert.equal(await page.getAttribute('[data-kolumna="kwota"]', 'aria-sort'), 'descending');
   const byAmount = [...wynik.przelewy].sort((a, b) => amountValue(b.kwota) - amountValue(a.kwota));
   const rows = await builtRows();
-  assert.deepEqual(rows.slice(0, 5).map((lp) => amountValue(wynik.przelewy.find((p) => p.lp === lp).kwota)),
-    byAmount.slice(0, 5).map((p) => amountValue(p.kwota)), 'largest amounts first');
+  assert.deepEqual(
+    rows.slice(0, 5).map((lp) => amountValue(wynik.przelewy.find((p) => p.lp === lp).kwota)),
+    byAmount.slice(0, 5).map((p) => amountValue(p.kwota)),
+    'largest amounts first',
+  );
   await page.click('[data-sortuj="lp"]');
   assert.deepEqual((await builtRows()).slice(0, 3), [1, 2, 3]);
   await page.click('[data-sortuj="status"]');
-  assert.deepEqual((await builtRows()).slice(0, 3), wynik.przelewy.slice(0, 3).map((p) => p.lp), 'back to worst first');
+  assert.deepEqual(
+    (await builtRows()).slice(0, 3),
+    wynik.przelewy.slice(0, 3).map((p) => p.lp),
+    'back to worst first',
+  );
 });
 
 test('the keyboard moves the focus through rows that were not built yet', async () => {
@@ -563,7 +759,12 @@ test('a large result exports every row and the filtered ones, and prints all its
   const settings = { prog: 62, nip: false };
   checkCsvRows((await download('[data-eksport]')).rows, wynik.przelewy, wynik, settings);
   await page.click('[data-kafelek="BRAK_W_WYKAZIE"]');
-  checkCsvRows((await download('[data-eksport-widoczne]')).rows, wynik.przelewy.filter((p) => p.status === 'BRAK_W_WYKAZIE'), wynik, settings);
+  checkCsvRows(
+    (await download('[data-eksport-widoczne]')).rows,
+    wynik.przelewy.filter((p) => p.status === 'BRAK_W_WYKAZIE'),
+    wynik,
+    settings,
+  );
   await page.click('[data-kafelek="BRAK_W_WYKAZIE"]');
   assert.ok((await builtRows()).length < 200);
   await printView();
@@ -586,10 +787,16 @@ test('above 5000 rows the report says how many and offers the CSV instead of the
   assert.equal(csv.rows.length, 6001);
   assert.equal(await dialog.isVisible(), false);
   await printView();
-  assert.match(await text('[data-druk-za-duzo]'), /^Wynik liczy 6000 przelewów – za dużo na wydruk pełnej listy\. .*eksport CSV/);
+  assert.match(
+    await text('[data-druk-za-duzo]'),
+    /^Wynik liczy 6000 przelewów – za dużo na wydruk pełnej listy\. .*eksport CSV/,
+  );
   assert.equal(await page.locator('[data-druk-wszystkie-sekcja]').isVisible(), false);
   const risky = await printedRows('[data-druk-ryzykowne]');
-  assert.equal(risky.length, wynik.przelewy.filter((p) => p.status !== 'ZGODNY' && amountValue(p.kwota) > 15000).length);
+  assert.equal(
+    risky.length,
+    wynik.przelewy.filter((p) => p.status !== 'ZGODNY' && amountValue(p.kwota) > 15000).length,
+  );
   await endPrintView();
 });
 
@@ -605,10 +812,19 @@ test('at 800, 1120 and 1366 px the table fits, headers are whole and the request
     const m = await page.evaluate(() => {
       const frame = document.querySelector('[data-ramka]').getBoundingClientRect();
       const cut = [...document.querySelectorAll('[data-naglowek-tabeli] th')]
-        .filter((th) => getComputedStyle(th).visibility !== 'hidden' && th.scrollWidth > th.clientWidth + 1).map((th) => th.textContent.trim());
-      const ids = [...document.querySelectorAll('[data-wiersze] [data-k="request_id"]')].map((td) => td.getBoundingClientRect());
-      return { page: document.documentElement.scrollWidth, table: document.querySelector('[data-tabela]').scrollWidth,
-        frame: frame.width, cut, idsOut: ids.filter((r) => r.right > frame.right || r.width < 40).length, ids: ids.length };
+        .filter((th) => getComputedStyle(th).visibility !== 'hidden' && th.scrollWidth > th.clientWidth + 1)
+        .map((th) => th.textContent.trim());
+      const ids = [...document.querySelectorAll('[data-wiersze] [data-k="request_id"]')].map((td) =>
+        td.getBoundingClientRect(),
+      );
+      return {
+        page: document.documentElement.scrollWidth,
+        table: document.querySelector('[data-tabela]').scrollWidth,
+        frame: frame.width,
+        cut,
+        idsOut: ids.filter((r) => r.right > frame.right || r.width < 40).length,
+        ids: ids.length,
+      };
     });
     assert.ok(m.page <= width, `${width}: page ${m.page} px wide`);
     assert.ok(m.table <= m.frame, `${width}: table ${m.table} in a frame of ${m.frame}`);
@@ -623,12 +839,19 @@ test('after a result the settings fold into one line with "Zmień", and the firs
   await page.setViewportSize({ width: 1366, height: 768 });
   assert.equal(await page.locator('[data-ustawienia]').isVisible(), false);
   const line = await text('[data-skrot]');
-  assert.match(line, /Plik: bardzo-duzy\.csv · próg 62 % · stan wykazu na \d{2}\.\d{2}\.\d{4} · sprawdzanie NIP–konto wyłączone/);
+  assert.match(
+    line,
+    /Plik: bardzo-duzy\.csv · próg 62 % · stan wykazu na \d{2}\.\d{2}\.\d{4} · sprawdzanie NIP–konto wyłączone/,
+  );
   const row = await page.locator('[data-wiersze] tr[data-lp]').first().boundingBox();
   assert.ok(row.y < 768, `first row at ${row.y} px`);
   await page.click('[data-zmien]');
   assert.equal(await page.locator('[data-ustawienia]').isVisible(), true);
-  assert.equal(await page.evaluate(() => document.activeElement.matches('[data-wybierz]')), true, 'focus on the file button');
+  assert.equal(
+    await page.evaluate(() => document.activeElement.matches('[data-wybierz]')),
+    true,
+    'focus on the file button',
+  );
   await page.setViewportSize({ width: 1120, height: 860 });
 });
 
@@ -637,7 +860,11 @@ test('a result made with other settings is marked as no longer matching them', a
   assert.equal(await banner.isVisible(), false);
   for (const [change, undo, words] of [
     [() => page.fill('[data-prog]', '70'), () => page.fill('[data-prog]', '62'), /próg 62 % → 70 %/],
-    [() => page.check('[data-nip]', { force: true }), () => page.uncheck('[data-nip]', { force: true }), /sprawdzanie NIP–konto wyłączone → włączone/],
+    [
+      () => page.check('[data-nip]', { force: true }),
+      () => page.uncheck('[data-nip]', { force: true }),
+      /sprawdzanie NIP–konto wyłączone → włączone/,
+    ],
     [() => chooseFile(big.file), () => chooseFile(path.join(tmp, 'bardzo-duzy.csv')), /wybrano inny plik/],
   ]) {
     await change();
@@ -652,7 +879,7 @@ test('a result made with other settings is marked as no longer matching them', a
 test('a check is announced to screen readers and moves the focus to the result', async () => {
   const file = sampleFiles().find((f) => f.endsWith('.csv'));
   await chooseFile(file);
-  const wynik = lastResult = await verify();
+  const wynik = (lastResult = await verify());
   const region = page.locator('[data-ogloszenie]');
   assert.equal(await region.getAttribute('role'), 'status');
   const said = await region.textContent();
@@ -661,25 +888,35 @@ test('a check is announced to screen readers and moves the focus to the result',
   assert.equal(await region.isHidden(), false, 'the region stays in the page');
   await page.waitForTimeout(1000);
   assert.match(await region.textContent(), /^Sprawdzono \d+ przelew/, 'the announcement stays');
-  assert.equal(await page.evaluate(() => document.activeElement.matches('[data-wynik-tytul]')), true, 'focus on the result');
+  assert.equal(
+    await page.evaluate(() => document.activeElement.matches('[data-wynik-tytul]')),
+    true,
+    'focus on the result',
+  );
   assert.match(await text('[data-skrot]'), /^Sprawdzono \d+ przelew/);
 });
 
 test('the summary strip shows the dates in Polish form with the threshold and the NIP check', async () => {
-  const items = await page.locator('[data-meta] div').evaluateAll((ds) => Object.fromEntries(ds.map((d) =>
-    [d.querySelector('dt').textContent, d.querySelector('dd').textContent])));
+  const items = await page
+    .locator('[data-meta] div')
+    .evaluateAll((ds) =>
+      Object.fromEntries(ds.map((d) => [d.querySelector('dt').textContent, d.querySelector('dd').textContent])),
+    );
   assert.equal(items['Stan wykazu na dzień'], plDate(lastResult.meta.data));
   assert.equal(items['Sprawdzono'], plTime(lastResult.meta.czas));
   assert.equal(items['Próg zgodności'], '62 %');
   assert.equal(items['Sprawdzanie NIP–konto'], 'wyłączone');
 });
 
-test("a title that the reader supplies is shown, searched and exported", async () => {
+test('a title that the reader supplies is shown, searched and exported', async () => {
   const isJob = (url) => url.pathname === '/api/job';
   await page.route(isJob, async (route) => {
     const response = await route.fetch();
     const job = await response.json();
-    if (job.stan === 'gotowe') job.wynik.przelewy.forEach((p) => { p.tytul = `FV ${p.lp}/2026`; });
+    if (job.stan === 'gotowe')
+      job.wynik.przelewy.forEach((p) => {
+        p.tytul = `FV ${p.lp}/2026`;
+      });
     await route.fulfill({ response, json: job });
   });
   try {
@@ -701,9 +938,17 @@ test("a title that the reader supplies is shown, searched and exported", async (
 
 async function axeViolations(p = page) {
   await p.addScriptTag({ path: path.join(ROOT, 'tests', 'browser', 'node_modules', 'axe-core', 'axe.min.js') });
-  const found = await p.evaluate(async () => (await window.axe.run(document, { resultTypes: ['violations'] })).violations
-    .filter((v) => ['moderate', 'serious', 'critical'].includes(v.impact))
-    .map((v) => `${v.id} (${v.impact}): ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}`));
+  const found = await p.evaluate(async () =>
+    (await window.axe.run(document, { resultTypes: ['violations'] })).violations
+      .filter((v) => ['moderate', 'serious', 'critical'].includes(v.impact))
+      .map(
+        (v) =>
+          `${v.id} (${v.impact}): ${v.nodes
+            .slice(0, 3)
+            .map((n) => n.target.join(' '))
+            .join(', ')}`,
+      ),
+  );
   return found;
 }
 
@@ -731,14 +976,28 @@ test('a job that ends in "blad" and a refused upload are reported plainly', asyn
   assert.match(await text('[data-komunikat]'), /Nie znaleziono przelewów w pliku - sprawdź format\./);
   assert.equal(await page.locator('[data-wynik]').isVisible(), false);
   assert.equal(await page.locator('[data-sprawdz]').isDisabled(), false);
-  assert.equal(await page.evaluate(() => document.activeElement.matches('[data-sprawdz]')), true, 'focus back on the button');
-  assert.match(await page.locator('[data-ogloszenie]').textContent(), /Nie znaleziono przelewów w pliku/, 'the failure is announced');
+  assert.equal(
+    await page.evaluate(() => document.activeElement.matches('[data-sprawdz]')),
+    true,
+    'focus back on the button',
+  );
+  assert.match(
+    await page.locator('[data-ogloszenie]').textContent(),
+    /Nie znaleziono przelewów w pliku/,
+    'the failure is announced',
+  );
 
-  await page.route('**/api/verify', (route) => route.fulfill({
-    status: 400, contentType: 'application/json; charset=utf-8', body: JSON.stringify({ blad: 'nie udalo sie odczytac pliku' }),
-  }));
+  await page.route('**/api/verify', (route) =>
+    route.fulfill({
+      status: 400,
+      contentType: 'application/json; charset=utf-8',
+      body: JSON.stringify({ blad: 'nie udalo sie odczytac pliku' }),
+    }),
+  );
   await page.click('[data-sprawdz]');
-  await page.waitForFunction(() => /nie udalo sie odczytac pliku/.test(document.querySelector('[data-komunikat]').textContent));
+  await page.waitForFunction(() =>
+    /nie udalo sie odczytac pliku/.test(document.querySelector('[data-komunikat]').textContent),
+  );
   assert.equal(await page.locator('[data-sprawdz]').isDisabled(), false);
   await page.unroute('**/api/verify');
 });
@@ -762,9 +1021,13 @@ test('the page pings at least every 30 seconds', async () => {
   const other = await page.context().newPage();
   await other.clock.install();
   let pings = 0;
-  other.on('request', (r) => { if (r.url().endsWith('/api/ping')) pings++; });
+  other.on('request', (r) => {
+    if (r.url().endsWith('/api/ping')) pings++;
+  });
   await other.goto(program.url + '/');
-  await other.waitForFunction(() => document.querySelector('[data-stan-polaczenia]').textContent.startsWith('Połączono'));
+  await other.waitForFunction(() =>
+    document.querySelector('[data-stan-polaczenia]').textContent.startsWith('Połączono'),
+  );
   const first = pings;
   await other.clock.runFor(30000);
   await other.waitForTimeout(200);
@@ -784,16 +1047,23 @@ async function advanceUntil(p, condition, arg, limitMs) {
 test('a program that takes requests but never answers shows "Brak połączenia" instead of hanging', async () => {
   const other = await page.context().newPage();
   await other.clock.install();
-  const neverAnswer = () => {};  // the request stays open, as on a port nobody serves
+  const neverAnswer = () => {}; // the request stays open, as on a port nobody serves
   await other.route((url) => url.pathname === '/api/ping', neverAnswer);
   await other.goto(program.url + '/');
   const state = () => document.querySelector('[data-stan-polaczenia]').textContent;
   assert.equal(await other.evaluate(state), 'Łączenie…');
-  const lost = await advanceUntil(other, (s) => document.querySelector('[data-stan-polaczenia]').textContent === s,
-    'Brak połączenia', 15000);
+  const lost = await advanceUntil(
+    other,
+    (s) => document.querySelector('[data-stan-polaczenia]').textContent === s,
+    'Brak połączenia',
+    15000,
+  );
   assert.ok(lost >= 9500, `a ping waits about 10 s before giving up, not ${lost} ms`);
   assert.equal(await other.locator('[data-baner-polaczenie]').isVisible(), true);
-  assert.match(await other.locator('[data-baner-polaczenie]').innerText(), /^Brak połączenia z programem WIRA Kontrolka/);
+  assert.match(
+    await other.locator('[data-baner-polaczenie]').innerText(),
+    /^Brak połączenia z programem WIRA Kontrolka/,
+  );
 
   // The upload is taken, then the job's progress never comes.
   await other.route((url) => url.pathname === '/api/job', neverAnswer);
@@ -817,8 +1087,10 @@ test('a program that takes requests but never answers shows "Brak połączenia" 
 
 test('"Zamknij program" asks first while the result is not saved, then ends the process', async () => {
   // The history cannot keep this result, and it is neither exported nor printed.
-  await page.route((u) => u.pathname === '/api/historia/zapis',
-    (route) => route.fulfill({ json: { stan: 'nie_zapisano', blad: 'brak miejsca na dysku' } }));
+  await page.route(
+    (u) => u.pathname === '/api/historia/zapis',
+    (route) => route.fulfill({ json: { stan: 'nie_zapisano', blad: 'brak miejsca na dysku' } }),
+  );
   await chooseFile(sampleFiles()[0]);
   await verify();
   await page.locator('[data-zapis-historii]').filter({ hasText: 'Nie zapisano w historii' }).waitFor();
@@ -834,7 +1106,10 @@ test('"Zamknij program" asks first while the result is not saved, then ends the 
   await page.click('[data-zamknij]');
   await page.click('[data-dialog-zamknij-tak]');
   await page.locator('[data-koniec]').waitFor({ state: 'visible' });
-  assert.match(await text('[data-koniec]'), /Program WIRA Kontrolka został zamknięty[\s\S]*Możesz teraz zamknąć to okno/);
+  assert.match(
+    await text('[data-koniec]'),
+    /Program WIRA Kontrolka został zamknięty[\s\S]*Możesz teraz zamknąć to okno/,
+  );
   assert.deepEqual(await axeViolations(), [], 'the end screen');
   await page.screenshot({ path: screenshotPath('koniec.png') });
   const ended = await Promise.race([program.exited, new Promise((r) => setTimeout(() => r(null), 5000))]);

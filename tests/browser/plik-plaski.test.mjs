@@ -27,7 +27,11 @@ function dayFile(date) {
   for (let i = 0; i < 20; i++) active.push(crypto.randomBytes(64).toString('hex'));
   active.sort();
   const body = {
-    naglowek: { dataGenerowaniaDanych: date, liczbaTransformacji: '5000', schemat: 'RRRRMMDDNNNNNNNNNNBBBBBBBBBBBBBBBBBBBBBBBBBB' },
+    naglowek: {
+      dataGenerowaniaDanych: date,
+      liczbaTransformacji: '5000',
+      schemat: 'RRRRMMDDNNNNNNNNNNBBBBBBBBBBBBBBBBBBBBBBBBBB',
+    },
     skrotyPodatnikowCzynnych: active,
     skrotyPodatnikowZwolnionych: [crypto.randomBytes(64).toString('hex')],
     maski: ['XX10203040YYYXXXXXXXXXXXXX'],
@@ -45,7 +49,7 @@ test('a day file is imported from the panel and answers the NIP checks it holds'
 
   const date = today();
   const iso = `${date.slice(0, 4)}-${date.slice(4, 6)}-${date.slice(6)}`;
-  const pl = `${date.slice(6)}.${date.slice(4, 6)}.${date.slice(0, 4)}`;  // as the page writes dates
+  const pl = `${date.slice(6)}.${date.slice(4, 6)}.${date.slice(0, 4)}`; // as the page writes dates
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('[data-pp-wczytaj]')]);
   await chooser.setFiles(dayFile(date));
   await page.locator(`[data-pp-dzien="${iso}"]`).waitFor({ timeout: 20000 });
@@ -56,35 +60,60 @@ test('a day file is imported from the panel and answers the NIP checks it holds'
 
   const [csvChooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('[data-wybierz]')]);
   await csvChooser.setFiles(path.join(ROOT, 'examples', 'przelewy-z-naglowkiem.csv'));
-  await page.check('[data-nip]', { force: true });  // the switch's track covers the box
-  const [reply] = await Promise.all([page.waitForResponse((r) => r.url().endsWith('/api/verify')), page.click('[data-sprawdz]')]);
+  await page.check('[data-nip]', { force: true }); // the switch's track covers the box
+  const [reply] = await Promise.all([
+    page.waitForResponse((r) => r.url().endsWith('/api/verify')),
+    page.click('[data-sprawdz]'),
+  ]);
   const { job_id: id } = await reply.json();
   await page.locator('[data-wynik]').waitFor({ state: 'visible', timeout: 20000 });
   const wynik = (await (await fetch(`${program.url}/api/job?id=${id}`)).json()).wynik;
   assert.equal(wynik.meta.plik_plaski.data, iso);
   assert.match(await page.locator('[data-meta]').innerText(), new RegExp(`Plik płaski\\s+z dnia ${pl}`));
 
-  const sources = await page.locator('[data-wiersze] tr[data-lp]').evaluateAll((trs) => Object.fromEntries(trs.map((tr) => [
-    tr.dataset.lp, tr.querySelector('[data-k="zrodlo-tak"]').hidden ? '' : tr.querySelector('[data-k="zrodlo-tak"]').textContent])));
+  const sources = await page
+    .locator('[data-wiersze] tr[data-lp]')
+    .evaluateAll((trs) =>
+      Object.fromEntries(
+        trs.map((tr) => [
+          tr.dataset.lp,
+          tr.querySelector('[data-k="zrodlo-tak"]').hidden ? '' : tr.querySelector('[data-k="zrodlo-tak"]').textContent,
+        ]),
+      ),
+    );
   for (const p of wynik.przelewy) {
     const expected = p.nip_check !== 'TAK' ? '' : p.plik_plaski ? `plik płaski ${pl}` : 'tryb demo';
     assert.equal(sources[p.lp], expected, `lp ${p.lp}`);
   }
-  assert.ok(wynik.przelewy.some((p) => p.plik_plaski), 'the flat file answered');
-  assert.ok(wynik.przelewy.some((p) => p.nip_check === 'TAK' && !p.plik_plaski), 'and the demo register the rest');
+  assert.ok(
+    wynik.przelewy.some((p) => p.plik_plaski),
+    'the flat file answered',
+  );
+  assert.ok(
+    wynik.przelewy.some((p) => p.nip_check === 'TAK' && !p.plik_plaski),
+    'and the demo register the rest',
+  );
 
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('[data-eksport]')]);
-  const [header, ...rows] = fs.readFileSync(await download.path(), 'utf8').replace(/^\ufeff/, '').trimEnd().split('\r\n')
+  const [header, ...rows] = fs
+    .readFileSync(await download.path(), 'utf8')
+    .replace(/^\ufeff/, '')
+    .trimEnd()
+    .split('\r\n')
     .map((line) => line.split(';'));
   const column = header.indexOf('Źródło potwierdzenia');
   assert.equal(header[column - 1], 'Sprawdzenie NIP–konto', 'the source stands beside the check');
   const csvSources = Object.fromEntries(rows.map((r) => [r[0], r[column]]));
   for (const p of wynik.przelewy) {
-    const expected = p.nip_check !== 'TAK' ? '' : p.plik_plaski ? `plik płaski z ${pl}, bez identyfikatora zapytania` : 'tryb demo';
+    const expected =
+      p.nip_check !== 'TAK' ? '' : p.plik_plaski ? `plik płaski z ${pl}, bez identyfikatora zapytania` : 'tryb demo';
     assert.equal(csvSources[p.lp], expected, `CSV lp ${p.lp}`);
   }
   await page.emulateMedia({ media: 'print' });
-  assert.match(await page.locator('[data-druk-opis]').innerText(), new RegExp(`z pliku płaskiego z dnia ${pl}.*bez identyfikatora zapytania`));
+  assert.match(
+    await page.locator('[data-druk-opis]').innerText(),
+    new RegExp(`z pliku płaskiego z dnia ${pl}.*bez identyfikatora zapytania`),
+  );
   await page.emulateMedia({ media: 'screen' });
   await page.screenshot({ path: screenshotPath('plik-plaski.png'), fullPage: true });
   assert.deepEqual(pageErrors, []);
