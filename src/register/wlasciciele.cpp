@@ -37,13 +37,20 @@ void pauza(const LaczeRejestru& lacze) {
     spij(PAUZA_S);
 }
 
+// One request through the link; the counters learn of a spent daily quota here.
+WynikApi zapytaj(const LaczeRejestru& lacze, const std::string& url) {
+  WynikApi w = lacze.pobierz(url);
+  if (w.limit_wyczerpany) LICZNIK_API.ustaw_limit();
+  return w;
+}
+
 // Looks each occurrence up on its own; returns the accounts still to fetch.
 std::vector<std::string> z_cache(const std::vector<std::string>& nrby, const std::string& dzien,
                                  WynikWyszukiwania& wynik) {
   std::vector<std::string> do_pobrania;
   for (const std::string& nrb : nrby) {
     if (auto rekord = CACHE.znajdz({nrb, dzien})) {
-      wynik.odpowiedz.insert_or_assign(nrb, std::move(*rekord));
+      wynik.rekordy.insert_or_assign(nrb, std::move(*rekord));
       LICZNIK_API.dodaj_z_cache();
     } else {
       do_pobrania.push_back(nrb);
@@ -68,18 +75,18 @@ WynikWyszukiwania pobierz_wlascicieli(const std::vector<std::string>& nrby, cons
     const auto do_ = n == liczba ? do_pobrania.end() : od + MAX_PACZKA;
     const std::vector<std::string> paczka(od, do_);
     if (postep) postep(krok_paczki(n, liczba), static_cast<int>(40 + 50 * n / liczba));
-    const WynikApi odpowiedz = lacze.pobierz(url_wyszukiwania(lacze, paczka, dzien));
-    if (!odpowiedz.ok()) {
-      wynik.blad = odpowiedz.blad;
+    const WynikApi odpowiedz_api = zapytaj(lacze, url_wyszukiwania(lacze, paczka, dzien));
+    if (!odpowiedz_api.body.ok()) {
+      wynik.stan = blad(odpowiedz_api.body.blad());
       return wynik;
     }
     LICZNIK_API.dodaj_zapytanie(static_cast<long long>(paczka.size()));
     std::vector<std::pair<std::string, RekordWykazu>> odebrane;
-    czytaj_odpowiedz_wyszukiwania(*odpowiedz.body, paczka.front(),
+    czytaj_odpowiedz_wyszukiwania(*odpowiedz_api.body, paczka.front(),
                                   [&](const std::string& nrb, RekordWykazu r) {
                                     CACHE.zapisz({nrb, dzien}, r);
                                     if (SLUCHACZ_ODPOWIEDZI.wyszukanie) odebrane.emplace_back(nrb, r);
-                                    wynik.odpowiedz.insert_or_assign(nrb, std::move(r));
+                                    wynik.rekordy.insert_or_assign(nrb, std::move(r));
                                   });
     if (SLUCHACZ_ODPOWIEDZI.wyszukanie) SLUCHACZ_ODPOWIEDZI.wyszukanie(dzien, odebrane);
     if (n < liczba) pauza(lacze);
@@ -89,16 +96,15 @@ WynikWyszukiwania pobierz_wlascicieli(const std::vector<std::string>& nrby, cons
 
 WynikSprawdzenia sprawdz_nip_konto(const std::string& nip, const std::string& nrb, const std::string& dzien,
                                    const LaczeRejestru& lacze) {
-  if (auto odpowiedz = sprawdz_nip_konto_z_cache(nip, nrb, dzien))
-    return {std::move(*odpowiedz), std::nullopt};
-  const WynikApi w = lacze.pobierz(lacze.api_url + "/check/nip/" + nip + "/bank-account/" + nrb +
-                                   "?date=" + koduj_wartosc(dzien));
-  if (!w.ok()) return {"", w.blad};
+  if (auto z_cache = sprawdz_nip_konto_z_cache(nip, nrb, dzien)) return std::move(*z_cache);
+  const WynikApi w = zapytaj(
+      lacze, lacze.api_url + "/check/nip/" + nip + "/bank-account/" + nrb + "?date=" + koduj_wartosc(dzien));
+  if (!w.body.ok()) return blad(w.body.blad());
   LICZNIK_API.dodaj_check();
-  std::string odpowiedz = czytaj_odpowiedz_sprawdzenia(*w.body);
-  CACHE_CHECK.zapisz({nip, nrb, dzien}, odpowiedz);
-  if (SLUCHACZ_ODPOWIEDZI.sprawdzenie) SLUCHACZ_ODPOWIEDZI.sprawdzenie(nip, nrb, dzien, odpowiedz);
-  return {std::move(odpowiedz), std::nullopt};
+  std::string przypisanie = czytaj_odpowiedz_sprawdzenia(*w.body);
+  CACHE_CHECK.zapisz({nip, nrb, dzien}, przypisanie);
+  if (SLUCHACZ_ODPOWIEDZI.sprawdzenie) SLUCHACZ_ODPOWIEDZI.sprawdzenie(nip, nrb, dzien, przypisanie);
+  return przypisanie;
 }
 
 std::optional<std::string> sprawdz_nip_konto_z_cache(const std::string& nip, const std::string& nrb,

@@ -53,25 +53,25 @@ TEST(Demo, SearchAnswersEveryAccountWithoutTouchingCachesOrCounters) {
       {"38101010100000001234567890", "74116022020000000155667788", "61109010140000071219812874", "123"},
       "nie-data", [&](const std::string& k, int p) { postepy.emplace_back(k, p); },
       [&](double s) { czekania.push_back(s); });
-  EXPECT_FALSE(w.blad);
+  EXPECT_TRUE(w.stan.ok());
   EXPECT_THAT(postepy, ElementsAre(Pair("Tryb demo - bez zapytań do API", 80)));
   EXPECT_THAT(czekania, ElementsAre(0.6));
-  ASSERT_EQ(w.odpowiedz.size(), 4u);
-  const RekordWykazu& abc = w.odpowiedz.at("38101010100000001234567890");
+  ASSERT_EQ(w.rekordy.size(), 4u);
+  const RekordWykazu& abc = w.rekordy.at("38101010100000001234567890");
   EXPECT_EQ(abc.request_id, "DEMO-567890");
   ASSERT_EQ(abc.podmioty.size(), 1u);
   EXPECT_EQ(abc.podmioty[0].nip, "5250001121");
-  EXPECT_TRUE(w.odpowiedz.at("74116022020000000155667788").podmioty.empty());
-  EXPECT_EQ(w.odpowiedz.at("74116022020000000155667788").request_id, "DEMO-667788");
-  EXPECT_TRUE(w.odpowiedz.at("61109010140000071219812874").podmioty.empty());
-  EXPECT_EQ(w.odpowiedz.at("123").request_id, "DEMO-123");
+  EXPECT_TRUE(w.rekordy.at("74116022020000000155667788").podmioty.empty());
+  EXPECT_EQ(w.rekordy.at("74116022020000000155667788").request_id, "DEMO-667788");
+  EXPECT_TRUE(w.rekordy.at("61109010140000071219812874").podmioty.empty());
+  EXPECT_EQ(w.rekordy.at("123").request_id, "DEMO-123");
   EXPECT_TRUE(rowne(przed, LICZNIK_API.kopia()));
   EXPECT_EQ(CACHE.rozmiar(), cache_przed);
 }
 
 TEST(Demo, RequestIdTakesSixCharactersNotBytes) {
   const WynikWyszukiwania w = pobierz_wlascicieli_demo({"12ąęśćżź"}, "", {}, [](double) {});
-  EXPECT_EQ(w.odpowiedz.at("12ąęśćżź").request_id, "DEMO-ąęśćżź");
+  EXPECT_EQ(w.rekordy.at("12ąęśćżź").request_id, "DEMO-ąęśćżź");
 }
 
 TEST(Demo, EmptySearchStillReportsAndReallyWaits) {
@@ -80,14 +80,14 @@ TEST(Demo, EmptySearchStillReportsAndReallyWaits) {
   const WynikWyszukiwania w =
       pobierz_wlascicieli_demo({}, "2026-01-01", [&](const std::string&, int p) { procenty.push_back(p); });
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
-  EXPECT_TRUE(w.odpowiedz.empty());
-  EXPECT_FALSE(w.blad);
+  EXPECT_TRUE(w.rekordy.empty());
+  EXPECT_TRUE(w.stan.ok());
   EXPECT_THAT(procenty, ElementsAre(80));
 }
 
 TEST(Demo, CheckComparesNipAsExactText) {
   const struct {
-    std::string nip, nrb, odpowiedz;
+    std::string nip, nrb, przypisanie;
   } przypadki[] = {
       {"5250001121", "38101010100000001234567890", "TAK"},
       {"5250001121", "05102030400000009876543210", "NIE"},
@@ -103,8 +103,8 @@ TEST(Demo, CheckComparesNipAsExactText) {
   const std::size_t cache_przed = CACHE_CHECK.rozmiar();
   for (const auto& p : przypadki) {
     const WynikSprawdzenia w = sprawdz_nip_konto_demo(p.nip, p.nrb, "2026-01-01");
-    EXPECT_EQ(w.odpowiedz, p.odpowiedz) << p.nip << " " << p.nrb;
-    EXPECT_FALSE(w.blad) << p.nip << " " << p.nrb;
+    ASSERT_TRUE(w.ok()) << p.nip << " " << p.nrb;
+    EXPECT_EQ(*w, p.przypisanie) << p.nip << " " << p.nrb;
   }
   EXPECT_TRUE(rowne(przed, LICZNIK_API.kopia()));
   EXPECT_EQ(CACHE_CHECK.rozmiar(), cache_przed);
@@ -116,9 +116,9 @@ TEST(Operacje, DemoOperationsNeverReachTheNetwork) {
   const auto start = std::chrono::steady_clock::now();
   o.pauza(5.0);  // the pause after a NIP check does nothing in demo mode
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  EXPECT_EQ(o.sprawdz_nip_konto("5250001121", "38101010100000001234567890", "").odpowiedz, "TAK");
+  EXPECT_EQ(o.sprawdz_nip_konto("5250001121", "38101010100000001234567890", "").wartosc(), "TAK");
   const WynikWyszukiwania w = o.pobierz_wlascicieli({"05102030400000009876543210"}, "", {});
-  EXPECT_EQ(w.odpowiedz.at("05102030400000009876543210").request_id, "DEMO-543210");
+  EXPECT_EQ(w.rekordy.at("05102030400000009876543210").request_id, "DEMO-543210");
   EXPECT_TRUE(rowne(o.licznik(), LICZNIK_API.kopia()));
 }
 
@@ -131,8 +131,8 @@ TEST(Operacje, LiveOperationsAskTheRegister) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
   // An empty search sends nothing, so this stays on the machine.
   const WynikWyszukiwania w = o.pobierz_wlascicieli({}, "2026-01-01", {});
-  EXPECT_TRUE(w.odpowiedz.empty());
-  EXPECT_FALSE(w.blad);
+  EXPECT_TRUE(w.rekordy.empty());
+  EXPECT_TRUE(w.stan.ok());
 }
 
 TEST(Operacje, DemoModeFromWiraMock) {

@@ -112,21 +112,22 @@ TEST(SluchaczOdpowiedzi, HearsAnsweredBatchesAndChecksButNotCacheHits) {
   int numer = 0;
   lacze.pobierz = [&](const std::string& url) -> WynikApi {
     if (url.find("/check/") != std::string::npos)
-      return {nlohmann::json::parse(R"({"result": {"accountAssigned": "NIE"}})"), {}};
-    if (url.find("99000000000000000000000077") != std::string::npos) return {std::nullopt, "HTTP 500"};
+      return {nlohmann::json::parse(R"({"result": {"accountAssigned": "NIE"}})")};
+    if (url.find("99000000000000000000000077") != std::string::npos) return {blad("HTTP 500")};
     nlohmann::json wpisy = nlohmann::json::array();
     wpisy.push_back({{"identifier", "99000000000000000000000001"}, {"subjects", nlohmann::json::array()}});
     nlohmann::json body;
     body["result"] = {{"entries", wpisy}, {"requestId", "R" + std::to_string(++numer)}};
-    return {body, {}};
+    return {body};
   };
   lacze.czekaj = [](double) {};
   const std::vector<std::string> nrby = {"99000000000000000000000001"};
   pobierz_wlascicieli(nrby, "2031-01-01", {}, lacze);
   pobierz_wlascicieli(nrby, "2031-01-01", {}, lacze);                            // from CACHE
   pobierz_wlascicieli({"99000000000000000000000077"}, "2031-01-01", {}, lacze);  // fails
-  sprawdz_nip_konto("1234567890", "99000000000000000000000001", "2031-01-01", lacze);
-  sprawdz_nip_konto("1234567890", "99000000000000000000000001", "2031-01-01", lacze);  // from CACHE_CHECK
+  EXPECT_TRUE(sprawdz_nip_konto("1234567890", "99000000000000000000000001", "2031-01-01", lacze).ok());
+  EXPECT_TRUE(  // from CACHE_CHECK
+      sprawdz_nip_konto("1234567890", "99000000000000000000000001", "2031-01-01", lacze).ok());
   SLUCHACZ_ODPOWIEDZI = {};
   EXPECT_THAT(uslyszane, ElementsAre("S 2031-01-01 99000000000000000000000001=R1",
                                      "C 1234567890 99000000000000000000000001 2031-01-01 NIE"));

@@ -14,11 +14,13 @@
 
 #include "register/licznik.h"
 #include "support/fake_register.h"
+#include "support/tekst_bledu.h"
 
 namespace wira {
 namespace {
 
 using nlohmann::json;
+using test::tekst_bledu;
 using testing::ElementsAre;
 using testing::Pair;
 
@@ -103,7 +105,7 @@ class Skrypt {
 };
 
 WynikApi body(const std::string& tekst) { return WynikApi{json::parse(tekst), {}}; }
-WynikApi blad(const std::string& tekst) { return WynikApi{std::nullopt, tekst}; }
+WynikApi porazka(const std::string& tekst) { return WynikApi{blad(tekst)}; }
 
 TEST(Wlasciciele, SixtyFiveAccountsGoAsThirtyThirtyFive) {
   Skrypt s;
@@ -111,7 +113,7 @@ TEST(Wlasciciele, SixtyFiveAccountsGoAsThirtyThirtyFive) {
   const StanLicznika przed = LICZNIK_API.kopia();
   const WynikWyszukiwania w = pobierz_wlascicieli(nrby, "2026-01-01", s.postep(), s.lacze());
   const StanLicznika d = roznica(przed);
-  EXPECT_FALSE(w.blad);
+  EXPECT_TRUE(w.stan.ok());
   EXPECT_THAT(s.zdarzenia, ElementsAre("P56", "R30", "S", "P73", "R30", "S", "P90", "R5"));
   EXPECT_THAT(s.postepy, ElementsAre(Pair("Pytam Białą Listę (paczka 1 z 3)", 56),
                                      Pair("Pytam Białą Listę (paczka 2 z 3)", 73),
@@ -123,9 +125,9 @@ TEST(Wlasciciele, SixtyFiveAccountsGoAsThirtyThirtyFive) {
   EXPECT_EQ(s.urls[0].substr(0, 47), "https://rejestr.test/api/search/bank-accounts/0");
   EXPECT_NE(s.urls[0].find("," + nrby[1] + ","), std::string::npos);
   EXPECT_EQ(s.urls[0].substr(s.urls[0].size() - 16), "?date=2026-01-01");
-  EXPECT_EQ(w.odpowiedz.size(), 65u);
-  EXPECT_EQ(w.odpowiedz.at(nrby[64]).request_id, "REQ-3");
-  EXPECT_EQ(w.odpowiedz.at(nrby[0]).podmioty.at(0).nazwa, "FIRMA " + nrby[0]);
+  EXPECT_EQ(w.rekordy.size(), 65u);
+  EXPECT_EQ(w.rekordy.at(nrby[64]).request_id, "REQ-3");
+  EXPECT_EQ(w.rekordy.at(nrby[0]).podmioty.at(0).nazwa, "FIRMA " + nrby[0]);
   EXPECT_EQ(d.zapytania, 3);
   EXPECT_EQ(d.konta, 65);
   EXPECT_EQ(d.z_cache, 0);
@@ -141,7 +143,7 @@ TEST(Wlasciciele, ThirtyAndThirtyOneAccounts) {
   const StanLicznika przed = LICZNIK_API.kopia();
   const WynikWyszukiwania w = pobierz_wlascicieli(konta(3, 31), "2026-01-01", s31.postep(), s31.lacze());
   EXPECT_THAT(s31.zdarzenia, ElementsAre("P65", "R30", "S", "P90", "R1"));
-  EXPECT_EQ(w.odpowiedz.size(), 31u);
+  EXPECT_EQ(w.rekordy.size(), 31u);
   EXPECT_EQ(roznica(przed).zapytania, 2);
   EXPECT_EQ(roznica(przed).konta, 31);
 }
@@ -156,9 +158,9 @@ TEST(Wlasciciele, CachedAccountsSendNothing) {
   const StanLicznika przed = LICZNIK_API.kopia();
   const WynikWyszukiwania w = pobierz_wlascicieli(nrby, "2026-01-04", drugi.postep(), drugi.lacze());
   EXPECT_TRUE(drugi.zdarzenia.empty());
-  EXPECT_FALSE(w.blad);
-  EXPECT_EQ(w.odpowiedz.size(), 40u);
-  EXPECT_EQ(w.odpowiedz.at(nrby[35]).request_id, "REQ-2");  // the first fetch's identifier
+  EXPECT_TRUE(w.stan.ok());
+  EXPECT_EQ(w.rekordy.size(), 40u);
+  EXPECT_EQ(w.rekordy.at(nrby[35]).request_id, "REQ-2");  // the first fetch's identifier
   const StanLicznika d = roznica(przed);
   EXPECT_EQ(d.z_cache, 40);
   EXPECT_EQ(d.zapytania, 0);
@@ -185,8 +187,8 @@ TEST(Wlasciciele, EmptyListDoesNothing) {
   Skrypt s;
   const StanLicznika przed = LICZNIK_API.kopia();
   const WynikWyszukiwania w = pobierz_wlascicieli({}, "2026-01-01", s.postep(), s.lacze());
-  EXPECT_TRUE(w.odpowiedz.empty());
-  EXPECT_FALSE(w.blad);
+  EXPECT_TRUE(w.rekordy.empty());
+  EXPECT_TRUE(w.stan.ok());
   EXPECT_TRUE(s.zdarzenia.empty());
   const StanLicznika d = roznica(przed);
   EXPECT_EQ(d.zapytania + d.konta + d.z_cache + d.checki, 0);
@@ -199,15 +201,15 @@ TEST(Wlasciciele, FailureInTheSecondOfThreeBatches) {
 
   Skrypt s;
   s.odpowiedzi = {WynikApi{echo(std::vector<std::string>(nrby.begin(), nrby.begin() + 30), "PIERWSZY"), {}},
-                  blad("HTTP 502")};
+                  porazka("HTTP 502")};
   const StanLicznika przed = LICZNIK_API.kopia();
   const WynikWyszukiwania w = pobierz_wlascicieli(nrby, "2026-01-06", s.postep(), s.lacze());
-  EXPECT_EQ(w.blad, "HTTP 502");
+  EXPECT_EQ(tekst_bledu(w.stan), "HTTP 502");
   EXPECT_THAT(s.zdarzenia, ElementsAre("P56", "R30", "S", "P73", "R30"));
-  EXPECT_EQ(w.odpowiedz.size(), 33u);
-  EXPECT_EQ(w.odpowiedz.count(nrby[30]), 0u);
-  EXPECT_EQ(w.odpowiedz.at(nrby[29]).request_id, "PIERWSZY");
-  EXPECT_EQ(w.odpowiedz.count(nrby[66]), 1u);
+  EXPECT_EQ(w.rekordy.size(), 33u);
+  EXPECT_EQ(w.rekordy.count(nrby[30]), 0u);
+  EXPECT_EQ(w.rekordy.at(nrby[29]).request_id, "PIERWSZY");
+  EXPECT_EQ(w.rekordy.count(nrby[66]), 1u);
   const StanLicznika d = roznica(przed);
   EXPECT_EQ(d.zapytania, 1);
   EXPECT_EQ(d.konta, 30);
@@ -223,8 +225,8 @@ TEST(Wlasciciele, SubjectsWithoutEntriesGoToTheFirstAccount) {
       {"name": "ANNA NOWAK", "nip": null}]}})")};
   const StanLicznika przed = LICZNIK_API.kopia();
   const WynikWyszukiwania w = pobierz_wlascicieli(nrby, "2026-01-07", {}, s.lacze());
-  ASSERT_EQ(w.odpowiedz.size(), 1u);
-  const RekordWykazu& r = w.odpowiedz.at(nrby[0]);
+  ASSERT_EQ(w.rekordy.size(), 1u);
+  const RekordWykazu& r = w.rekordy.at(nrby[0]);
   EXPECT_EQ(r.request_id, "R7");
   ASSERT_EQ(r.podmioty.size(), 2u);
   EXPECT_EQ(r.podmioty[0].nazwa, "JAN KOWALSKI");
@@ -242,9 +244,9 @@ TEST(Wlasciciele, AnswersWithoutResultGiveTheFirstAccountAnEmptyRecord) {
     Skrypt s;
     s.odpowiedzi = {body(tekst)};
     const WynikWyszukiwania w = pobierz_wlascicieli(nrby, "2026-01-08", {}, s.lacze());
-    ASSERT_EQ(w.odpowiedz.size(), 1u) << tekst;
-    EXPECT_TRUE(w.odpowiedz.at(nrby[0]).podmioty.empty()) << tekst;
-    EXPECT_EQ(w.odpowiedz.at(nrby[0]).request_id, "") << tekst;
+    ASSERT_EQ(w.rekordy.size(), 1u) << tekst;
+    EXPECT_TRUE(w.rekordy.at(nrby[0]).podmioty.empty()) << tekst;
+    EXPECT_EQ(w.rekordy.at(nrby[0]).request_id, "") << tekst;
     Skrypt ponownie;
     pobierz_wlascicieli({nrby[0]}, "2026-01-08", {}, ponownie.lacze());
     EXPECT_TRUE(ponownie.urls.empty()) << tekst;  // cached
@@ -264,10 +266,10 @@ TEST(Wlasciciele, IdentifiersAreCleanedAndUnaskedEntriesStored) {
                                     {{"subjects", json::array()}}}}}}},
                            {}}};
   const WynikWyszukiwania w = pobierz_wlascicieli(nrby, "2026-01-09", {}, s.lacze());
-  EXPECT_EQ(w.odpowiedz.size(), 3u);
-  EXPECT_EQ(w.odpowiedz.count(nrby[0]), 1u);
-  EXPECT_EQ(w.odpowiedz.at(obce).podmioty.at(0).nazwa, "OBCY");
-  EXPECT_EQ(w.odpowiedz.count(""), 1u);  // an entry without identifier
+  EXPECT_EQ(w.rekordy.size(), 3u);
+  EXPECT_EQ(w.rekordy.count(nrby[0]), 1u);
+  EXPECT_EQ(w.rekordy.at(obce).podmioty.at(0).nazwa, "OBCY");
+  EXPECT_EQ(w.rekordy.count(""), 1u);  // an entry without identifier
   ASSERT_TRUE(CACHE.znajdz({obce, "2026-01-09"}));
   EXPECT_EQ(CACHE.znajdz({obce, "2026-01-09"})->request_id, "R9");
 }
@@ -281,7 +283,7 @@ TEST(Wlasciciele, LaterEntryForTheSameAccountWins) {
                                     {{"identifier", nrby[0]}, {"subjects", {{{"name", "DRUGI"}}}}}}}}}},
                            {}}};
   const WynikWyszukiwania w = pobierz_wlascicieli(nrby, "2026-01-10", {}, s.lacze());
-  EXPECT_EQ(w.odpowiedz.at(nrby[0]).podmioty.at(0).nazwa, "DRUGI");
+  EXPECT_EQ(w.rekordy.at(nrby[0]).podmioty.at(0).nazwa, "DRUGI");
   EXPECT_EQ(CACHE.znajdz({nrby[0], "2026-01-10"})->podmioty.at(0).nazwa, "DRUGI");
 }
 
@@ -345,8 +347,8 @@ TEST(Wlasciciele, EmptyValuedListsReadAsEmpty) {
     Skrypt s;
     s.odpowiedzi = {body(z_kontem)};
     const WynikWyszukiwania w = pobierz_wlascicieli(nrby, "2026-01-13", {}, s.lacze());
-    EXPECT_FALSE(w.blad) << tekst;
-    for (const auto& [nrb, rekord] : w.odpowiedz) EXPECT_TRUE(rekord.podmioty.empty()) << tekst;
+    EXPECT_TRUE(w.stan.ok()) << tekst;
+    for (const auto& [nrb, rekord] : w.rekordy) EXPECT_TRUE(rekord.podmioty.empty()) << tekst;
   }
 }
 
@@ -365,8 +367,8 @@ TEST(SprawdzNipKonto, AnswerIsCachedAndCounted) {
   const std::string nrb = konta(13, 1)[0];
   StanLicznika przed = LICZNIK_API.kopia();
   const WynikSprawdzenia w = sprawdz_nip_konto("5250001121", nrb, "2026-02-01 &", s.lacze());
-  EXPECT_EQ(w.odpowiedz, "TAK");
-  EXPECT_FALSE(w.blad);
+  ASSERT_EQ(tekst_bledu(w), "");
+  EXPECT_EQ(*w, "TAK");
   ASSERT_EQ(s.urls.size(), 1u);
   EXPECT_EQ(s.urls[0],
             "https://rejestr.test/api/check/nip/5250001121/bank-account/" + nrb + "?date=2026-02-01%20%26");
@@ -374,25 +376,25 @@ TEST(SprawdzNipKonto, AnswerIsCachedAndCounted) {
 
   przed = LICZNIK_API.kopia();
   const WynikSprawdzenia znowu = sprawdz_nip_konto("5250001121", nrb, "2026-02-01 &", s.lacze());
-  EXPECT_EQ(znowu.odpowiedz, "TAK");
+  ASSERT_EQ(tekst_bledu(znowu), "");
+  EXPECT_EQ(*znowu, "TAK");
   EXPECT_EQ(s.urls.size(), 1u);
   EXPECT_EQ(roznica(przed).z_cache, 1);
   EXPECT_EQ(roznica(przed).checki, 0);
-  sprawdz_nip_konto("5250001121", nrb, "2026-02-02", s.lacze());
+  EXPECT_TRUE(sprawdz_nip_konto("5250001121", nrb, "2026-02-02", s.lacze()).ok());
   EXPECT_EQ(s.urls.size(), 2u);  // another date is another question
 }
 
 TEST(SprawdzNipKonto, FailureIsNotCached) {
   Skrypt s;
-  s.odpowiedzi = {blad("HTTP 500"), body(R"({"result": {"accountAssigned": "TAK"}})")};
+  s.odpowiedzi = {porazka("HTTP 500"), body(R"({"result": {"accountAssigned": "TAK"}})")};
   const std::string nrb = konta(14, 1)[0];
   const StanLicznika przed = LICZNIK_API.kopia();
   const WynikSprawdzenia w = sprawdz_nip_konto("1", nrb, "2026-02-01", s.lacze());
-  EXPECT_EQ(w.odpowiedz, "");
-  EXPECT_EQ(w.blad, "HTTP 500");
+  EXPECT_EQ(tekst_bledu(w), "HTTP 500");
   EXPECT_EQ(roznica(przed).checki, 0);
   EXPECT_FALSE(CACHE_CHECK.znajdz({"1", nrb, "2026-02-01"}));
-  EXPECT_EQ(sprawdz_nip_konto("1", nrb, "2026-02-01", s.lacze()).odpowiedz, "TAK");
+  EXPECT_EQ(sprawdz_nip_konto("1", nrb, "2026-02-01", s.lacze()).wartosc(), "TAK");
   EXPECT_EQ(s.urls.size(), 2u);
 }
 
@@ -405,10 +407,10 @@ TEST(SprawdzNipKonto, MissingAnswerIsEmptyCountedAndCached) {
     const std::string nrb = konta(++seria, 1)[0];
     const StanLicznika przed = LICZNIK_API.kopia();
     const WynikSprawdzenia w = sprawdz_nip_konto("2", nrb, "2026-02-01", s.lacze());
-    EXPECT_EQ(w.odpowiedz, "") << tekst;
-    EXPECT_FALSE(w.blad) << tekst;
+    ASSERT_EQ(tekst_bledu(w), "") << tekst;
+    EXPECT_EQ(*w, "") << tekst;
     EXPECT_EQ(roznica(przed).checki, 1) << tekst;
-    sprawdz_nip_konto("2", nrb, "2026-02-01", s.lacze());
+    EXPECT_TRUE(sprawdz_nip_konto("2", nrb, "2026-02-01", s.lacze()).ok()) << tekst;
     EXPECT_EQ(s.urls.size(), 1u) << tekst;
   }
 }
@@ -442,7 +444,7 @@ TEST(WlascicieleConcurrent, ParallelSearchesCountEveryAccountOnce) {
   for (int i = 0; i < 4; ++i)
     watki.emplace_back([&] {
       for (int k = 0; k < 5; ++k)
-        EXPECT_EQ(pobierz_wlascicieli(nrby, "2026-03-01", {}, l).odpowiedz.size(), 70u);
+        EXPECT_EQ(pobierz_wlascicieli(nrby, "2026-03-01", {}, l).rekordy.size(), 70u);
     });
   for (auto& w : watki) w.join();
   const StanLicznika d = roznica(przed);
@@ -481,8 +483,8 @@ TEST_F(WlascicieleHttps, SixtyFiveAccountsWithTwoRealPauses) {
   const StanLicznika przed = LICZNIK_API.kopia();
   const WynikWyszukiwania w = pobierz_wlascicieli(
       nrby, "2026-04-01", [&](const std::string&, int p) { procenty.push_back(p); }, lacze());
-  EXPECT_FALSE(w.blad) << *w.blad;
-  EXPECT_EQ(w.odpowiedz.size(), 65u);
+  EXPECT_TRUE(w.stan.ok()) << tekst_bledu(w.stan);
+  EXPECT_EQ(w.rekordy.size(), 65u);
   EXPECT_THAT(procenty, ElementsAre(56, 73, 90));
   const auto z = rejestr_.zapytania();
   ASSERT_EQ(z.size(), 3u);
@@ -503,8 +505,8 @@ TEST_F(WlascicieleHttps, FailedSecondBatchStopsTheSearch) {
   rejestr_.dodaj(test::OdpowiedzRejestru::json(R"({"code": "WL-130", "message": "Za dużo kont."})", 400));
   const StanLicznika przed = LICZNIK_API.kopia();
   const WynikWyszukiwania w = pobierz_wlascicieli(nrby, "2026-04-02", {}, lacze());
-  EXPECT_EQ(w.blad, "WL-130 Za dużo kont.");
-  EXPECT_EQ(w.odpowiedz.size(), 30u);
+  EXPECT_EQ(tekst_bledu(w.stan), "WL-130 Za dużo kont.");
+  EXPECT_EQ(w.rekordy.size(), 30u);
   EXPECT_EQ(rejestr_.liczba_zapytan(), 2u);
   EXPECT_EQ(roznica(przed).zapytania, 1);
   EXPECT_EQ(roznica(przed).konta, 30);
@@ -514,7 +516,7 @@ TEST_F(WlascicieleHttps, DateWithBlankAndAmpersandIsPercentEncoded) {
   echo_z_czasem();
   pobierz_wlascicieli(konta(22, 1), "2026-04-03 &a", {}, lacze());
   rejestr_.dodaj(test::OdpowiedzRejestru::json(R"({"result": {"accountAssigned": "NIE"}})"));
-  EXPECT_EQ(sprawdz_nip_konto("5250001121", konta(22, 1)[0], "2026-04-03 &a", lacze()).odpowiedz, "NIE");
+  EXPECT_EQ(sprawdz_nip_konto("5250001121", konta(22, 1)[0], "2026-04-03 &a", lacze()).wartosc(), "NIE");
   const auto z = rejestr_.zapytania();
   ASSERT_EQ(z.size(), 2u);
   EXPECT_EQ(z[0].query, "date=2026-04-03%20%26a");
@@ -530,9 +532,8 @@ TEST_F(WlascicieleHttps, NonAsciiDigitsFailBeforeAnythingIsSent) {
   for (char c : ascii) arabskie += std::string("\xD9") + static_cast<char>('\xA0' + (c - '0'));
   const StanLicznika przed = LICZNIK_API.kopia();
   const WynikWyszukiwania w = pobierz_wlascicieli({arabskie}, "2026-04-04", {}, lacze());
-  ASSERT_TRUE(w.blad);
-  EXPECT_FALSE(w.blad->empty());
-  EXPECT_TRUE(w.odpowiedz.empty());
+  EXPECT_FALSE(w.stan.ok());
+  EXPECT_TRUE(w.rekordy.empty());
   EXPECT_EQ(rejestr_.liczba_polaczen(), 0u);
   const StanLicznika d = roznica(przed);
   EXPECT_EQ(d.zapytania + d.konta + d.z_cache + d.checki, 0);
@@ -542,7 +543,7 @@ TEST_F(WlascicieleHttps, QuotaErrorEndsTheSearchAndSetsTheFlag) {
   rejestr_.dodaj(
       test::OdpowiedzRejestru::json(R"({"code": "WL-191", "message": "Limit żądań wyczerpany."})", 429));
   const WynikWyszukiwania w = pobierz_wlascicieli(konta(24, 40), "2026-04-05", {}, lacze());
-  EXPECT_EQ(w.blad, "wyczerpany dzienny limit zapytan do wykazu MF");
+  EXPECT_EQ(tekst_bledu(w.stan), "wyczerpany dzienny limit zapytan do wykazu MF");
   EXPECT_TRUE(LICZNIK_API.kopia().limit_wyczerpany);
   EXPECT_EQ(rejestr_.liczba_zapytan(), 1u);
 }
