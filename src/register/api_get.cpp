@@ -23,7 +23,7 @@ bool adres_https(const std::string& url) { return rozloz_url(url).schemat == "ht
 
 WynikApi porazka(std::string tekst, bool limit = false) { return WynikApi{blad(std::move(tekst)), limit}; }
 
-WynikApi z_odpowiedzi(const Odebrane& o) {
+WynikApi z_odebranego(const Odebrane& o) {
   if (o.status >= 200 && o.status <= 299) {
     if (auto body = czytaj_json(o.body)) return WynikApi{std::move(*body)};
     return porazka("odpowiedz rejestru (HTTP " + std::to_string(o.status) +
@@ -44,7 +44,7 @@ WynikApi api_get(const std::string& url, const UstawieniaApi& ustawienia) {
     Wynik<Odebrane> odebrane = wyslij_get(adres, ustawienia);
     if (!odebrane.ok()) return porazka(odebrane.blad());
     Odebrane& o = *odebrane;
-    if (!przekierowujacy(o.status) || o.przekierowanie.empty()) return z_odpowiedzi(o);
+    if (!przekierowujacy(o.status) || o.przekierowanie.empty()) return z_odebranego(o);
     if (przekierowania == ustawienia.max_przekierowan)
       return porazka("zbyt wiele przekierowan (ponad " + std::to_string(ustawienia.max_przekierowan) + ")");
     if (!adres_https(o.przekierowanie)) return porazka("przekierowanie poza https: " + o.przekierowanie);

@@ -63,20 +63,19 @@ WynikWyszukiwania pobierz_wlascicieli(PamiecRejestru& pamiec, const LaczeRejestr
     const auto do_ = n == liczba ? do_pobrania.end() : od + MAX_PACZKA;
     const std::vector<std::string> paczka(od, do_);
     if (postep) postep(krok_paczki(n, liczba), static_cast<int>(40 + 50 * n / liczba));
-    const WynikApi odpowiedz_api = zapytaj(pamiec, lacze, url_wyszukiwania(lacze, paczka, dzien));
-    if (!odpowiedz_api.body.ok()) {
-      wynik.stan = blad(odpowiedz_api.body.blad());
+    const WynikApi wynik_api = zapytaj(pamiec, lacze, url_wyszukiwania(lacze, paczka, dzien));
+    if (!wynik_api.body.ok()) {
+      wynik.stan = blad(wynik_api.body.blad());
       return wynik;
     }
     pamiec.licznik.dodaj_zapytanie(static_cast<long long>(paczka.size()));
-    std::vector<std::pair<std::string, RekordWykazu>> odebrane;
-    czytaj_odpowiedz_wyszukiwania(*odpowiedz_api.body, paczka.front(),
-                                  [&](const std::string& nrb, RekordWykazu r) {
-                                    pamiec.cache.zapisz({nrb, dzien}, r);
-                                    if (pamiec.sluchacz.wyszukanie) odebrane.emplace_back(nrb, r);
-                                    wynik.rekordy.insert_or_assign(nrb, std::move(r));
-                                  });
-    if (pamiec.sluchacz.wyszukanie) pamiec.sluchacz.wyszukanie(dzien, odebrane);
+    std::vector<std::pair<std::string, RekordWykazu>> dla_sluchacza;
+    czytaj_wpisy_wyszukiwania(*wynik_api.body, paczka.front(), [&](const std::string& nrb, RekordWykazu r) {
+      pamiec.cache.zapisz({nrb, dzien}, r);
+      if (pamiec.sluchacz.wyszukanie) dla_sluchacza.emplace_back(nrb, r);
+      wynik.rekordy.insert_or_assign(nrb, std::move(r));
+    });
+    if (pamiec.sluchacz.wyszukanie) pamiec.sluchacz.wyszukanie(dzien, dla_sluchacza);
     if (n < liczba) pauza(lacze);
   }
   return wynik;
@@ -90,7 +89,7 @@ WynikSprawdzenia sprawdz_nip_konto(PamiecRejestru& pamiec, const LaczeRejestru& 
               lacze.api_url + "/check/nip/" + nip + "/bank-account/" + nrb + "?date=" + koduj_wartosc(dzien));
   if (!w.body.ok()) return blad(w.body.blad());
   pamiec.licznik.dodaj_check();
-  std::string przypisanie = czytaj_odpowiedz_sprawdzenia(*w.body);
+  std::string przypisanie = czytaj_przypisanie(*w.body);
   pamiec.cache_check.zapisz({nip, nrb, dzien}, przypisanie);
   if (pamiec.sluchacz.sprawdzenie) pamiec.sluchacz.sprawdzenie(nip, nrb, dzien, przypisanie);
   return przypisanie;
