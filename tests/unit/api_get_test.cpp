@@ -1,14 +1,11 @@
-// api_get against the fake HTTPS register on loopback: headers as sent, the
-// error table, bodies, redirects, certificates, time-outs and closed ports.
+// api_get against the fake HTTPS register on loopback: headers as sent, error
+// replies, bodies, redirects, certificates, time-outs and closed ports.
 #include "register/api_get.h"
 
-#include <curl/curl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <thread>
 
-#include "register/api_get_curl.h"
 #include "register/api_url.h"
 #include "register/bledy_api.h"
 #include "support/fake_register.h"
@@ -61,33 +58,21 @@ TEST_F(ApiGet, EveryRequestOpensItsOwnConnection) {
   EXPECT_EQ(rejestr_.liczba_polaczen(), 3u);
 }
 
-struct PrzypadekBledu {
-  int status;
-  std::string body;
-  std::string tekst;
-  bool limit;
-};
-
-TEST_F(ApiGet, HttpErrorsFollowTheErrorTable) {
-  const PrzypadekBledu przypadki[] = {
+// The error table itself is blad_http's (bledy_api_test.cpp); here, that a
+// final reply's status and body reach it and its quota flag comes back.
+TEST_F(ApiGet, HttpErrorRepliesGoThroughTheErrorTable) {
+  const struct {
+    int status;
+    std::string body;
+    std::string tekst;
+    bool limit;
+  } przypadki[] = {
       {429, "<html>Too Many Requests</html>", TEKST_LIMITU, true},
-      {429, R"({"code": "WL-191", "message": "Limit żądań wyczerpany."})", TEKST_LIMITU, true},
-      {429, "", TEKST_LIMITU, true},
       {400, R"({"code": "WL-130", "message": "Limit 30 kont przekroczony"})", TEKST_LIMITU, true},
-      {400, R"({"message": "przekroczono LiMiT"})", TEKST_LIMITU, true},
       {400, R"({"code": "WL-113", "message": "Nieprawidłowa długość NIP."})",
        "WL-113 Nieprawidłowa długość NIP.", false},
-      {400, R"({"message": "  tylko wiadomość "})", "tylko wiadomość", false},
-      {400, R"({"code": "WL-109"})", "WL-109", false},
-      {400, R"({"code": 113, "message": null})", "113", false},
-      {400, R"({"code": "WL-1 ", "message": "x"})", "WL-1  x", false},
-      {400, "{}", "HTTP 400", false},
-      {400, R"({"code": "", "message": " \u00a0"})", "HTTP 400", false},
       {404, "<html><body>Not Found</body></html>", "HTTP 404", false},
-      {500, "[1, 2]", "HTTP 500", false},
-      {500, R"("tekst")", "HTTP 500", false},
       {503, "\xEF\xBB\xBF{\"code\": \"WL-196\"}", "HTTP 503", false},
-      {502, "{\"code\": \"\xC5\"}", "HTTP 502", false},
       {300, "{}", "HTTP 300", false},
   };
   for (const auto& p : przypadki) {
@@ -180,27 +165,32 @@ TEST_F(ApiGet, RedirectWithoutLocationIsAnHttpError) {
   EXPECT_EQ(tekst_bledu(api_get(rejestr_.api_url() + "/a")), "HTTP 302");
 }
 
-TEST_F(ApiGet, ConnectionClosedMidBodyIsTheFailuresOwnText) {
-  OdpowiedzRejestru o = OdpowiedzRejestru::json(R"({"result": {"requestId": "abcdefghij"}})");
-  o.przerwa_po_bajtach = 10;
-  o.zerwij = true;
-  rejestr_.dodaj(o);
-  const WynikApi w = api_get(rejestr_.api_url() + "/a");
-  EXPECT_FALSE(w.body.ok());
-  EXPECT_FALSE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
-}
-
-TEST_F(ApiGet, SilenceLongerThanTheLimitWhileReadingFails) {
-  UstawieniaApi u;
-  u.limit_ciszy = std::chrono::seconds(1);
-  OdpowiedzRejestru o = OdpowiedzRejestru::json(R"({"result": {}})");
-  o.przerwa_po_bajtach = 5;
+// Failures after the request arrived are not "brak polaczenia": they have their own text.
+TEST_F(ApiGet, BodyBrokenOffOrSilentMidwayFailsWithItsOwnText) {
+  OdpowiedzRejestru zerwana = OdpowiedzRejestru::json(R"({"result": {"requestId": "abcdefghij"}})");
+  zerwana.przerwa_po_bajtach = 10;
+  zerwana.zerwij = true;
+  OdpowiedzRejestru cicha = OdpowiedzRejestru::json(R"({"result": {}})");
+  cicha.przerwa_po_bajtach = 5;
   // curl averages the speed over the last few seconds, so the silence must outlast that window.
-  o.przestoj = std::chrono::milliseconds(20000);
-  rejestr_.dodaj(o);
-  const WynikApi w = api_get(rejestr_.api_url() + "/a", u);
-  EXPECT_FALSE(w.body.ok());
-  EXPECT_FALSE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
+  cicha.przestoj = std::chrono::milliseconds(20000);
+  UstawieniaApi krotka_cisza;
+  krotka_cisza.limit_ciszy = std::chrono::seconds(1);
+  const struct {
+    std::string opis;
+    OdpowiedzRejestru o;
+    UstawieniaApi u;
+  } przypadki[] = {
+      {"connection closed mid-body", zerwana, UstawieniaApi{}},
+      {"silence longer than the limit while reading", cicha, krotka_cisza},
+  };
+  for (const auto& c : przypadki) {
+    SCOPED_TRACE(c.opis);
+    rejestr_.dodaj(c.o);
+    const WynikApi w = api_get(rejestr_.api_url() + "/a", c.u);
+    EXPECT_FALSE(w.body.ok());
+    EXPECT_FALSE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
+  }
 }
 
 // Each oversized body is followed by a long silence: only a client that stops
@@ -289,16 +279,16 @@ TEST(ApiGetUndelivered, ClosedPort) {
   EXPECT_TRUE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
 }
 
-TEST_F(ApiGet, NonAsciiUrlFailsBeforeAnythingIsSent) {
-  const WynikApi w = api_get(rejestr_.api_url() + "/search/bank-accounts/\xD9\xA1\xD9\xA2?date=2026-01-02");
-  EXPECT_FALSE(w.body.ok());
-  EXPECT_FALSE(brak_polaczenia(tekst_bledu(w)));
-  EXPECT_EQ(rejestr_.liczba_polaczen(), 0u);
-}
-
-TEST_F(ApiGet, PlainHttpIsNotSpoken) {
-  const WynikApi w = api_get("http://127.0.0.1:" + std::to_string(rejestr_.port()) + "/api/a");
-  EXPECT_FALSE(w.body.ok());
+TEST_F(ApiGet, NonAsciiOrPlainHttpUrlsFailBeforeAnythingIsSent) {
+  const std::string przypadki[] = {
+      rejestr_.api_url() + "/search/bank-accounts/\xD9\xA1\xD9\xA2?date=2026-01-02",
+      "http://127.0.0.1:" + std::to_string(rejestr_.port()) + "/api/a",
+  };
+  for (const std::string& url : przypadki) {
+    const WynikApi w = api_get(url);
+    EXPECT_FALSE(w.body.ok()) << url;
+    EXPECT_FALSE(brak_polaczenia(tekst_bledu(w))) << url << ": " << tekst_bledu(w);
+  }
   EXPECT_EQ(rejestr_.liczba_polaczen(), 0u);
 }
 
@@ -317,58 +307,6 @@ TEST(ApiGetConcurrent, ParallelRequestsEachGetTheirAnswer) {
     ASSERT_TRUE(wyniki[i]->body.ok()) << tekst_bledu(*wyniki[i]);
     EXPECT_EQ((*wyniki[i]->body)["sciezka"], "/api/n" + std::to_string(i));
   }
-}
-
-TEST(BledyApi, WhichCurlFailuresMeanUndelivered) {
-  const struct {
-    CURLcode kod;
-    bool polaczono;
-    bool niedostarczone;
-  } przypadki[] = {
-      {CURLE_COULDNT_RESOLVE_HOST, false, true},
-      {CURLE_COULDNT_RESOLVE_PROXY, false, true},
-      {CURLE_COULDNT_CONNECT, false, true},
-      {CURLE_OPERATION_TIMEDOUT, false, true},
-      {CURLE_OPERATION_TIMEDOUT, true, false},
-      {CURLE_SSL_CONNECT_ERROR, false, true},
-      {CURLE_PEER_FAILED_VERIFICATION, false, true},
-      {CURLE_SSL_CACERT_BADFILE, false, true},
-      {CURLE_SEND_ERROR, true, true},
-      {CURLE_RECV_ERROR, true, false},
-      {CURLE_GOT_NOTHING, true, false},
-      {CURLE_PARTIAL_FILE, true, false},
-      {CURLE_WEIRD_SERVER_REPLY, true, false},
-      {CURLE_UNSUPPORTED_PROTOCOL, false, false},
-      {CURLE_URL_MALFORMAT, false, false},
-  };
-  for (const auto& p : przypadki)
-    EXPECT_EQ(niedostarczone(p.kod, p.polaczono), p.niedostarczone)
-        << curl_easy_strerror(p.kod) << " " << p.polaczono;
-}
-
-TEST(BledyApi, UndeliveredTextNamesHostAndReason) {
-  EXPECT_EQ(tekst_braku_polaczenia("wykazpodatnikowvat.mf.gov.pl", "Could not resolve host"),
-            "brak polaczenia z wykazpodatnikowvat.mf.gov.pl (Could not resolve host)");
-}
-
-TEST(ApiUrl, HostAndQueryValueEncoding) {
-  EXPECT_EQ(host_z_url("https://wykazpodatnikowvat.mf.gov.pl/api"), "wykazpodatnikowvat.mf.gov.pl");
-  EXPECT_EQ(host_z_url("https://127.0.0.1:8443/api"), "127.0.0.1");
-  EXPECT_EQ(host_z_url("nie adres"), "");
-  EXPECT_EQ(koduj_wartosc("2026-01-02"), "2026-01-02");
-  EXPECT_EQ(koduj_wartosc("2026 01&02"), "2026%2001%2602");
-  EXPECT_EQ(koduj_wartosc("a.b_c~d/e?f=g+h"), "a.b_c~d%2Fe%3Ff%3Dg%2Bh");
-  EXPECT_EQ(koduj_wartosc("\xC5\x82"), "%C5%82");
-}
-
-TEST(ApiUrl, DefaultOrFromTheEnvironment) {
-  // Read once per process; either the default or WIRA_API_URL without a trailing slash.
-  const char* z_srodowiska = getenv("WIRA_API_URL");
-  if (!z_srodowiska || !*z_srodowiska) {
-    EXPECT_EQ(API_URL(), "https://wykazpodatnikowvat.mf.gov.pl/api");
-  }
-  EXPECT_NE(API_URL().back(), '/');
-  EXPECT_FALSE(host_api().empty());
 }
 
 }  // namespace
