@@ -35,7 +35,8 @@ struct PamiecRejestru {
   SluchaczOdpowiedzi sluchacz;  // set before the first search; empty members do nothing
 };
 
-// How the operations reach the register; tests replace the request or the pause.
+// How the operations reach the register: the request (api_get, unpaced: a
+// Rejestr puts its gate in front) and the pause; tests replace either.
 struct LaczeRejestru {
   std::string api_url = API_URL();
   std::function<WynikApi(const std::string& url)> pobierz = [](const std::string& url) {

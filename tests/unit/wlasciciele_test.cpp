@@ -463,7 +463,7 @@ TEST_F(SprawdzNipKonto, MalformedAnswerThrowsAfterCounting) {
     s.odpowiedzi = {body(tekst)};
     const std::string nrb = konta(1)[0];
     const StanLicznika przed = licznik();
-    EXPECT_THROW(sprawdz("3", nrb, "2026-02-01", s.lacze()), std::runtime_error) << tekst;
+    EXPECT_THROW((void)sprawdz("3", nrb, "2026-02-01", s.lacze()), std::runtime_error) << tekst;
     EXPECT_EQ(roznica(przed).checki, 1) << tekst;
     EXPECT_FALSE(pamiec().cache_check.znajdz({"3", nrb, "2026-02-01"})) << tekst;
   }
