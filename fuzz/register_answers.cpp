@@ -17,15 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dane, size_t rozmiar) {
   if (!body) return 0;
   try {
     std::size_t wpisy = 0;
-    wira::czytaj_odpowiedz_wyszukiwania(
-        *body, "38101010100000001234567890", [&](const std::string& nrb, wira::RekordWykazu rekord) {
-          wpisy += nrb.size() + rekord.podmioty.size() + rekord.request_id.size();
-        });
+    wira::czytaj_wpisy_wyszukiwania(*body, "38101010100000001234567890",
+                                    [&](const std::string& nrb, wira::RekordWykazu rekord) {
+                                      wpisy += nrb.size() + rekord.podmioty.size() + rekord.request_id.size();
+                                    });
   } catch (const std::runtime_error&) {
   }
   try {
-    const std::string odpowiedz = wira::czytaj_odpowiedz_sprawdzenia(*body);
-    (void)odpowiedz;
+    const std::string przypisanie = wira::czytaj_przypisanie(*body);
+    (void)przypisanie;
   } catch (const std::runtime_error&) {
   }
   return 0;

@@ -71,7 +71,7 @@ using ZnormalizowaneNazwy = std::unordered_map<const Podmiot*, std::u32string>;
 
 ZnormalizowaneNazwy znormalizuj_podmioty(const WynikWyszukiwania& wyszukanie) {
   std::vector<const Podmiot*> podmioty;
-  for (const auto& [nrb, rekord] : wyszukanie.odpowiedz)
+  for (const auto& [nrb, rekord] : wyszukanie.rekordy)
     for (const Podmiot& podmiot : rekord.podmioty) podmioty.push_back(&podmiot);
   std::vector<std::u32string> nazwy(podmioty.size());
   rownolegle(podmioty.size(), 64, [&](std::size_t od, std::size_t do_) {
@@ -208,9 +208,8 @@ void dopasuj_podmiot(Przelew& p, Ocena& ocena, const std::vector<Podmiot>& podmi
 WynikSprawdzenia sprawdzenie_po_limicie(const Przelew& p, const std::string& dzien,
                                         const OperacjeRejestru& rejestr) {
   if (rejestr.sprawdz_nip_konto_z_cache)
-    if (auto odpowiedz = rejestr.sprawdz_nip_konto_z_cache(p.nip, p.nrb, dzien))
-      return {std::move(*odpowiedz), std::nullopt};
-  return {"", std::string(TEKST_LIMITU)};
+    if (auto z_cache = rejestr.sprawdz_nip_konto_z_cache(p.nip, p.nrb, dzien)) return std::move(*z_cache);
+  return blad(TEKST_LIMITU);
 }
 
 void sprawdz_nip(Przelew& p, const Ocena& ocena, const std::string& dzien, const OperacjeRejestru& rejestr,
@@ -225,16 +224,17 @@ void sprawdz_nip(Przelew& p, const Ocena& ocena, const std::string& dzien, const
   const bool po_limicie = limit_checkow;
   const WynikSprawdzenia sprawdzenie =
       po_limicie ? sprawdzenie_po_limicie(p, dzien, rejestr) : rejestr.sprawdz_nip_konto(p.nip, p.nrb, dzien);
-  if (sprawdzenie.blad == TEKST_LIMITU) limit_checkow = true;
-  if (!sprawdzenie.odpowiedz.empty()) {
-    p.nip_check = sprawdzenie.odpowiedz;
-  } else if (sprawdzenie.blad && !sprawdzenie.blad->empty()) {
-    p.nip_check = *sprawdzenie.blad;
+  if (!sprawdzenie.ok() && sprawdzenie.blad() == TEKST_LIMITU) limit_checkow = true;
+  const std::string przypisanie = sprawdzenie.ok() ? *sprawdzenie : std::string();
+  if (!przypisanie.empty()) {
+    p.nip_check = przypisanie;
+  } else if (!sprawdzenie.ok()) {
+    p.nip_check = sprawdzenie.blad();
   }
-  if (sprawdzenie.odpowiedz == "NIE") {
+  if (przypisanie == "NIE") {
     p.status = NIEZGODNY;
     p.zrodlo_statusu = "nip_check";
-  } else if (sprawdzenie.odpowiedz == "TAK") {
+  } else if (przypisanie == "TAK") {
     p.status = ocena.podobienstwo >= PROG_SPRAWDZENIA ? ZGODNY : DO_SPRAWDZENIA;
     p.zrodlo_statusu = "nip_check";
   }
@@ -257,8 +257,8 @@ void ocen_przelew(Przelew& p, Ocena& ocena, const WynikWyszukiwania& wyszukanie,
     p.status = BLEDNY_NRB;
     return;
   }
-  const auto rekord = wyszukanie.odpowiedz.find(p.nrb);
-  if (rekord == wyszukanie.odpowiedz.end()) {
+  const auto rekord = wyszukanie.rekordy.find(p.nrb);
+  if (rekord == wyszukanie.rekordy.end()) {
     p.status = NIEZWERYFIKOWANY;
     return;
   }
@@ -282,7 +282,7 @@ std::optional<std::pair<std::string, std::string>> potwierdz_z_pliku(const std::
   std::vector<std::size_t> indeksy;
   for (std::size_t i = 0; i < przelewy.size(); ++i) {
     const Przelew& p = przelewy[i];
-    if (!oceny[i].poprawny || p.nip.empty() || !wyszukanie.odpowiedz.contains(p.nrb)) continue;
+    if (!oceny[i].poprawny || p.nip.empty() || !wyszukanie.rekordy.contains(p.nrb)) continue;
     pary.emplace_back(p.nip, p.nrb);
     indeksy.push_back(i);
   }
@@ -422,7 +422,7 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa
   w.meta.plik = nazwa_pliku;
   w.meta.data = dzien;
   w.meta.unikalne_konta = static_cast<long long>(konta.size());
-  w.meta.blad_api = wyszukanie.blad;
+  if (!wyszukanie.stan.ok()) w.meta.blad_api = wyszukanie.stan.blad();
   w.meta.licznik = rejestr.licznik ? rejestr.licznik() : StanLicznika{};
   w.meta.czas = teraz_lokalnie();
   w.meta.demo = rejestr.demo;

@@ -4,7 +4,6 @@
 #include "register/api_get.h"
 
 #include "register/bledy_api.h"
-#include "register/licznik.h"
 #include "register/transport.h"
 
 namespace wira {
@@ -22,17 +21,16 @@ bool przekierowujacy(long status) {
 
 bool adres_https(const std::string& url) { return rozloz_url(url).schemat == "https"; }
 
-WynikApi porazka(std::string tekst) { return WynikApi{std::nullopt, std::move(tekst)}; }
+WynikApi porazka(std::string tekst, bool limit = false) { return WynikApi{blad(std::move(tekst)), limit}; }
 
-WynikApi z_odpowiedzi(const Odebrane& o) {
+WynikApi z_odebranego(const Odebrane& o) {
   if (o.status >= 200 && o.status <= 299) {
-    if (auto body = czytaj_json(o.body)) return WynikApi{std::move(body), {}};
+    if (auto body = czytaj_json(o.body)) return WynikApi{std::move(*body)};
     return porazka("odpowiedz rejestru (HTTP " + std::to_string(o.status) +
                    ") nie jest poprawnym JSON w UTF-8");
   }
-  BladHttp blad = blad_http(o.status, o.body);
-  if (blad.limit) LICZNIK_API.ustaw_limit();
-  return porazka(std::move(blad.tekst));
+  BladHttp b = blad_http(o.status, o.body);
+  return porazka(std::move(b.tekst), b.limit);
 }
 
 }  // namespace
@@ -43,9 +41,10 @@ WynikApi api_get(const std::string& url, const UstawieniaApi& ustawienia) {
   std::string adres = url;
   for (int przekierowania = 0;; ++przekierowania) {
     if (!tylko_ascii(adres)) return porazka("adres zapytania zawiera znaki spoza ASCII");
-    Odebrane o = wyslij_get(adres, ustawienia);
-    if (!o.blad.empty()) return porazka(std::move(o.blad));
-    if (!przekierowujacy(o.status) || o.przekierowanie.empty()) return z_odpowiedzi(o);
+    Wynik<Odebrane> odebrane = wyslij_get(adres, ustawienia);
+    if (!odebrane.ok()) return porazka(odebrane.blad());
+    Odebrane& o = *odebrane;
+    if (!przekierowujacy(o.status) || o.przekierowanie.empty()) return z_odebranego(o);
     if (przekierowania == ustawienia.max_przekierowan)
       return porazka("zbyt wiele przekierowan (ponad " + std::to_string(ustawienia.max_przekierowan) + ")");
     if (!adres_https(o.przekierowanie)) return porazka("przekierowanie poza https: " + o.przekierowanie);

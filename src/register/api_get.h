@@ -5,19 +5,18 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 
 #include "limity.h"
+#include "wynik.h"
 
 namespace wira {
 
-// Exactly one side is present: `body`, or a non-empty `blad`.
+// One request's outcome: the parsed body or the error text, and whether the
+// failure is the register's spent daily quota (its caller keeps the counters).
 struct WynikApi {
-  std::optional<nlohmann::json> body;
-  std::string blad;
-
-  bool ok() const { return body.has_value(); }
+  Wynik<nlohmann::json> body;
+  bool limit_wyczerpany = false;  // only with a failure
 };
 
 inline constexpr const char* NAGLOWEK_ACCEPT = "Accept: application/json";
@@ -34,8 +33,8 @@ struct UstawieniaApi {
 
 // Sends GET `url` (https only; a redirect 301/302/303/307/308 to https is
 // followed). Certificates are verified against the system's store (on Linux
-// against SSL_CERT_FILE instead when that is set). Sets LICZNIK_API's limit flag when the
-// register says the daily quota is spent. A body (of any status) above
+// against SSL_CERT_FILE instead when that is set). Says so in `limit_wyczerpany`
+// when the register says the daily quota is spent. A body (of any status) above
 // max_odpowiedzi is a failure, stopped as soon as it passes. Never throws for
 // network, HTTP or body failures.
 WynikApi api_get(const std::string& url);

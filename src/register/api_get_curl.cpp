@@ -115,31 +115,22 @@ bool niedostarczone(int kod_curl, bool polaczenie_gotowe) {
   }
 }
 
-Odebrane wyslij_get(const std::string& url, const UstawieniaApi& u) {
+Wynik<Odebrane> wyslij_get(const std::string& url, const UstawieniaApi& u) {
   zainicjuj_curl();
-  Odebrane wynik;
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> h(curl_easy_init(), curl_easy_cleanup);
-  if (!h) {
-    wynik.blad = "nie mozna utworzyc zapytania (curl_easy_init)";
-    return wynik;
-  }
+  if (!h) return blad("nie mozna utworzyc zapytania (curl_easy_init)");
+  Odebrane wynik;
   Naglowki naglowki;
   char bufor_bledu[CURL_ERROR_SIZE] = {};
   Cialo body{wynik.body, u.max_odpowiedzi};
   ustaw(h.get(), url, u, naglowki, body, bufor_bledu);
   const CURLcode kod = curl_easy_perform(h.get());
-  if (body.za_duze || kod == CURLE_FILESIZE_EXCEEDED) {
-    wynik.body.clear();
-    wynik.body.shrink_to_fit();
-    wynik.blad = tekst_za_duzej_odpowiedzi();
-    return wynik;
-  }
+  if (body.za_duze || kod == CURLE_FILESIZE_EXCEEDED) return blad(tekst_za_duzej_odpowiedzi());
   if (kod != CURLE_OK) {
     const std::string powod = *bufor_bledu ? bufor_bledu : curl_easy_strerror(kod);
     curl_off_t po_tls = 0;
     curl_easy_getinfo(h.get(), CURLINFO_APPCONNECT_TIME_T, &po_tls);
-    wynik.blad = niedostarczone(kod, po_tls > 0) ? tekst_braku_polaczenia(host_api(), powod) : powod;
-    return wynik;
+    return blad(niedostarczone(kod, po_tls > 0) ? tekst_braku_polaczenia(host_api(), powod) : powod);
   }
   curl_easy_getinfo(h.get(), CURLINFO_RESPONSE_CODE, &wynik.status);
   char* dokad = nullptr;

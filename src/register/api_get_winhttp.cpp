@@ -14,6 +14,7 @@
 #include "register/api_url.h"
 #include "register/bledy_api.h"
 #include "register/transport.h"
+#include "wynik.h"
 
 namespace wira {
 namespace {
@@ -241,32 +242,21 @@ bool zapowiada_za_duzo(HINTERNET zadanie, std::size_t limit) {
   return koniec != tekst && dlugosc > limit;
 }
 
-// The whole body, at most `limit` bytes; false with `blad` set otherwise.
-bool czytaj_body(HINTERNET zadanie, std::size_t limit, std::string& body, std::string& blad) {
-  if (zapowiada_za_duzo(zadanie, limit)) {
-    blad = tekst_za_duzej_odpowiedzi();
-    return false;
-  }
+// The whole body, at most `limit` bytes, or why it could not be read.
+WynikOperacji czytaj_body(HINTERNET zadanie, std::size_t limit, std::string& body) {
+  if (zapowiada_za_duzo(zadanie, limit)) return blad(tekst_za_duzej_odpowiedzi());
   for (;;) {
     DWORD dostepne = 0;
-    if (!WinHttpQueryDataAvailable(zadanie, &dostepne)) {
-      blad = opis(GetLastError());
-      return false;
-    }
-    if (dostepne == 0) return true;
-    if (dostepne > limit - body.size()) {
-      blad = tekst_za_duzej_odpowiedzi();
-      return false;
-    }
+    if (!WinHttpQueryDataAvailable(zadanie, &dostepne)) return blad(opis(GetLastError()));
+    if (dostepne == 0) return Gotowe{};
+    if (dostepne > limit - body.size()) return blad(tekst_za_duzej_odpowiedzi());
     const std::size_t bylo = body.size();
     body.resize(bylo + dostepne);
     DWORD przeczytane = 0;
-    if (!WinHttpReadData(zadanie, body.data() + bylo, dostepne, &przeczytane)) {
-      blad = opis(GetLastError());
-      return false;
-    }
+    if (!WinHttpReadData(zadanie, body.data() + bylo, dostepne, &przeczytane))
+      return blad(opis(GetLastError()));
     body.resize(bylo + przeczytane);
-    if (przeczytane == 0) return true;
+    if (przeczytane == 0) return Gotowe{};
   }
 }
 
@@ -278,20 +268,13 @@ std::string tekst_bledu(DWORD kod, DWORD flagi_tls) {
 
 }  // namespace
 
-Odebrane wyslij_get(const std::string& url, const UstawieniaApi& u) {
-  Odebrane wynik;
+Wynik<Odebrane> wyslij_get(const std::string& url, const UstawieniaApi& u) {
   const std::wstring wurl = z_utf8(url);
   URL_COMPONENTS c{};
   c.dwStructSize = sizeof c;
   c.dwHostNameLength = c.dwUrlPathLength = c.dwExtraInfoLength = static_cast<DWORD>(-1);
-  if (!WinHttpCrackUrl(wurl.c_str(), 0, 0, &c)) {
-    wynik.blad = opis(GetLastError());
-    return wynik;
-  }
-  if (c.nScheme != INTERNET_SCHEME_HTTPS) {
-    wynik.blad = "adres zapytania nie jest adresem https";
-    return wynik;
-  }
+  if (!WinHttpCrackUrl(wurl.c_str(), 0, 0, &c)) return blad(opis(GetLastError()));
+  if (c.nScheme != INTERNET_SCHEME_HTTPS) return blad("adres zapytania nie jest adresem https");
   const std::wstring host(c.lpszHostName, c.dwHostNameLength);
   std::wstring sciezka =
       std::wstring(c.lpszUrlPath, c.dwUrlPathLength) + std::wstring(c.lpszExtraInfo, c.dwExtraInfoLength);
@@ -299,19 +282,13 @@ Odebrane wyslij_get(const std::string& url, const UstawieniaApi& u) {
 
   bool automatyczny = false;
   Uchwyt sesja = otworz_sesje(automatyczny);
-  if (!sesja) {
-    wynik.blad = opis(GetLastError());
-    return wynik;
-  }
+  if (!sesja) return blad(opis(GetLastError()));
   Uchwyt polaczenie(WinHttpConnect(sesja.get(), host.c_str(), c.nPort, 0));
   Uchwyt zadanie(polaczenie ? WinHttpOpenRequest(polaczenie.get(), L"GET", sciezka.c_str(), nullptr,
                                                  WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                                  WINHTTP_FLAG_SECURE)
                             : nullptr);
-  if (!zadanie) {
-    wynik.blad = opis(GetLastError());
-    return wynik;
-  }
+  if (!zadanie) return blad(opis(GetLastError()));
   ustaw_zadanie(sesja.get(), zadanie.get(), u);
   if (!automatyczny) ustaw_proxy_uzytkownika(sesja.get(), zadanie.get(), wurl);
   WinHttpAddRequestHeaders(zadanie.get(), ACCEPT, static_cast<DWORD>(-1), WINHTTP_ADDREQ_FLAG_ADD);
@@ -323,26 +300,18 @@ Odebrane wyslij_get(const std::string& url, const UstawieniaApi& u) {
                           kontekst)) {
     const DWORD kod = GetLastError();
     // Sending failed: whatever it was, the request did not reach the server.
-    const std::string powod = opis(kod_z_flag(flagi_tls, kod));
-    wynik.blad = tekst_braku_polaczenia(host_api(), powod);
-    return wynik;
+    return blad(tekst_braku_polaczenia(host_api(), opis(kod_z_flag(flagi_tls, kod))));
   }
-  if (!WinHttpReceiveResponse(zadanie.get(), nullptr)) {
-    wynik.blad = tekst_bledu(GetLastError(), flagi_tls);
-    return wynik;
-  }
+  if (!WinHttpReceiveResponse(zadanie.get(), nullptr)) return blad(tekst_bledu(GetLastError(), flagi_tls));
   DWORD status = 0, rozmiar = sizeof status;
   if (!WinHttpQueryHeaders(zadanie.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                           WINHTTP_HEADER_NAME_BY_INDEX, &status, &rozmiar, WINHTTP_NO_HEADER_INDEX)) {
-    wynik.blad = opis(GetLastError());
-    return wynik;
-  }
+                           WINHTTP_HEADER_NAME_BY_INDEX, &status, &rozmiar, WINHTTP_NO_HEADER_INDEX))
+    return blad(opis(GetLastError()));
+  Odebrane wynik;
   wynik.status = static_cast<long>(status);
   if (status >= 300 && status <= 399) wynik.przekierowanie = dokad(zadanie.get(), wurl);
-  if (!czytaj_body(zadanie.get(), u.max_odpowiedzi, wynik.body, wynik.blad)) {
-    wynik.body.clear();
-    wynik.body.shrink_to_fit();
-  }
+  if (WynikOperacji body = czytaj_body(zadanie.get(), u.max_odpowiedzi, wynik.body); !body.ok())
+    return blad(body.blad());
   return wynik;
 }
 

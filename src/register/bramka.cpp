@@ -4,11 +4,7 @@
 
 #include <thread>
 
-#include "register/wlasciciele.h"
-
 namespace wira {
-
-BramkaRejestru BRAMKA_REJESTRU{std::chrono::duration<double>(PAUZA_S)};
 
 BramkaRejestru::BramkaRejestru(std::chrono::duration<double> odstep)
     : odstep_(std::chrono::duration_cast<Zegar::duration>(odstep)) {}

@@ -1,7 +1,7 @@
-// BRAMKA_REJESTRU: the process-wide gate that paces register requests. At most
-// one request is in flight, and each starts at least PAUZA_S after the previous
-// one ended, whichever job sends it. Thread-safe; turns are taken in arrival
-// order. No lock is held while a request runs or while a turn waits for its gap.
+// The gate that paces the requests of one register object. At most one request
+// is in flight, and each starts at least the gap after the previous one ended,
+// whichever job sends it. Thread-safe; turns are taken in arrival order. No
+// lock is held while a request runs or while a turn waits for its gap.
 #pragma once
 
 #include <chrono>
@@ -36,8 +36,5 @@ class BramkaRejestru {
   Zegar::time_point koniec_poprzedniego_{};
   bool byl_poprzedni_ = false;
 };
-
-// The gate every live register request passes, PAUZA_S apart.
-extern BramkaRejestru BRAMKA_REJESTRU;
 
 }  // namespace wira

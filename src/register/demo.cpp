@@ -36,10 +36,10 @@ WynikWyszukiwania pobierz_wlascicieli_demo(const std::vector<std::string>& nrby,
   else
     spij(DEMO_CZEKANIE_S);
   WynikWyszukiwania wynik;
-  wynik.odpowiedz.reserve(nrby.size());
+  wynik.rekordy.reserve(nrby.size());
   for (const std::string& nrb : nrby) {
     const auto it = MOCK_DB.find(nrb);
-    wynik.odpowiedz.insert_or_assign(
+    wynik.rekordy.insert_or_assign(
         nrb,
         RekordWykazu{it == MOCK_DB.end() ? std::vector<Podmiot>{} : it->second, identyfikator_demo(nrb)});
   }
@@ -51,8 +51,8 @@ WynikSprawdzenia sprawdz_nip_konto_demo(const std::string& nip, const std::strin
   const auto it = MOCK_DB.find(nrb);
   if (it != MOCK_DB.end())
     for (const Podmiot& p : it->second)
-      if (p.nip == nip) return {"TAK", std::nullopt};
-  return {"NIE", std::nullopt};
+      if (p.nip == nip) return std::string("TAK");
+  return std::string("NIE");
 }
 
 }  // namespace wira

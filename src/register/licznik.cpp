@@ -3,8 +3,6 @@
 
 namespace wira {
 
-LicznikApi LICZNIK_API;
-
 nlohmann::ordered_json do_json(const StanLicznika& s) {
   nlohmann::ordered_json j;
   j["zapytania"] = s.zapytania;

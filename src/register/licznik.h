@@ -1,4 +1,4 @@
-// LICZNIK_API: the process-wide register counters. Thread-safe: every change and
+// The register counters of one register object. Thread-safe: every change and
 // every copy is one step under one mutex, so a copy never mixes two moments.
 #pragma once
 
@@ -31,7 +31,5 @@ class LicznikApi {
   mutable std::mutex mutex_;
   StanLicznika stan_;
 };
-
-extern LicznikApi LICZNIK_API;
 
 }  // namespace wira

@@ -13,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void zla_odpowiedz(const std::string& co) {
+[[noreturn]] void zly_ksztalt(const std::string& co) {
   throw std::runtime_error("nieprawidłowa odpowiedź Białej Listy: " + co);
 }
 
@@ -35,7 +35,7 @@ const json& pusty_obiekt() {
 const json& obiekt(const json& j, const char* opis) {
   if (j.is_object()) return j;
   if (pusta_wartosc(j)) return pusty_obiekt();
-  zla_odpowiedz(std::string(opis) + " nie jest obiektem");
+  zly_ksztalt(std::string(opis) + " nie jest obiektem");
 }
 
 const json& obiekt_czlonka(const json& rodzic, const char* nazwa) {
@@ -47,7 +47,7 @@ const json& obiekt_czlonka(const json& rodzic, const char* nazwa) {
 std::string tekst(const json& rodzic, const char* nazwa) {
   const auto it = rodzic.find(nazwa);
   if (it == rodzic.end() || it->is_null()) return {};
-  if (!it->is_string()) zla_odpowiedz(std::string(nazwa) + " nie jest tekstem");
+  if (!it->is_string()) zly_ksztalt(std::string(nazwa) + " nie jest tekstem");
   return it->get<std::string>();
 }
 
@@ -59,14 +59,14 @@ const json* lista(const json& rodzic, const char* nazwa) {
   if (it == rodzic.end() || it->is_null()) return nullptr;
   if (it->is_array()) return &*it;
   if (pusta_wartosc(*it)) return &pusta;
-  zla_odpowiedz(std::string(nazwa) + " nie jest listą");
+  zly_ksztalt(std::string(nazwa) + " nie jest listą");
 }
 
 std::vector<Podmiot> podmioty(const json* lista_podmiotow) {
   std::vector<Podmiot> wynik;
   if (!lista_podmiotow) return wynik;
   for (const json& s : *lista_podmiotow) {
-    if (!s.is_object()) zla_odpowiedz("podmiot nie jest obiektem");
+    if (!s.is_object()) zly_ksztalt("podmiot nie jest obiektem");
     wynik.push_back(Podmiot{text::przytnij_utf8(tekst(s, "name")), tekst(s, "nip"), tekst(s, "statusVat")});
   }
   return wynik;
@@ -74,8 +74,8 @@ std::vector<Podmiot> podmioty(const json* lista_podmiotow) {
 
 }  // namespace
 
-void czytaj_odpowiedz_wyszukiwania(const json& body, const std::string& pierwsze_konto,
-                                   const ZapiszWpis& zapisz) {
+void czytaj_wpisy_wyszukiwania(const json& body, const std::string& pierwsze_konto,
+                               const ZapiszWpis& zapisz) {
   const json& wynik = obiekt_czlonka(obiekt(body, "odpowiedź"), "result");
   const std::string request_id = tekst(wynik, "requestId");
   const json* wpisy = lista(wynik, "entries");
@@ -84,14 +84,14 @@ void czytaj_odpowiedz_wyszukiwania(const json& body, const std::string& pierwsze
     return;
   }
   for (const json& wpis : *wpisy) {
-    if (!wpis.is_object()) zla_odpowiedz("wpis entries nie jest obiektem");
+    if (!wpis.is_object()) zly_ksztalt("wpis entries nie jest obiektem");
     const std::string nrb = nrb_czysty(tekst(wpis, "identifier"));
     RekordWykazu rekord{podmioty(lista(wpis, "subjects")), request_id};
     zapisz(nrb, std::move(rekord));
   }
 }
 
-std::string czytaj_odpowiedz_sprawdzenia(const json& body) {
+std::string czytaj_przypisanie(const json& body) {
   return tekst(obiekt_czlonka(obiekt(body, "odpowiedź"), "result"), "accountAssigned");
 }
 

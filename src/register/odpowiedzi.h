@@ -16,10 +16,10 @@ using ZapiszWpis = std::function<void(const std::string& nrb, RekordWykazu rekor
 // Hands over every entry of the answer `body` in order. Without `entries`, the
 // `subjects` of `result` form one entry for `pierwsze_konto` (the batch's first
 // account). Entries handed over before a malformed one stay handed over.
-void czytaj_odpowiedz_wyszukiwania(const nlohmann::json& body, const std::string& pierwsze_konto,
-                                   const ZapiszWpis& zapisz);
+void czytaj_wpisy_wyszukiwania(const nlohmann::json& body, const std::string& pierwsze_konto,
+                               const ZapiszWpis& zapisz);
 
 // `result.accountAssigned` of a check answer, or empty when it has none.
-std::string czytaj_odpowiedz_sprawdzenia(const nlohmann::json& body);
+std::string czytaj_przypisanie(const nlohmann::json& body);
 
 }  // namespace wira

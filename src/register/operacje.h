@@ -40,11 +40,12 @@ struct OperacjeRejestru {
 // Whether WIRA_MOCK holds a non-empty value.
 bool tryb_demo_ze_srodowiska();
 
-// Live operations (the register over HTTPS) or demo ones (the built-in table).
-OperacjeRejestru operacje_na_zywo();
+// Demo operations (the built-in table): no request, cache or counter; their
+// counters stay at zero.
 OperacjeRejestru operacje_demo();
 
-// The operations of this process, chosen from WIRA_MOCK on first use, which is start-up.
+// The operations of the process's register (rejestr_procesu()), chosen from
+// WIRA_MOCK on first use, which is start-up.
 const OperacjeRejestru& operacje_procesu();
 
 }  // namespace wira

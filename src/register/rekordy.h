@@ -3,10 +3,11 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "wynik.h"
 
 namespace wira {
 
@@ -24,14 +25,15 @@ struct RekordWykazu {
 // Progress callback: step text and whole percentage.
 using Postep = std::function<void(const std::string& krok, int procent)>;
 
+// What an owner search found, and how its requests went: it stops at the
+// first failed one and keeps the records it had, so both can be present.
 struct WynikWyszukiwania {
-  std::unordered_map<std::string, RekordWykazu> odpowiedz;  // account → record
-  std::optional<std::string> blad;                          // first error, if any
+  std::unordered_map<std::string, RekordWykazu> rekordy;  // account → record
+  WynikOperacji stan = Gotowe{};                          // the first failure, if any
 };
 
-struct WynikSprawdzenia {
-  std::string odpowiedz;  // "TAK", "NIE" or empty
-  std::optional<std::string> blad;
-};
+// The NIP check: the register's "TAK" or "NIE", empty when its answer had
+// none, or why the request failed.
+using WynikSprawdzenia = Wynik<std::string>;
 
 }  // namespace wira

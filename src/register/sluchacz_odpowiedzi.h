@@ -18,11 +18,8 @@ struct SluchaczOdpowiedzi {
       wyszukanie;
   // One answered NIP check.
   std::function<void(const std::string& nip, const std::string& nrb, const std::string& dzien,
-                     const std::string& odpowiedz)>
+                     const std::string& przypisanie)>
       sprawdzenie;
 };
-
-// Set once at start-up, before any search; empty members do nothing.
-extern SluchaczOdpowiedzi SLUCHACZ_ODPOWIEDZI;
 
 }  // namespace wira

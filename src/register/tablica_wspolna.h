@@ -1,4 +1,4 @@
-// A process-wide table shared by threads: one mutex, held only for one lookup
+// A table shared by threads: one mutex, held only for one lookup
 // or one store. Entries are never removed.
 #pragma once
 

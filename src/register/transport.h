@@ -6,23 +6,23 @@
 #include <string>
 
 #include "register/api_get.h"
+#include "wynik.h"
 
 namespace wira {
 
-// The reply of one request, or why none came.
+// The reply of one request.
 struct Odebrane {
   long status = 0;
   std::string body;
   std::string przekierowanie;  // absolute Location, when the reply has one
-  std::string blad;            // set when no reply came: the final error text
 };
 
 // Sends GET `url` (ASCII, https) with exactly the Host, Accept and User-Agent
 // headers over a fresh connection, certificate and host name verified, within
-// the limits of `u`. A request that never reached the server gets
-// "brak polaczenia z <host> (<reason>)"; other failures their own text.
-// Thread-safe; blocks for the request.
-Odebrane wyslij_get(const std::string& url, const UstawieniaApi& u);
+// the limits of `u`. The reply, or the final error text when none came: a
+// request that never reached the server gets "brak polaczenia z <host> (<reason>)",
+// other failures their own text. Thread-safe; blocks for the request.
+Wynik<Odebrane> wyslij_get(const std::string& url, const UstawieniaApi& u);
 
 // The scheme (lower case) and host of an absolute URL; both empty when it
 // cannot be parsed.

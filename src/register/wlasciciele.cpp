@@ -1,20 +1,11 @@
-// Owner search in batches and the NIP check, both cached for the process.
+// Owner search in batches and the NIP check, both cached in the memory they are given.
 #include "register/wlasciciele.h"
 
 #include <cstdio>
 
-#include "register/bramka.h"
-#include "register/licznik.h"
 #include "register/odpowiedzi.h"
-#include "register/pauza.h"
-#include "register/sluchacz_odpowiedzi.h"
 
 namespace wira {
-
-TablicaWspolna<std::pair<std::string, std::string>, RekordWykazu> CACHE;
-TablicaWspolna<std::tuple<std::string, std::string, std::string>, std::string> CACHE_CHECK;
-SluchaczOdpowiedzi SLUCHACZ_ODPOWIEDZI;
-
 namespace {
 
 std::string krok_paczki(std::size_t n, std::size_t liczba) {
@@ -37,14 +28,21 @@ void pauza(const LaczeRejestru& lacze) {
     spij(PAUZA_S);
 }
 
+// One request through the link; the counters learn of a spent daily quota here.
+WynikApi zapytaj(PamiecRejestru& pamiec, const LaczeRejestru& lacze, const std::string& url) {
+  WynikApi w = lacze.pobierz(url);
+  if (w.limit_wyczerpany) pamiec.licznik.ustaw_limit();
+  return w;
+}
+
 // Looks each occurrence up on its own; returns the accounts still to fetch.
-std::vector<std::string> z_cache(const std::vector<std::string>& nrby, const std::string& dzien,
-                                 WynikWyszukiwania& wynik) {
+std::vector<std::string> z_cache(PamiecRejestru& pamiec, const std::vector<std::string>& nrby,
+                                 const std::string& dzien, WynikWyszukiwania& wynik) {
   std::vector<std::string> do_pobrania;
   for (const std::string& nrb : nrby) {
-    if (auto rekord = CACHE.znajdz({nrb, dzien})) {
-      wynik.odpowiedz.insert_or_assign(nrb, std::move(*rekord));
-      LICZNIK_API.dodaj_z_cache();
+    if (auto rekord = pamiec.cache.znajdz({nrb, dzien})) {
+      wynik.rekordy.insert_or_assign(nrb, std::move(*rekord));
+      pamiec.licznik.dodaj_z_cache();
     } else {
       do_pobrania.push_back(nrb);
     }
@@ -54,58 +52,54 @@ std::vector<std::string> z_cache(const std::vector<std::string>& nrby, const std
 
 }  // namespace
 
-WynikApi api_get_przez_bramke(const std::string& url) {
-  return BRAMKA_REJESTRU.przepusc([&] { return api_get(url); });
-}
-
-WynikWyszukiwania pobierz_wlascicieli(const std::vector<std::string>& nrby, const std::string& dzien,
-                                      const Postep& postep, const LaczeRejestru& lacze) {
+WynikWyszukiwania pobierz_wlascicieli(PamiecRejestru& pamiec, const LaczeRejestru& lacze,
+                                      const std::vector<std::string>& nrby, const std::string& dzien,
+                                      const Postep& postep) {
   WynikWyszukiwania wynik;
-  const std::vector<std::string> do_pobrania = z_cache(nrby, dzien, wynik);
+  const std::vector<std::string> do_pobrania = z_cache(pamiec, nrby, dzien, wynik);
   const std::size_t liczba = (do_pobrania.size() + MAX_PACZKA - 1) / MAX_PACZKA;
   for (std::size_t n = 1; n <= liczba; ++n) {
     const auto od = do_pobrania.begin() + static_cast<std::ptrdiff_t>((n - 1) * MAX_PACZKA);
     const auto do_ = n == liczba ? do_pobrania.end() : od + MAX_PACZKA;
     const std::vector<std::string> paczka(od, do_);
     if (postep) postep(krok_paczki(n, liczba), static_cast<int>(40 + 50 * n / liczba));
-    const WynikApi odpowiedz = lacze.pobierz(url_wyszukiwania(lacze, paczka, dzien));
-    if (!odpowiedz.ok()) {
-      wynik.blad = odpowiedz.blad;
+    const WynikApi wynik_api = zapytaj(pamiec, lacze, url_wyszukiwania(lacze, paczka, dzien));
+    if (!wynik_api.body.ok()) {
+      wynik.stan = blad(wynik_api.body.blad());
       return wynik;
     }
-    LICZNIK_API.dodaj_zapytanie(static_cast<long long>(paczka.size()));
-    std::vector<std::pair<std::string, RekordWykazu>> odebrane;
-    czytaj_odpowiedz_wyszukiwania(*odpowiedz.body, paczka.front(),
-                                  [&](const std::string& nrb, RekordWykazu r) {
-                                    CACHE.zapisz({nrb, dzien}, r);
-                                    if (SLUCHACZ_ODPOWIEDZI.wyszukanie) odebrane.emplace_back(nrb, r);
-                                    wynik.odpowiedz.insert_or_assign(nrb, std::move(r));
-                                  });
-    if (SLUCHACZ_ODPOWIEDZI.wyszukanie) SLUCHACZ_ODPOWIEDZI.wyszukanie(dzien, odebrane);
+    pamiec.licznik.dodaj_zapytanie(static_cast<long long>(paczka.size()));
+    std::vector<std::pair<std::string, RekordWykazu>> dla_sluchacza;
+    czytaj_wpisy_wyszukiwania(*wynik_api.body, paczka.front(), [&](const std::string& nrb, RekordWykazu r) {
+      pamiec.cache.zapisz({nrb, dzien}, r);
+      if (pamiec.sluchacz.wyszukanie) dla_sluchacza.emplace_back(nrb, r);
+      wynik.rekordy.insert_or_assign(nrb, std::move(r));
+    });
+    if (pamiec.sluchacz.wyszukanie) pamiec.sluchacz.wyszukanie(dzien, dla_sluchacza);
     if (n < liczba) pauza(lacze);
   }
   return wynik;
 }
 
-WynikSprawdzenia sprawdz_nip_konto(const std::string& nip, const std::string& nrb, const std::string& dzien,
-                                   const LaczeRejestru& lacze) {
-  if (auto odpowiedz = sprawdz_nip_konto_z_cache(nip, nrb, dzien))
-    return {std::move(*odpowiedz), std::nullopt};
-  const WynikApi w = lacze.pobierz(lacze.api_url + "/check/nip/" + nip + "/bank-account/" + nrb +
-                                   "?date=" + koduj_wartosc(dzien));
-  if (!w.ok()) return {"", w.blad};
-  LICZNIK_API.dodaj_check();
-  std::string odpowiedz = czytaj_odpowiedz_sprawdzenia(*w.body);
-  CACHE_CHECK.zapisz({nip, nrb, dzien}, odpowiedz);
-  if (SLUCHACZ_ODPOWIEDZI.sprawdzenie) SLUCHACZ_ODPOWIEDZI.sprawdzenie(nip, nrb, dzien, odpowiedz);
-  return {std::move(odpowiedz), std::nullopt};
+WynikSprawdzenia sprawdz_nip_konto(PamiecRejestru& pamiec, const LaczeRejestru& lacze, const std::string& nip,
+                                   const std::string& nrb, const std::string& dzien) {
+  if (auto z_cache = sprawdz_nip_konto_z_cache(pamiec, nip, nrb, dzien)) return std::move(*z_cache);
+  const WynikApi w =
+      zapytaj(pamiec, lacze,
+              lacze.api_url + "/check/nip/" + nip + "/bank-account/" + nrb + "?date=" + koduj_wartosc(dzien));
+  if (!w.body.ok()) return blad(w.body.blad());
+  pamiec.licznik.dodaj_check();
+  std::string przypisanie = czytaj_przypisanie(*w.body);
+  pamiec.cache_check.zapisz({nip, nrb, dzien}, przypisanie);
+  if (pamiec.sluchacz.sprawdzenie) pamiec.sluchacz.sprawdzenie(nip, nrb, dzien, przypisanie);
+  return przypisanie;
 }
 
-std::optional<std::string> sprawdz_nip_konto_z_cache(const std::string& nip, const std::string& nrb,
-                                                     const std::string& dzien) {
-  auto odpowiedz = CACHE_CHECK.znajdz({nip, nrb, dzien});
-  if (odpowiedz) LICZNIK_API.dodaj_z_cache();
-  return odpowiedz;
+std::optional<std::string> sprawdz_nip_konto_z_cache(PamiecRejestru& pamiec, const std::string& nip,
+                                                     const std::string& nrb, const std::string& dzien) {
+  auto przypisanie = pamiec.cache_check.znajdz({nip, nrb, dzien});
+  if (przypisanie) pamiec.licznik.dodaj_z_cache();
+  return przypisanie;
 }
 
 }  // namespace wira

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <thread>
 
-#include "register/licznik.h"
+#include "register/operacje.h"
 #include "shell/start.h"
 #include "shell/trasy_historii.h"
 #include "shell/trasy_pliku_plaskiego.h"
@@ -69,7 +69,7 @@ Odpowiedz ping() {
   nlohmann::ordered_json obj;
   obj["ok"] = true;
   obj["demo"] = TRYB_DEMO;
-  obj["licznik"] = do_json(LICZNIK_API.kopia());
+  obj["licznik"] = do_json(operacje_procesu().licznik());
   return _json(obj);
 }
 

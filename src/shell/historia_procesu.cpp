@@ -7,9 +7,8 @@
 
 #include "engine/czas.h"
 #include "historia/odpowiedzi_dnia.h"
-#include "register/sluchacz_odpowiedzi.h"
+#include "register/rejestr.h"
 #include "register/tablica_wspolna.h"
-#include "register/wlasciciele.h"
 #include "shell/json_tekst.h"
 #include "shell/zadania.h"
 
@@ -32,17 +31,21 @@ std::string dzien_procesu() {
 void zachowaj_odpowiedzi(const std::filesystem::path& dane) {
   ODPOWIEDZI_DNIA =
       std::make_unique<historia::OdpowiedziDnia>(dane / historia::NAZWA_KATALOGU_ODPOWIEDZI, dzien_procesu);
-  // Loaded as if fetched by this process: a search finds them in CACHE and counts them in z_cache.
+  // Loaded as if fetched by this process: a search finds them cached and counts them in z_cache.
   historia::OdpowiedziDnia::Dzien dzien = ODPOWIEDZI_DNIA->wczytaj();
-  for (auto& [klucz, rekord] : dzien.rekordy) CACHE.zapisz(klucz, std::move(rekord));
-  for (auto& [klucz, odpowiedz] : dzien.sprawdzenia) CACHE_CHECK.zapisz(klucz, std::move(odpowiedz));
-  SLUCHACZ_ODPOWIEDZI.wyszukanie = [](const std::string& data, const auto& rekordy) {
+  Rejestr& rejestr = rejestr_procesu();
+  for (auto& [klucz, rekord] : dzien.rekordy) rejestr.zapamietaj_rekord(klucz, std::move(rekord));
+  for (auto& [klucz, odpowiedz] : dzien.sprawdzenia)
+    rejestr.zapamietaj_sprawdzenie(klucz, std::move(odpowiedz));
+  SluchaczOdpowiedzi sluchacz;
+  sluchacz.wyszukanie = [](const std::string& data, const auto& rekordy) {
     ODPOWIEDZI_DNIA->dodaj_rekordy(data, rekordy);
   };
-  SLUCHACZ_ODPOWIEDZI.sprawdzenie = [](const std::string& nip, const std::string& nrb,
-                                       const std::string& data, const std::string& odpowiedz) {
+  sluchacz.sprawdzenie = [](const std::string& nip, const std::string& nrb, const std::string& data,
+                            const std::string& odpowiedz) {
     ODPOWIEDZI_DNIA->dodaj_sprawdzenie(nip, nrb, data, odpowiedz);
   };
+  rejestr.ustaw_sluchacza(std::move(sluchacz));
 }
 
 std::string stan_po_zapisie(const std::optional<std::string>& blad) {

@@ -17,6 +17,7 @@
 #include "support/klient_zadan.h"
 #include "support/konta_testowe.h"
 #include "support/program.h"
+#include "support/program_na_zywo.h"
 
 namespace wira::test {
 namespace {
@@ -189,14 +190,9 @@ class JobsLive : public ::testing::Test {
         KONTO_MODRE,
         json::array({podmiot("  PRZEDSIĘBIORSTWO HANDLOWO-USŁUGOWE MODRE WRZOSY ", "7777777777")}));
     wykaz_.podlacz(rejestr_);
-    UstawieniaProgramu u;
-    u.demo = false;
-    u.srodowisko = {{"WIRA_API_URL", rejestr_.api_url()}, {"SSL_CERT_FILE", FalszywyRejestr::plik_ca()}};
-    program_ = std::make_unique<Program>(u);
-    program_->uruchom();
-    const unsigned short port = program_->czekaj_na_start();
-    ASSERT_NE(port, 0);
-    klient_ = std::make_unique<KlientZadan>(port);
+    program_ = std::make_unique<Program>(ustawienia_na_zywo(rejestr_));
+    klient_ = uruchom_z_klientem(*program_);
+    ASSERT_TRUE(klient_);
   }
 
   // Runs the file to its final record, which must be "gotowe"; gives the result document.

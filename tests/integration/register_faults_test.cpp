@@ -9,6 +9,7 @@
 #include "support/fake_register.h"
 #include "support/klient_zadan.h"
 #include "support/program.h"
+#include "support/program_na_zywo.h"
 
 namespace wira::test {
 namespace {
@@ -42,14 +43,9 @@ OdpowiedzRejestru urwana(bool reset) {
 class RegisterFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    UstawieniaProgramu u;
-    u.demo = false;
-    u.srodowisko = {{"WIRA_API_URL", rejestr_.api_url()}, {"SSL_CERT_FILE", FalszywyRejestr::plik_ca()}};
-    program_ = std::make_unique<Program>(u);
-    program_->uruchom();
-    const unsigned short port = program_->czekaj_na_start();
-    ASSERT_NE(port, 0);
-    klient_ = std::make_unique<KlientZadan>(port);
+    program_ = std::make_unique<Program>(ustawienia_na_zywo(rejestr_));
+    klient_ = uruchom_z_klientem(*program_);
+    ASSERT_TRUE(klient_);
   }
 
   // Runs the one-transfer file; the job must finish "gotowe". Gives the result document.

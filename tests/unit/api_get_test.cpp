@@ -1,18 +1,15 @@
-// api_get against the fake HTTPS register on loopback: headers as sent, the
-// error table, bodies, redirects, certificates, time-outs and closed ports.
+// api_get against the fake HTTPS register on loopback: headers as sent, error
+// replies, bodies, redirects, certificates, time-outs and closed ports.
 #include "register/api_get.h"
 
-#include <curl/curl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <thread>
 
-#include "register/api_get_curl.h"
 #include "register/api_url.h"
 #include "register/bledy_api.h"
-#include "register/licznik.h"
 #include "support/fake_register.h"
+#include "support/tekst_bledu.h"
 
 namespace wira {
 namespace {
@@ -20,9 +17,7 @@ namespace {
 using test::FalszywyRejestr;
 using test::OdpowiedzRejestru;
 
-bool tylko_liczniki_rowne(const StanLicznika& a, const StanLicznika& b) {
-  return a.zapytania == b.zapytania && a.checki == b.checki && a.konta == b.konta && a.z_cache == b.z_cache;
-}
+std::string tekst_bledu(const WynikApi& w) { return test::tekst_bledu(w.body); }
 
 bool brak_polaczenia(const std::string& blad) {
   const std::string poczatek = "brak polaczenia z " + host_api() + " (";
@@ -38,9 +33,9 @@ class ApiGet : public testing::Test {
 TEST_F(ApiGet, SendsExactlyHostAcceptAndUserAgentOverHttp11) {
   rejestr_.dodaj(OdpowiedzRejestru::json(R"({"result": {"requestId": "abc"}})"));
   const WynikApi w = api_get(rejestr_.api_url() + "/search/bank-accounts/1,2?date=2026-01-02");
-  ASSERT_TRUE(w.ok()) << w.blad;
+  ASSERT_TRUE(w.body.ok()) << tekst_bledu(w);
   EXPECT_EQ((*w.body)["result"]["requestId"], "abc");
-  EXPECT_TRUE(w.blad.empty());
+  EXPECT_FALSE(w.limit_wyczerpany);
   const auto z = rejestr_.zapytania();
   ASSERT_EQ(z.size(), 1u);
   EXPECT_EQ(z[0].metoda, "GET");
@@ -58,60 +53,47 @@ TEST_F(ApiGet, SendsExactlyHostAcceptAndUserAgentOverHttp11) {
 TEST_F(ApiGet, EveryRequestOpensItsOwnConnection) {
   for (int i = 0; i < 3; ++i) {
     rejestr_.dodaj(OdpowiedzRejestru::json("{}"));
-    EXPECT_TRUE(api_get(rejestr_.api_url() + "/x").ok());
+    EXPECT_TRUE(api_get(rejestr_.api_url() + "/x").body.ok());
   }
   EXPECT_EQ(rejestr_.liczba_polaczen(), 3u);
 }
 
-struct PrzypadekBledu {
-  int status;
-  std::string body;
-  std::string tekst;
-  bool limit;
-};
-
-TEST_F(ApiGet, HttpErrorsFollowTheErrorTable) {
-  const PrzypadekBledu przypadki[] = {
+// The error table itself is blad_http's (bledy_api_test.cpp); here, that a
+// final reply's status and body reach it and its quota flag comes back.
+TEST_F(ApiGet, HttpErrorRepliesGoThroughTheErrorTable) {
+  const struct {
+    int status;
+    std::string body;
+    std::string tekst;
+    bool limit;
+  } przypadki[] = {
       {429, "<html>Too Many Requests</html>", TEKST_LIMITU, true},
-      {429, R"({"code": "WL-191", "message": "Limit żądań wyczerpany."})", TEKST_LIMITU, true},
-      {429, "", TEKST_LIMITU, true},
       {400, R"({"code": "WL-130", "message": "Limit 30 kont przekroczony"})", TEKST_LIMITU, true},
-      {400, R"({"message": "przekroczono LiMiT"})", TEKST_LIMITU, true},
       {400, R"({"code": "WL-113", "message": "Nieprawidłowa długość NIP."})",
        "WL-113 Nieprawidłowa długość NIP.", false},
-      {400, R"({"message": "  tylko wiadomość "})", "tylko wiadomość", false},
-      {400, R"({"code": "WL-109"})", "WL-109", false},
-      {400, R"({"code": 113, "message": null})", "113", false},
-      {400, R"({"code": "WL-1 ", "message": "x"})", "WL-1  x", false},
-      {400, "{}", "HTTP 400", false},
-      {400, R"({"code": "", "message": " \u00a0"})", "HTTP 400", false},
       {404, "<html><body>Not Found</body></html>", "HTTP 404", false},
-      {500, "[1, 2]", "HTTP 500", false},
-      {500, R"("tekst")", "HTTP 500", false},
       {503, "\xEF\xBB\xBF{\"code\": \"WL-196\"}", "HTTP 503", false},
-      {502, "{\"code\": \"\xC5\"}", "HTTP 502", false},
       {300, "{}", "HTTP 300", false},
   };
   for (const auto& p : przypadki) {
-    const StanLicznika przed = LICZNIK_API.kopia();
     rejestr_.dodaj(OdpowiedzRejestru::json(p.body, p.status));
     const WynikApi w = api_get(rejestr_.api_url() + "/check");
-    const StanLicznika po = LICZNIK_API.kopia();
     const std::string opis = std::to_string(p.status) + " " + p.body;
-    EXPECT_FALSE(w.ok()) << opis;
-    EXPECT_EQ(w.blad, p.tekst) << opis;
-    EXPECT_TRUE(tylko_liczniki_rowne(przed, po)) << opis;
-    // The flag never goes back, so "unchanged" is all a non-quota row can show.
-    EXPECT_EQ(po.limit_wyczerpany, p.limit || przed.limit_wyczerpany) << opis;
+    EXPECT_FALSE(w.body.ok()) << opis;
+    EXPECT_EQ(tekst_bledu(w), p.tekst) << opis;
+    EXPECT_EQ(w.limit_wyczerpany, p.limit) << opis;
   }
 }
 
-TEST_F(ApiGet, LimitFlagStaysSetAndRequestsGoOn) {
+TEST_F(ApiGet, QuotaFlagComesWithItsFailureOnlyAndRequestsGoOn) {
   rejestr_.dodaj(OdpowiedzRejestru::json("", 429));
-  EXPECT_EQ(api_get(rejestr_.api_url() + "/a").blad, TEKST_LIMITU);
+  const WynikApi limit = api_get(rejestr_.api_url() + "/a");
+  EXPECT_EQ(tekst_bledu(limit), TEKST_LIMITU);
+  EXPECT_TRUE(limit.limit_wyczerpany);
   rejestr_.dodaj(OdpowiedzRejestru::json(R"({"result": null})"));
-  EXPECT_TRUE(api_get(rejestr_.api_url() + "/b").ok());
-  EXPECT_TRUE(LICZNIK_API.kopia().limit_wyczerpany);
+  const WynikApi potem = api_get(rejestr_.api_url() + "/b");
+  EXPECT_TRUE(potem.body.ok());
+  EXPECT_FALSE(potem.limit_wyczerpany);
   EXPECT_EQ(rejestr_.liczba_zapytan(), 2u);
 }
 
@@ -121,10 +103,9 @@ TEST_F(ApiGet, SuccessBodyMustBeStrictUtf8Json) {
   for (const auto& body : zle) {
     rejestr_.dodaj(OdpowiedzRejestru::json(body));
     const WynikApi w = api_get(rejestr_.api_url() + "/a");
-    EXPECT_FALSE(w.ok()) << testing::PrintToString(body);
-    EXPECT_FALSE(w.blad.empty()) << testing::PrintToString(body);
-    EXPECT_FALSE(brak_polaczenia(w.blad)) << w.blad;
-    EXPECT_EQ(w.blad.rfind("HTTP ", 0), std::string::npos) << w.blad;
+    EXPECT_FALSE(w.body.ok()) << testing::PrintToString(body);
+    EXPECT_FALSE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
+    EXPECT_EQ(tekst_bledu(w).rfind("HTTP ", 0), std::string::npos) << tekst_bledu(w);
   }
 }
 
@@ -132,11 +113,11 @@ TEST_F(ApiGet, JsonNullAndOtherValuesAreSuccesses) {
   for (const std::string body : {"null", " [] ", "\"x\"", "0", "{\"żółw\": true}"}) {
     rejestr_.dodaj(OdpowiedzRejestru::json(body, 200));
     const WynikApi w = api_get(rejestr_.api_url() + "/a");
-    ASSERT_TRUE(w.ok()) << body << ": " << w.blad;
+    ASSERT_TRUE(w.body.ok()) << body << ": " << tekst_bledu(w);
     EXPECT_EQ(*w.body, nlohmann::json::parse(body)) << body;
   }
   rejestr_.dodaj(OdpowiedzRejestru::json("{}", 203));
-  EXPECT_TRUE(api_get(rejestr_.api_url() + "/a").ok());
+  EXPECT_TRUE(api_get(rejestr_.api_url() + "/a").body.ok());
 }
 
 TEST_F(ApiGet, FollowsEachRedirectStatusToHttps) {
@@ -145,7 +126,7 @@ TEST_F(ApiGet, FollowsEachRedirectStatusToHttps) {
     rejestr_.dodaj(OdpowiedzRejestru::przekierowanie(status, "/api/nowe?date=x"));
     rejestr_.dodaj(OdpowiedzRejestru::json(R"({"gdzie": "nowe"})"));
     const WynikApi w = api_get(rejestr_.api_url() + "/stare");
-    ASSERT_TRUE(w.ok()) << status << ": " << w.blad;
+    ASSERT_TRUE(w.body.ok()) << status << ": " << tekst_bledu(w);
     EXPECT_EQ((*w.body)["gdzie"], "nowe");
     const auto z = rejestr_.zapytania();
     ASSERT_EQ(z.size(), przed + 2);
@@ -158,15 +139,15 @@ TEST_F(ApiGet, FollowsEachRedirectStatusToHttps) {
 TEST_F(ApiGet, RedirectFinalStatusDecides) {
   rejestr_.dodaj(OdpowiedzRejestru::przekierowanie(302, rejestr_.adres() + "/api/b"));
   rejestr_.dodaj(OdpowiedzRejestru::json(R"({"code": "WL-103", "message": "Data z przyszłości"})", 400));
-  EXPECT_EQ(api_get(rejestr_.api_url() + "/a").blad, "WL-103 Data z przyszłości");
+  EXPECT_EQ(tekst_bledu(api_get(rejestr_.api_url() + "/a")), "WL-103 Data z przyszłości");
 }
 
 TEST_F(ApiGet, RedirectsOnlyToHttpsAndNotForever) {
   rejestr_.dodaj(
       OdpowiedzRejestru::przekierowanie(302, "http://127.0.0.1:" + std::to_string(rejestr_.port()) + "/api"));
   const WynikApi w = api_get(rejestr_.api_url() + "/a");
-  EXPECT_FALSE(w.ok());
-  EXPECT_NE(w.blad.find("https"), std::string::npos) << w.blad;
+  EXPECT_FALSE(w.body.ok());
+  EXPECT_NE(tekst_bledu(w).find("https"), std::string::npos) << tekst_bledu(w);
   EXPECT_EQ(rejestr_.liczba_zapytan(), 1u);
 
   rejestr_.domyslnie(
@@ -174,40 +155,42 @@ TEST_F(ApiGet, RedirectsOnlyToHttpsAndNotForever) {
   UstawieniaApi u;
   u.max_przekierowan = 3;
   const WynikApi petla = api_get(rejestr_.api_url() + "/a", u);
-  EXPECT_FALSE(petla.ok());
-  EXPECT_FALSE(petla.blad.empty());
+  EXPECT_FALSE(petla.body.ok());
   EXPECT_EQ(rejestr_.liczba_zapytan(), 1u + 4u);
 }
 
 TEST_F(ApiGet, RedirectWithoutLocationIsAnHttpError) {
   OdpowiedzRejestru o = OdpowiedzRejestru::json("", 302);
   rejestr_.dodaj(o);
-  EXPECT_EQ(api_get(rejestr_.api_url() + "/a").blad, "HTTP 302");
+  EXPECT_EQ(tekst_bledu(api_get(rejestr_.api_url() + "/a")), "HTTP 302");
 }
 
-TEST_F(ApiGet, ConnectionClosedMidBodyIsTheFailuresOwnText) {
-  OdpowiedzRejestru o = OdpowiedzRejestru::json(R"({"result": {"requestId": "abcdefghij"}})");
-  o.przerwa_po_bajtach = 10;
-  o.zerwij = true;
-  rejestr_.dodaj(o);
-  const WynikApi w = api_get(rejestr_.api_url() + "/a");
-  EXPECT_FALSE(w.ok());
-  EXPECT_FALSE(w.blad.empty());
-  EXPECT_FALSE(brak_polaczenia(w.blad)) << w.blad;
-}
-
-TEST_F(ApiGet, SilenceLongerThanTheLimitWhileReadingFails) {
-  UstawieniaApi u;
-  u.limit_ciszy = std::chrono::seconds(1);
-  OdpowiedzRejestru o = OdpowiedzRejestru::json(R"({"result": {}})");
-  o.przerwa_po_bajtach = 5;
+// Failures after the request arrived are not "brak polaczenia": they have their own text.
+TEST_F(ApiGet, BodyBrokenOffOrSilentMidwayFailsWithItsOwnText) {
+  OdpowiedzRejestru zerwana = OdpowiedzRejestru::json(R"({"result": {"requestId": "abcdefghij"}})");
+  zerwana.przerwa_po_bajtach = 10;
+  zerwana.zerwij = true;
+  OdpowiedzRejestru cicha = OdpowiedzRejestru::json(R"({"result": {}})");
+  cicha.przerwa_po_bajtach = 5;
   // curl averages the speed over the last few seconds, so the silence must outlast that window.
-  o.przestoj = std::chrono::milliseconds(20000);
-  rejestr_.dodaj(o);
-  const WynikApi w = api_get(rejestr_.api_url() + "/a", u);
-  EXPECT_FALSE(w.ok());
-  EXPECT_FALSE(w.blad.empty());
-  EXPECT_FALSE(brak_polaczenia(w.blad)) << w.blad;
+  cicha.przestoj = std::chrono::milliseconds(20000);
+  UstawieniaApi krotka_cisza;
+  krotka_cisza.limit_ciszy = std::chrono::seconds(1);
+  const struct {
+    std::string opis;
+    OdpowiedzRejestru o;
+    UstawieniaApi u;
+  } przypadki[] = {
+      {"connection closed mid-body", zerwana, UstawieniaApi{}},
+      {"silence longer than the limit while reading", cicha, krotka_cisza},
+  };
+  for (const auto& c : przypadki) {
+    SCOPED_TRACE(c.opis);
+    rejestr_.dodaj(c.o);
+    const WynikApi w = api_get(rejestr_.api_url() + "/a", c.u);
+    EXPECT_FALSE(w.body.ok());
+    EXPECT_FALSE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
+  }
 }
 
 // Each oversized body is followed by a long silence: only a client that stops
@@ -245,9 +228,9 @@ TEST_F(ApiGet, BodyAboveTheSizeLimitFailsWhileItArrives) {
     rejestr_.dodaj(c.o);
     const WynikApi w = api_get(rejestr_.api_url() + "/a", u);
     if (c.ok) {
-      EXPECT_TRUE(w.ok()) << w.blad;
+      EXPECT_TRUE(w.body.ok()) << tekst_bledu(w);
     } else {
-      EXPECT_EQ(w.blad, "odpowiedz rejestru jest za duza (ponad 64 MB)");
+      EXPECT_EQ(tekst_bledu(w), "odpowiedz rejestru jest za duza (ponad 64 MB)");
     }
   }
 }
@@ -259,7 +242,7 @@ TEST_F(ApiGet, DelayShorterThanTheLimitIsFine) {
   o.opoznienie = std::chrono::milliseconds(1200);
   rejestr_.dodaj(o);
   const WynikApi w = api_get(rejestr_.api_url() + "/a", u);
-  EXPECT_TRUE(w.ok()) << w.blad;
+  EXPECT_TRUE(w.body.ok()) << tekst_bledu(w);
 }
 
 TEST_F(ApiGet, StalledTlsHandshakeIsUndelivered) {
@@ -267,7 +250,7 @@ TEST_F(ApiGet, StalledTlsHandshakeIsUndelivered) {
   u.limit_polaczenia = std::chrono::seconds(1);
   rejestr_.wstrzymaj_uzgadnianie(std::chrono::milliseconds(4000));
   const WynikApi w = api_get(rejestr_.api_url() + "/a", u);
-  EXPECT_TRUE(brak_polaczenia(w.blad)) << w.blad;
+  EXPECT_TRUE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
   EXPECT_EQ(rejestr_.liczba_zapytan(), 0u);
 }
 
@@ -275,8 +258,8 @@ TEST(ApiGetUndelivered, CertificateOfAnUnknownCa) {
   test::ZmiennaSrodowiska ca("SSL_CERT_FILE", FalszywyRejestr::plik_ca());
   FalszywyRejestr obcy(test::CertyfikatSerwera::nieznane_ca);
   const WynikApi w = api_get(obcy.api_url() + "/a");
-  EXPECT_FALSE(w.ok());
-  EXPECT_TRUE(brak_polaczenia(w.blad)) << w.blad;
+  EXPECT_FALSE(w.body.ok());
+  EXPECT_TRUE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
   EXPECT_EQ(obcy.liczba_zapytan(), 0u);
   EXPECT_EQ(obcy.liczba_polaczen(), 1u);
 }
@@ -286,28 +269,26 @@ TEST(ApiGetUndelivered, TrustedServerWithoutItsCaIsRefused) {
   test::ZmiennaSrodowiska ca("SSL_CERT_FILE", std::nullopt);
   FalszywyRejestr rejestr;
   const WynikApi w = api_get(rejestr.api_url() + "/a");
-  EXPECT_TRUE(brak_polaczenia(w.blad)) << w.blad;
+  EXPECT_TRUE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
   EXPECT_EQ(rejestr.liczba_zapytan(), 0u);
 }
 
 TEST(ApiGetUndelivered, ClosedPort) {
   const WynikApi w = api_get("https://127.0.0.1:" + std::to_string(test::zamkniety_port()) + "/api/a");
-  EXPECT_FALSE(w.ok());
-  EXPECT_TRUE(brak_polaczenia(w.blad)) << w.blad;
+  EXPECT_FALSE(w.body.ok());
+  EXPECT_TRUE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
 }
 
-TEST_F(ApiGet, NonAsciiUrlFailsBeforeAnythingIsSent) {
-  const WynikApi w = api_get(rejestr_.api_url() + "/search/bank-accounts/\xD9\xA1\xD9\xA2?date=2026-01-02");
-  EXPECT_FALSE(w.ok());
-  EXPECT_FALSE(w.blad.empty());
-  EXPECT_FALSE(brak_polaczenia(w.blad));
-  EXPECT_EQ(rejestr_.liczba_polaczen(), 0u);
-}
-
-TEST_F(ApiGet, PlainHttpIsNotSpoken) {
-  const WynikApi w = api_get("http://127.0.0.1:" + std::to_string(rejestr_.port()) + "/api/a");
-  EXPECT_FALSE(w.ok());
-  EXPECT_FALSE(w.blad.empty());
+TEST_F(ApiGet, NonAsciiOrPlainHttpUrlsFailBeforeAnythingIsSent) {
+  const std::string przypadki[] = {
+      rejestr_.api_url() + "/search/bank-accounts/\xD9\xA1\xD9\xA2?date=2026-01-02",
+      "http://127.0.0.1:" + std::to_string(rejestr_.port()) + "/api/a",
+  };
+  for (const std::string& url : przypadki) {
+    const WynikApi w = api_get(url);
+    EXPECT_FALSE(w.body.ok()) << url;
+    EXPECT_FALSE(brak_polaczenia(tekst_bledu(w))) << url << ": " << tekst_bledu(w);
+  }
   EXPECT_EQ(rejestr_.liczba_polaczen(), 0u);
 }
 
@@ -318,66 +299,14 @@ TEST(ApiGetConcurrent, ParallelRequestsEachGetTheirAnswer) {
     return OdpowiedzRejestru::json(nlohmann::json{{"sciezka", z.sciezka}}.dump());
   });
   std::vector<std::thread> watki;
-  std::vector<WynikApi> wyniki(8);
+  std::vector<std::optional<WynikApi>> wyniki(8);
   for (int i = 0; i < 8; ++i)
     watki.emplace_back([&, i] { wyniki[i] = api_get(rejestr.api_url() + "/n" + std::to_string(i)); });
   for (auto& w : watki) w.join();
   for (int i = 0; i < 8; ++i) {
-    ASSERT_TRUE(wyniki[i].ok()) << wyniki[i].blad;
-    EXPECT_EQ((*wyniki[i].body)["sciezka"], "/api/n" + std::to_string(i));
+    ASSERT_TRUE(wyniki[i]->body.ok()) << tekst_bledu(*wyniki[i]);
+    EXPECT_EQ((*wyniki[i]->body)["sciezka"], "/api/n" + std::to_string(i));
   }
-}
-
-TEST(BledyApi, WhichCurlFailuresMeanUndelivered) {
-  const struct {
-    CURLcode kod;
-    bool polaczono;
-    bool niedostarczone;
-  } przypadki[] = {
-      {CURLE_COULDNT_RESOLVE_HOST, false, true},
-      {CURLE_COULDNT_RESOLVE_PROXY, false, true},
-      {CURLE_COULDNT_CONNECT, false, true},
-      {CURLE_OPERATION_TIMEDOUT, false, true},
-      {CURLE_OPERATION_TIMEDOUT, true, false},
-      {CURLE_SSL_CONNECT_ERROR, false, true},
-      {CURLE_PEER_FAILED_VERIFICATION, false, true},
-      {CURLE_SSL_CACERT_BADFILE, false, true},
-      {CURLE_SEND_ERROR, true, true},
-      {CURLE_RECV_ERROR, true, false},
-      {CURLE_GOT_NOTHING, true, false},
-      {CURLE_PARTIAL_FILE, true, false},
-      {CURLE_WEIRD_SERVER_REPLY, true, false},
-      {CURLE_UNSUPPORTED_PROTOCOL, false, false},
-      {CURLE_URL_MALFORMAT, false, false},
-  };
-  for (const auto& p : przypadki)
-    EXPECT_EQ(niedostarczone(p.kod, p.polaczono), p.niedostarczone)
-        << curl_easy_strerror(p.kod) << " " << p.polaczono;
-}
-
-TEST(BledyApi, UndeliveredTextNamesHostAndReason) {
-  EXPECT_EQ(tekst_braku_polaczenia("wykazpodatnikowvat.mf.gov.pl", "Could not resolve host"),
-            "brak polaczenia z wykazpodatnikowvat.mf.gov.pl (Could not resolve host)");
-}
-
-TEST(ApiUrl, HostAndQueryValueEncoding) {
-  EXPECT_EQ(host_z_url("https://wykazpodatnikowvat.mf.gov.pl/api"), "wykazpodatnikowvat.mf.gov.pl");
-  EXPECT_EQ(host_z_url("https://127.0.0.1:8443/api"), "127.0.0.1");
-  EXPECT_EQ(host_z_url("nie adres"), "");
-  EXPECT_EQ(koduj_wartosc("2026-01-02"), "2026-01-02");
-  EXPECT_EQ(koduj_wartosc("2026 01&02"), "2026%2001%2602");
-  EXPECT_EQ(koduj_wartosc("a.b_c~d/e?f=g+h"), "a.b_c~d%2Fe%3Ff%3Dg%2Bh");
-  EXPECT_EQ(koduj_wartosc("\xC5\x82"), "%C5%82");
-}
-
-TEST(ApiUrl, DefaultOrFromTheEnvironment) {
-  // Read once per process; either the default or WIRA_API_URL without a trailing slash.
-  const char* z_srodowiska = getenv("WIRA_API_URL");
-  if (!z_srodowiska || !*z_srodowiska) {
-    EXPECT_EQ(API_URL(), "https://wykazpodatnikowvat.mf.gov.pl/api");
-  }
-  EXPECT_NE(API_URL().back(), '/');
-  EXPECT_FALSE(host_api().empty());
 }
 
 }  // namespace

@@ -34,9 +34,10 @@ TEST(BramkaRejestru, ConcurrentCallersNeverOverlapAndKeepTheGap) {
           std::this_thread::sleep_for(5ms);
           std::lock_guard b(m);
           odcinki.push_back({od, Zegar::now()});
-          return WynikApi{nlohmann::json(i), {}};
+          return WynikApi{nlohmann::json(i)};
         });
-        EXPECT_EQ(wynik.body, nlohmann::json(i));  // each caller gets its own outcome
+        ASSERT_TRUE(wynik.body.ok());
+        EXPECT_EQ(*wynik.body, nlohmann::json(i));  // each caller gets its own outcome
       }
     });
   }
@@ -50,7 +51,9 @@ TEST(BramkaRejestru, ConcurrentCallersNeverOverlapAndKeepTheGap) {
 TEST(BramkaRejestru, AFailingRequestPassesTheTurnOn) {
   BramkaRejestru bramka(1ms);
   EXPECT_THROW(bramka.przepusc([]() -> WynikApi { throw std::runtime_error("x"); }), std::runtime_error);
-  EXPECT_EQ(bramka.przepusc([] { return WynikApi{std::nullopt, "blad"}; }).blad, "blad");
+  const WynikApi po_bledzie = bramka.przepusc([] { return WynikApi{blad("blad")}; });
+  ASSERT_FALSE(po_bledzie.body.ok());
+  EXPECT_EQ(po_bledzie.body.blad(), "blad");
 }
 
 }  // namespace

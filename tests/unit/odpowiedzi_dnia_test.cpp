@@ -1,6 +1,6 @@
 // The day's kept register answers over a temporary directory: kept and read
 // back on the same day, discarded on a later one, what is not kept, a damaged
-// file; and the register's hook, told of answers but not of cache hits.
+// file.
 #include "historia/odpowiedzi_dnia.h"
 
 #include <gmock/gmock.h>
@@ -9,8 +9,6 @@
 #include <fstream>
 
 #include "historia/plik_atomowy.h"
-#include "register/sluchacz_odpowiedzi.h"
-#include "register/wlasciciele.h"
 #include "support/temp_dir.h"
 
 namespace wira::historia {
@@ -94,42 +92,6 @@ TEST_F(OdpowiedziDniaTest, DamagedFileIsReportedAndItsAnswersAreNotUsed) {
     s.dodaj_rekordy("2026-12-20", {{"111", ABC}});
     EXPECT_EQ(sklep("2026-12-20").wczytaj().rekordy.size(), 1u) << tresc;
   }
-}
-
-TEST(SluchaczOdpowiedzi, HearsAnsweredBatchesAndChecksButNotCacheHits) {
-  std::vector<std::string> uslyszane;
-  SLUCHACZ_ODPOWIEDZI.wyszukanie = [&](const std::string& dzien, const auto& rekordy) {
-    std::string s = "S " + dzien;
-    for (const auto& [nrb, r] : rekordy) s += " " + nrb + "=" + r.request_id;
-    uslyszane.push_back(s);
-  };
-  SLUCHACZ_ODPOWIEDZI.sprawdzenie = [&](const std::string& nip, const std::string& nrb,
-                                        const std::string& dzien, const std::string& odpowiedz) {
-    uslyszane.push_back("C " + nip + " " + nrb + " " + dzien + " " + odpowiedz);
-  };
-  LaczeRejestru lacze;
-  lacze.api_url = "https://rejestr.test/api";
-  int numer = 0;
-  lacze.pobierz = [&](const std::string& url) -> WynikApi {
-    if (url.find("/check/") != std::string::npos)
-      return {nlohmann::json::parse(R"({"result": {"accountAssigned": "NIE"}})"), {}};
-    if (url.find("99000000000000000000000077") != std::string::npos) return {std::nullopt, "HTTP 500"};
-    nlohmann::json wpisy = nlohmann::json::array();
-    wpisy.push_back({{"identifier", "99000000000000000000000001"}, {"subjects", nlohmann::json::array()}});
-    nlohmann::json body;
-    body["result"] = {{"entries", wpisy}, {"requestId", "R" + std::to_string(++numer)}};
-    return {body, {}};
-  };
-  lacze.czekaj = [](double) {};
-  const std::vector<std::string> nrby = {"99000000000000000000000001"};
-  pobierz_wlascicieli(nrby, "2031-01-01", {}, lacze);
-  pobierz_wlascicieli(nrby, "2031-01-01", {}, lacze);                            // from CACHE
-  pobierz_wlascicieli({"99000000000000000000000077"}, "2031-01-01", {}, lacze);  // fails
-  sprawdz_nip_konto("1234567890", "99000000000000000000000001", "2031-01-01", lacze);
-  sprawdz_nip_konto("1234567890", "99000000000000000000000001", "2031-01-01", lacze);  // from CACHE_CHECK
-  SLUCHACZ_ODPOWIEDZI = {};
-  EXPECT_THAT(uslyszane, ElementsAre("S 2031-01-01 99000000000000000000000001=R1",
-                                     "C 1234567890 99000000000000000000000001 2031-01-01 NIE"));
 }
 
 }  // namespace

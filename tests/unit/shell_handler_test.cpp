@@ -5,7 +5,7 @@
 #include <fstream>
 #include <thread>
 
-#include "register/licznik.h"
+#include "register/operacje.h"
 #include "shell/handler.h"
 #include "shell/json_tekst.h"
 #include "shell/serwer.h"
@@ -137,8 +137,8 @@ TEST_F(ShellHandler, PageThatCannotBeReadGives500) {
 TEST_F(ShellHandler, PingCarriesTheDemoFlagAndCounters) {
   // Other tests in this process may have moved the counters; a fresh process's
   // zeros are checked over HTTP by the integration tests.
-  EXPECT_EQ(get("/api/ping").cialo,
-            R"({"ok": true, "demo": true, "licznik": )" + json_tekst(do_json(LICZNIK_API.kopia())) + "}");
+  EXPECT_EQ(get("/api/ping").cialo, R"({"ok": true, "demo": true, "licznik": )" +
+                                        json_tekst(do_json(operacje_procesu().licznik())) + "}");
   TRYB_DEMO = false;
   EXPECT_EQ(get("/api/ping").cialo.substr(0, 28), R"({"ok": true, "demo": false, )");
 }

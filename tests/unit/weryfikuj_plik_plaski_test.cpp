@@ -32,13 +32,13 @@ struct Stub {
     OperacjeRejestru o;
     o.pobierz_wlascicieli = [](const std::vector<std::string>& nrby, const std::string&, const Postep&) {
       WynikWyszukiwania w;
-      for (const std::string& n : nrby) w.odpowiedz[n] = RekordWykazu{{{"BOREK", "1", "Czynny"}}, "R"};
+      for (const std::string& n : nrby) w.rekordy[n] = RekordWykazu{{{"BOREK", "1", "Czynny"}}, "R"};
       return w;
     };
     o.sprawdz_nip_konto = [this](const std::string& nip, const std::string& nrb, const std::string&) {
       sprawdzenia.emplace_back(nip, nrb);
-      if (limit) return WynikSprawdzenia{"", std::string(TEKST_LIMITU)};
-      return WynikSprawdzenia{"NIE", {}};
+      if (limit) return WynikSprawdzenia(blad(TEKST_LIMITU));
+      return WynikSprawdzenia(std::string("NIE"));
     };
     o.pauza = [this](double) { ++pauzy; };
     o.licznik = [] { return StanLicznika{}; };

@@ -56,20 +56,20 @@ OperacjeRejestru rejestr(const std::map<std::string, RekordWykazu>& w) {
   o.pobierz_wlascicieli = [&w](const std::vector<std::string>& nrby, const std::string&, const Postep&) {
     WynikWyszukiwania wynik;
     for (const std::string& n : nrby)
-      if (const auto it = w.find(n); it != w.end()) wynik.odpowiedz.emplace(n, it->second);
+      if (const auto it = w.find(n); it != w.end()) wynik.rekordy.emplace(n, it->second);
     return wynik;
   };
   // TAK, NIE, an error or nothing, by the NIP's last digit.
   o.sprawdz_nip_konto = [](const std::string& nip, const std::string&, const std::string&) {
     switch (nip.back() % 4) {
       case 0:
-        return WynikSprawdzenia{"TAK", std::nullopt};
+        return WynikSprawdzenia(std::string("TAK"));
       case 1:
-        return WynikSprawdzenia{"NIE", std::nullopt};
+        return WynikSprawdzenia(std::string("NIE"));
       case 2:
-        return WynikSprawdzenia{"", "blad sieci"};
+        return WynikSprawdzenia(blad("blad sieci"));
       default:
-        return WynikSprawdzenia{};
+        return WynikSprawdzenia(std::string());
     }
   };
   o.demo = true;

@@ -65,16 +65,16 @@ struct StubRejestru {
       WynikWyszukiwania w;
       for (const std::string& n : nrby) {
         const auto it = wykaz.find(n);
-        if (it != wykaz.end()) w.odpowiedz[n] = it->second;
+        if (it != wykaz.end()) w.rekordy[n] = it->second;
       }
-      w.blad = blad_wyszukiwania;
+      if (blad_wyszukiwania) w.stan = blad(*blad_wyszukiwania);
       return w;
     };
     o.sprawdz_nip_konto = [this](const std::string& nip, const std::string& nrb, const std::string&) {
       sprawdzenia.emplace_back(nip, nrb);
       zdarzenia.push_back("check");
       const auto it = odpowiedzi_nip.find(nip);
-      return it == odpowiedzi_nip.end() ? WynikSprawdzenia{} : it->second;
+      return it == odpowiedzi_nip.end() ? WynikSprawdzenia(std::string()) : it->second;
     };
     o.sprawdz_nip_konto_z_cache = [this](const std::string& nip, const std::string&,
                                          const std::string&) -> std::optional<std::string> {
@@ -223,6 +223,8 @@ TEST(WeryfikujProgi, AtOrBelowTheReviewThresholdNameScoresNeverGiveDoSprawdzenia
   }
 }
 
+WynikSprawdzenia przypisanie(std::string tak_nie) { return tak_nie; }
+
 struct PrzypadekNip {
   std::string opis;
   std::string nazwa;              // the file's payee name
@@ -239,25 +241,35 @@ TEST(WeryfikujNip, AnswersOverrideTheStatusExactlyAsTheRulesSay) {
   const std::vector<Podmiot> borek = {{"BOREK", "1", "Czynny"}};                // Borek: 1.0
   const std::string A9B11 = "AAAAAAAAABBBBBBBBBBB";
   const std::vector<PrzypadekNip> przypadki = {
-      {"TAK between 0.45 and threshold", "Borek", stolarnia, 0.62, {"TAK", {}}, "ZGODNY", "nip_check", "TAK"},
-      {"TAK at exactly 0.45", A9B11, a9, 0.62, {"TAK", {}}, "ZGODNY", "nip_check", "TAK"},
-      {"TAK below 0.45", "ABCDEFGH", abc, 0.62, {"TAK", {}}, "DO_SPRAWDZENIA", "nip_check", "TAK"},
-      {"TAK lowers a low ZGODNY", "ABCDEFGH", abc, 0.30, {"TAK", {}}, "DO_SPRAWDZENIA", "nip_check", "TAK"},
-      {"TAK after BRAK_W_WYKAZIE", "Borek", {}, 0.62, {"TAK", {}}, "DO_SPRAWDZENIA", "nip_check", "TAK"},
-      {"TAK ignores a threshold above 1", "Borek", stolarnia, 1.5, {"TAK", {}}, "ZGODNY", "nip_check", "TAK"},
-      {"NIE after a perfect score", "Borek", borek, 0.62, {"NIE", {}}, "NIEZGODNY", "nip_check", "NIE"},
-      {"NIE after BRAK_W_WYKAZIE", "Borek", {}, 0.62, {"NIE", {}}, "NIEZGODNY", "nip_check", "NIE"},
-      {"empty answer, no error", "Borek", stolarnia, 0.62, {"", {}}, "DO_SPRAWDZENIA", "nazwa", ""},
-      {"error", "Borek", borek, 0.62, {"", "Błąd połączenia"}, "ZGODNY", "nazwa", "Błąd połączenia"},
-      {"error after BRAK_W_WYKAZIE", "Borek", {}, 0.62, {"", "WL-113"}, "BRAK_W_WYKAZIE", "nazwa", "WL-113"},
-      {"answer wins over error", "Borek", stolarnia, 0.62, {"NIE", "x"}, "NIEZGODNY", "nip_check", "NIE"},
-      {"other answer", "Borek", stolarnia, 0.62, {"MOZE", {}}, "DO_SPRAWDZENIA", "nazwa", "MOZE"},
+      {"TAK between 0.45 and threshold", "Borek", stolarnia, 0.62, przypisanie("TAK"), "ZGODNY", "nip_check",
+       "TAK"},
+      {"TAK at exactly 0.45", A9B11, a9, 0.62, przypisanie("TAK"), "ZGODNY", "nip_check", "TAK"},
+      {"TAK below 0.45", "ABCDEFGH", abc, 0.62, przypisanie("TAK"), "DO_SPRAWDZENIA", "nip_check", "TAK"},
+      {"TAK lowers a low ZGODNY", "ABCDEFGH", abc, 0.30, przypisanie("TAK"), "DO_SPRAWDZENIA", "nip_check",
+       "TAK"},
+      {"TAK after BRAK_W_WYKAZIE",
+       "Borek",
+       {},
+       0.62,
+       przypisanie("TAK"),
+       "DO_SPRAWDZENIA",
+       "nip_check",
+       "TAK"},
+      {"TAK ignores a threshold above 1", "Borek", stolarnia, 1.5, przypisanie("TAK"), "ZGODNY", "nip_check",
+       "TAK"},
+      {"NIE after a perfect score", "Borek", borek, 0.62, przypisanie("NIE"), "NIEZGODNY", "nip_check",
+       "NIE"},
+      {"NIE after BRAK_W_WYKAZIE", "Borek", {}, 0.62, przypisanie("NIE"), "NIEZGODNY", "nip_check", "NIE"},
+      {"empty answer, no error", "Borek", stolarnia, 0.62, przypisanie(""), "DO_SPRAWDZENIA", "nazwa", ""},
+      {"error", "Borek", borek, 0.62, blad("Błąd połączenia"), "ZGODNY", "nazwa", "Błąd połączenia"},
+      {"error after BRAK_W_WYKAZIE", "Borek", {}, 0.62, blad("WL-113"), "BRAK_W_WYKAZIE", "nazwa", "WL-113"},
+      {"other answer", "Borek", stolarnia, 0.62, przypisanie("MOZE"), "DO_SPRAWDZENIA", "nazwa", "MOZE"},
   };
   for (const PrzypadekNip& c : przypadki) {
     SCOPED_TRACE(c.opis);
     StubRejestru stub;
     stub.wykaz[K1] = rekord(c.podmioty);
-    stub.odpowiedzi_nip["5250001121"] = c.odpowiedz;
+    stub.odpowiedzi_nip.insert_or_assign("5250001121", c.odpowiedz);
     const WynikWeryfikacji w = uruchom(stub, {{c.nazwa, K1, "5250001121"}}, c.prog, true);
     const Przelew& p = w.przelewy.at(0);
     EXPECT_EQ(p.status, c.status);
@@ -272,7 +284,7 @@ TEST(WeryfikujNip, AnswersOverrideTheStatusExactlyAsTheRulesSay) {
 TEST(WeryfikujNip, NoCheckWithoutFlagNipOrAnswerForTheAccount) {
   StubRejestru stub;
   stub.wykaz[K1] = rekord({{"BOREK", "1", "Czynny"}});
-  stub.odpowiedzi_nip["1"] = {"NIE", {}};
+  stub.odpowiedzi_nip.insert_or_assign("1", przypisanie("NIE"));
   const std::vector<Wiersz> wiersze = {
       {"Borek", K1, ""}, {"Borek", ZLE, "1"}, {"Borek", K2, "1"}};  // no NIP, BLEDNY_NRB, NIEZWERYFIKOWANY
   for (bool flaga : {false, true}) {
@@ -296,7 +308,7 @@ TEST(WeryfikujNip, DemoModeChecksWithoutPausing) {
   StubRejestru stub;
   stub.demo = true;
   stub.wykaz[K1] = rekord({{"BOREK", "1", "Czynny"}});
-  stub.odpowiedzi_nip["1"] = {"NIE", {}};
+  stub.odpowiedzi_nip.insert_or_assign("1", przypisanie("NIE"));
   const WynikWeryfikacji w = uruchom(stub, {{"Borek", K1, "1"}, {"Borek", K1, "1"}}, PROG_ZGODNY, true);
   EXPECT_EQ(stub.sprawdzenia.size(), 2u);
   EXPECT_THAT(stub.pauzy, IsEmpty());
@@ -306,8 +318,8 @@ TEST(WeryfikujNip, DemoModeChecksWithoutPausing) {
 TEST(WeryfikujNip, RepeatedAccountIsSearchedOnceButCheckedAndPausedPerTransfer) {
   StubRejestru stub;
   stub.wykaz[K1] = rekord({{"BOREK", "1", "Czynny"}});
-  stub.odpowiedzi_nip["1"] = {"TAK", {}};
-  stub.odpowiedzi_nip["2"] = {"", "Błąd"};
+  stub.odpowiedzi_nip.insert_or_assign("1", przypisanie("TAK"));
+  stub.odpowiedzi_nip.insert_or_assign("2", blad("Błąd"));
   const WynikWeryfikacji w =
       uruchom(stub, {{"Borek", K1, "1"}, {"Borek", K1, "1"}, {"Inny Borek", K1, "2"}}, PROG_ZGODNY, true);
   ASSERT_EQ(stub.wyszukiwania.size(), 1u);
@@ -323,9 +335,9 @@ TEST(WeryfikujNip, RepeatedAccountIsSearchedOnceButCheckedAndPausedPerTransfer) 
 TEST(WeryfikujNip, DailyLimitStopsTheRunsFurtherChecks) {
   StubRejestru stub;
   stub.wykaz[K1] = rekord({{"BOREK", "1", "Czynny"}});
-  stub.odpowiedzi_nip["1"] = {"TAK", {}};
-  stub.odpowiedzi_nip["2"] = {"", TEKST_LIMITU};
-  stub.odpowiedzi_nip["3"] = {"NIE", {}};  // would be answered, but is never asked
+  stub.odpowiedzi_nip.insert_or_assign("1", przypisanie("TAK"));
+  stub.odpowiedzi_nip.insert_or_assign("2", blad(TEKST_LIMITU));
+  stub.odpowiedzi_nip.insert_or_assign("3", przypisanie("NIE"));  // would be answered, but is never asked
   stub.cache_nip["1"] = "TAK";
   const std::vector<Wiersz> wiersze = {{"Borek", K1, "1"}, {"Borek", K1, "2"},  {"Borek", K1, "3"},
                                        {"Borek", K1, "1"}, {"Borek", ZLE, "3"}, {"Borek", K1, "4"}};

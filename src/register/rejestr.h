@@ -1,0 +1,56 @@
+// Rejestr: the register as one process sees it. It owns what the register
+// operations keep between requests: the two caches, the counters, the pacing
+// gate and the answer listener. The process makes one at start-up; tests make
+// their own. Thread-safe once the listener is set.
+#pragma once
+
+#include <string>
+
+#include "register/bramka.h"
+#include "register/operacje.h"
+#include "register/wlasciciele.h"
+
+namespace wira {
+
+class Rejestr {
+ public:
+  enum class Tryb { na_zywo, demo };
+
+  // Live requests go through `lacze` (by default api_get at API_URL with real
+  // pauses), always through this object's gate, PAUZA_S apart. In demo mode
+  // the built-in table answers and `lacze` is not used.
+  explicit Rejestr(Tryb tryb, LaczeRejestru lacze = {});
+  Rejestr(const Rejestr&) = delete;
+  Rejestr& operator=(const Rejestr&) = delete;
+
+  // The operations the verification run uses. They refer to this object,
+  // which must outlive every copy of them.
+  const OperacjeRejestru& operacje() const { return operacje_; }
+
+  // A copy of the counters taken in one piece.
+  StanLicznika licznik() const { return pamiec_.licznik.kopia(); }
+
+  // Told of every answer the register gives from now on. Set before the
+  // first search; it is read without a lock.
+  void ustaw_sluchacza(SluchaczOdpowiedzi sluchacz);
+
+  // Answers kept from earlier today: found by later searches and checks as if
+  // this object had fetched them (and counted in z_cache when used).
+  void zapamietaj_rekord(const KluczRekordu& klucz, RekordWykazu rekord);
+  void zapamietaj_sprawdzenie(const KluczSprawdzenia& klucz, std::string przypisanie);
+
+ private:
+  OperacjeRejestru na_zywo();
+  OperacjeRejestru demo();
+
+  PamiecRejestru pamiec_;
+  BramkaRejestru bramka_;
+  LaczeRejestru lacze_;
+  OperacjeRejestru operacje_;
+};
+
+// The process's register, live or demo from WIRA_MOCK, made on first use,
+// which is start-up.
+Rejestr& rejestr_procesu();
+
+}  // namespace wira
