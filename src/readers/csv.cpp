@@ -78,41 +78,16 @@ std::string_view pole(const Pola& wiersz, std::size_t pozycja) {
   return przytnij_widok(komorka);
 }
 
-// For each ASCII byte what the account cleaning writes (upper-cased) and whether it is
-// kept: hyphen-minus and the text rules' whitespace are dropped.
-struct TablicaKonta {
-  std::array<char, 128> znak{};
-  std::array<unsigned char, 128> zostaje{};
-};
-
-TablicaKonta tablica_konta() {
-  TablicaKonta t;
-  for (char32_t z = 0; z < 128; ++z) {
-    t.znak[z] = static_cast<char>(z >= U'a' && z <= U'z' ? z - 32 : z);
-    t.zostaje[z] = z != U'-' && !text::bialy(z);
-  }
-  return t;
-}
-
-// Cleaned (nrb_czysty's rule), upper-cased, and without one leading PL; the result is
-// a view into `nrb`. ASCII cells, nearly all of them, are done in one pass without
-// branches; any other byte sends the cell down the general path.
+// Cleaned (nrb_czysty), upper-cased, and without one leading PL; a view into `nrb`.
 std::string_view konto(std::string_view komorka, std::string& nrb) {
-  static const TablicaKonta TABLICA = tablica_konta();
-  nrb.resize(komorka.size());
-  std::size_t ile = 0;
-  unsigned char wysokie = 0;
-  for (char z : komorka) {
-    const auto b = static_cast<unsigned char>(z);
-    wysokie |= b;
-    nrb[ile] = TABLICA.znak[b & 0x7F];
-    ile += TABLICA.zostaje[b & 0x7F];
+  nrb_czysty(komorka, nrb);
+  if (std::all_of(nrb.begin(), nrb.end(), [](char z) { return static_cast<unsigned char>(z) < 0x80; })) {
+    for (char& z : nrb)
+      if (z >= 'a' && z <= 'z') z = static_cast<char>(z - 'a' + 'A');
+  } else {
+    nrb = text::wielkie_utf8(nrb);
   }
-  if (wysokie >= 0x80) {
-    nrb = text::wielkie_utf8(nrb_czysty(komorka));
-    ile = nrb.size();
-  }
-  const std::string_view czysty(nrb.data(), ile);
+  const std::string_view czysty(nrb);
   return czysty.starts_with("PL") ? czysty.substr(2) : czysty;
 }
 
@@ -186,7 +161,7 @@ std::optional<std::string_view> pierwsza_niepusta(std::string_view tekst) {
 
 }  // namespace
 
-std::vector<std::string> czytaj_csv(std::string_view tekst, const NaPrzelew& na_przelew) {
+std::vector<std::string> parsuj_csv(std::string_view tekst, const NaPrzelew& na_przelew) {
   const std::optional<std::string_view> pierwsza = pierwsza_niepusta(tekst);
   if (!pierwsza) return {};
 
@@ -202,12 +177,6 @@ std::vector<std::string> czytaj_csv(std::string_view tekst, const NaPrzelew& na_
   if (!komorki_naglowka) przelewy.dodaj(wiersz);
   while (dzielnik.nastepny(wiersz)) przelewy.dodaj(wiersz);
   return dzielnik.pola_wielu_wierszy().ostrzezenia();
-}
-
-std::vector<PrzelewZPliku> parsuj_csv(std::string_view tekst) {
-  std::vector<PrzelewZPliku> przelewy;
-  czytaj_csv(tekst, [&](const PrzelewWidok& p) { przelewy.push_back(na_wlasnosc(p)); });
-  return przelewy;
 }
 
 }  // namespace wira::readers

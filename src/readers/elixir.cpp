@@ -76,23 +76,6 @@ std::string nazwa(std::string_view pole, std::size_t& uzyte) {
   return nazwa;
 }
 
-bool ascii(std::string_view t) {
-  for (char z : t)
-    if (static_cast<unsigned char>(z) >= 0x80) return false;
-  return true;
-}
-
-// nrb_czysty into `nrb`; ASCII fields take a direct path with the same result.
-void konto(std::string_view pole, std::string& nrb) {
-  if (!ascii(pole)) {
-    nrb = nrb_czysty(pole);
-    return;
-  }
-  nrb.clear();
-  for (char z : pole)
-    if (z != '-' && !(z <= 0x20 && text::bialy(static_cast<char32_t>(z)))) nrb.push_back(z);
-}
-
 // One row made into a record; the built values go into buffers reused row after row.
 class Przelewy {
  public:
@@ -109,7 +92,7 @@ class Przelewy {
       p.nazwa = nazwa_;
       if (dodatki_elixir(wiersz, segmenty_nazwy, dodatki_, nip_)) p.dodatki = &dodatki_;
       p.nip = nip_;
-      konto(wiersz[POLE_KONTA], nrb_);
+      nrb_czysty(wiersz[POLE_KONTA], nrb_);
       p.nrb = nrb_;
       kwota_ = kwota(wiersz[POLE_KWOTY]);
       p.kwota = kwota_;
@@ -126,19 +109,13 @@ class Przelewy {
 
 }  // namespace
 
-std::vector<std::string> czytaj_elixir(std::string_view tekst, const NaPrzelew& na_przelew) {
+std::vector<std::string> parsuj_elixir(std::string_view tekst, const NaPrzelew& na_przelew) {
   DzielnikPol dzielnik(tekst, U',', false);
   Przelewy przelewy(na_przelew);
   Pola wiersz;
   while (dzielnik.nastepny(wiersz))
     if (!wiersz.empty() && !pusty_widok(wiersz[0])) przelewy.dodaj(wiersz);
   return dzielnik.pola_wielu_wierszy().ostrzezenia();
-}
-
-std::vector<PrzelewZPliku> parsuj_elixir(std::string_view tekst) {
-  std::vector<PrzelewZPliku> przelewy;
-  czytaj_elixir(tekst, [&](const PrzelewWidok& p) { przelewy.push_back(na_wlasnosc(p)); });
-  return przelewy;
 }
 
 }  // namespace wira::readers

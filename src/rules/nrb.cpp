@@ -2,20 +2,45 @@
 #include "rules/nrb.h"
 
 #include <algorithm>
+#include <array>
 
 #include "text/utf8.h"
 #include "text/znaki.h"
 
 namespace wira {
 
-std::string nrb_czysty(std::string_view nrb) {
-  std::string wynik;
-  wynik.reserve(nrb.size());
+namespace {
+
+// For each ASCII byte whether cleaning keeps it.
+std::array<unsigned char, 128> zostaje_ascii() {
+  std::array<unsigned char, 128> zostaje{};
+  for (char32_t z = 0; z < 128; ++z) zostaje[z] = z != U'-' && !text::bialy(z);
+  return zostaje;
+}
+
+}  // namespace
+
+void nrb_czysty(std::string_view nrb, std::string& wynik) {
+  static const std::array<unsigned char, 128> ZOSTAJE = zostaje_ascii();
+  // ASCII input, nearly every cell of every file, in one pass without branches.
+  wynik.resize(nrb.size());
+  std::size_t ile = 0;
+  unsigned char wysokie = 0;
+  for (char z : nrb) {
+    const auto b = static_cast<unsigned char>(z);
+    wysokie |= b;
+    wynik[ile] = z;
+    ile += ZOSTAJE[b & 0x7F];
+  }
+  if (wysokie < 0x80) {
+    wynik.resize(ile);
+    return;
+  }
+  wynik.clear();
   for (char32_t z : text::z_utf8(nrb)) {
     if (z == U'-' || text::bialy(z)) continue;
     text::dopisz_utf8(wynik, z);
   }
-  return wynik;
 }
 
 namespace {

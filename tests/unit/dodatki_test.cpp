@@ -6,6 +6,7 @@
 #include "readers/csv.h"
 #include "readers/data_zlecenia.h"
 #include "readers/elixir.h"
+#include "support/odczyt.h"
 
 namespace wira::readers {
 namespace {
@@ -42,10 +43,11 @@ std::string zlecenie(const std::string& data, const std::string& odbiorca) {
 }
 
 TEST(DodatkiElixir, AddressIsWhatTheNameLeftOfField9AndTheDateIsField2) {
-  const auto p = parsuj_elixir(zlecenie("20261220", "ABC SP. Z O.O.|UL. KRÓTKA 2| |00-950 WARSZAWA") +
-                               zlecenie("20261221", "PIEKARNIA|POD LIPĄ|UL. ŚWIĘTOJAŃSKA 3|81-372 GDYNIA") +
-                               zlecenie("2026-12-22", "|SAMA NAZWA|") + zlecenie("", "ABC|UL. KRÓTKA 2") +
-                               "110,20261220,100,10101010,0,1,2,3\r\n");  // damaged: nothing added
+  const auto p =
+      test::przelewy_elixir(zlecenie("20261220", "ABC SP. Z O.O.|UL. KRÓTKA 2| |00-950 WARSZAWA") +
+                            zlecenie("20261221", "PIEKARNIA|POD LIPĄ|UL. ŚWIĘTOJAŃSKA 3|81-372 GDYNIA") +
+                            zlecenie("2026-12-22", "|SAMA NAZWA|") + zlecenie("", "ABC|UL. KRÓTKA 2") +
+                            "110,20261220,100,10101010,0,1,2,3\r\n");  // damaged: nothing added
   ASSERT_EQ(p.size(), 5u);
   EXPECT_EQ(p[0].dodatki.adres, "UL. KRÓTKA 2, 00-950 WARSZAWA");
   EXPECT_EQ(p[0].dodatki.data_zlecenia, "2026-12-20");
@@ -62,14 +64,14 @@ TEST(DodatkiElixir, AddressIsWhatTheNameLeftOfField9AndTheDateIsField2) {
 }
 
 TEST(DodatkiCsv, DateColumnOnlyByHeader) {
-  const auto z =
-      parsuj_csv("Data zlecenia;Nazwa;Konto;Kwota\n20.12.2026;A;1;2\n2026-12-21;B;1;2\njutro;C;1;2\n");
+  const auto z = test::przelewy_csv(
+      "Data zlecenia;Nazwa;Konto;Kwota\n20.12.2026;A;1;2\n2026-12-21;B;1;2\njutro;C;1;2\n");
   ASSERT_EQ(z.size(), 3u);
   EXPECT_EQ(z[0].dodatki.data_zlecenia, "2026-12-20");
   EXPECT_EQ(z[1].dodatki.data_zlecenia, "2026-12-21");
   EXPECT_EQ(z[2].dodatki.data_zlecenia, "");
   EXPECT_EQ(z[0].nazwa, "A");
-  const auto bez = parsuj_csv("A;1;2;20.12.2026;5\n");
+  const auto bez = test::przelewy_csv("A;1;2;20.12.2026;5\n");
   ASSERT_EQ(bez.size(), 1u);
   EXPECT_EQ(bez[0].dodatki.data_zlecenia, "");
 }

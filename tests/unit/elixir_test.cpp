@@ -7,6 +7,7 @@
 #include "readers/dekoduj.h"
 #include "readers/pola.h"
 #include "support/fixture_bajty.h"
+#include "support/odczyt.h"
 #include "text/utf8.h"
 
 namespace wira::readers {
@@ -22,7 +23,7 @@ std::string zlecenie(const std::string& kwota, const std::string& konto, const s
          ",0,10101010,\"FAKTURA FV 12/2026\",\"\",\"\",\"51\"";
 }
 
-std::vector<PrzelewZPliku> czytaj(const std::string& tekst_utf8) { return parsuj_elixir(tekst_utf8); }
+std::vector<PrzelewZPliku> czytaj(const std::string& tekst_utf8) { return test::przelewy_elixir(tekst_utf8); }
 
 TEST(ParsujElixir, RealisticOrder) {
   const auto przelewy = czytaj(
@@ -234,20 +235,21 @@ TEST(ParsujElixir, OversizedFieldFailsTheReader) {
 }
 
 TEST(ParsujElixirFixture, QuotedNameContinuesOverNelInIso88592) {
-  const Zdekodowany z = dekoduj(test::wczytaj_plik(test::fixture("readers/elixir-iso-8859-2.txt")));
-  const auto przelewy = parsuj_elixir(z.tekst);
+  const test::TekstPliku z =
+      test::zdekoduj(test::wczytaj_plik(test::fixture("readers/elixir-iso-8859-2.txt")));
+  const auto przelewy = test::przelewy_elixir(z.tekst);
   ASSERT_EQ(przelewy.size(), 1u);
   EXPECT_EQ(przelewy[0].nazwa, "ŻÓŁTA ŁĄKA SP. Z O.O.");
   EXPECT_EQ(przelewy[0].kwota, "12561.92");
   // NEL ends a line for the reader, but the file shows one line: nothing to warn of.
-  EXPECT_TRUE(czytaj_elixir(z.tekst, [](const PrzelewWidok&) {}).empty());
+  EXPECT_TRUE(parsuj_elixir(z.tekst, [](const PrzelewWidok&) {}).empty());
 }
 
 TEST(CzytajElixirOstrzezenia, QuotedFieldOverLineEndsIsNamedByItsLines) {
   const std::string tekst = "\r\n110,20261220,100,1,0,\"2\",\"3\",\"4\",\"ABC SP. Z O.O.\r\nUL. X 2\",0\r\n" +
                             zlecenie("100", "\"1\"", "\"B\"") + "\r\n";
   std::vector<std::string> nazwy;
-  const auto teksty = czytaj_elixir(tekst, [&](const PrzelewWidok& p) { nazwy.emplace_back(p.nazwa); });
+  const auto teksty = parsuj_elixir(tekst, [&](const PrzelewWidok& p) { nazwy.emplace_back(p.nazwa); });
   EXPECT_EQ(nazwy, (std::vector<std::string>{"ABC SP. Z O.O.UL. X 2", "B"}));
   EXPECT_EQ(teksty, (std::vector<std::string>{"Wiersze 2–3: pole w cudzysłowie obejmuje kilka wierszy – "
                                               "sprawdź, czy cudzysłów jest domknięty."}));
