@@ -9,7 +9,6 @@
 #include "readers/csv_dodatki.h"
 #include "readers/linie.h"
 #include "readers/pola.h"
-#include "readers/utf8_widok.h"
 #include "rules/nrb.h"
 #include "text/utf8.h"
 #include "text/wielkosc_liter.h"
@@ -51,7 +50,7 @@ std::optional<std::vector<std::u32string>> naglowek(const Pola& pierwszy) {
   std::vector<std::u32string> komorki;
   bool jest = false;
   for (std::string_view komorka : pierwszy) {
-    komorki.push_back(text::male(text::z_utf8(przytnij_widok(komorka))));
+    komorki.push_back(text::male(text::z_utf8(text::przytnij_widok(komorka))));
     jest = jest ||
            std::find(SLOWA_NAGLOWKA.begin(), SLOWA_NAGLOWKA.end(), komorki.back()) != SLOWA_NAGLOWKA.end();
   }
@@ -75,7 +74,7 @@ std::string_view pole(const Pola& wiersz, std::size_t pozycja) {
   const std::string_view komorka = wiersz[pozycja - 1];
   // Nothing to trim when both ends are visible ASCII, as they nearly always are.
   if (!komorka.empty() && widoczny_ascii(komorka.front()) && widoczny_ascii(komorka.back())) return komorka;
-  return przytnij_widok(komorka);
+  return text::przytnij_widok(komorka);
 }
 
 // Cleaned (nrb_czysty), upper-cased, and without one leading PL; a view into `nrb`.
@@ -114,7 +113,7 @@ std::string_view nip(std::string_view komorka, std::string& cyfry) {
       continue;
     }
     const std::size_t od = i;
-    if (text::cyfra_dziesietna(znak_utf8(komorka, i))) cyfry.append(komorka.substr(od, i - od));
+    if (text::cyfra_dziesietna(text::znak_utf8(komorka, i))) cyfry.append(komorka.substr(od, i - od));
   }
   return cyfry;
 }
@@ -155,7 +154,7 @@ std::optional<std::string_view> pierwsza_niepusta(std::string_view tekst) {
   std::size_t pozycja = 0;
   std::string_view linia;
   while (nastepna_linia(tekst, pozycja, linia))
-    if (!pusty_widok(linia)) return linia;
+    if (!text::pusty(linia)) return linia;
   return std::nullopt;
 }
 

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "readers/linie.h"
-#include "readers/utf8_widok.h"
+#include "text/utf8.h"
+#include "text/znaki.h"
 
 namespace wira::readers {
 namespace {
@@ -26,7 +27,7 @@ std::size_t znajdz(std::string_view linia, char znak, std::size_t od) {
 bool DzielnikPol::wez_linie(std::string_view& linia) {
   while (nastepna_linia(tekst_, pozycja_w_tekscie_, linia)) {
     ++numer_linii_;
-    if (!bez_pustych_ || !pusty_widok(linia)) return true;
+    if (!bez_pustych_ || !text::pusty(linia)) return true;
   }
   return false;
 }
@@ -53,7 +54,7 @@ void DzielnikPol::zapisz_pole_wielu_wierszy(const char* poczatek, const char* ko
 void DzielnikPol::dopisz(std::string& pole, std::string_view kawalek) {
   pole.append(kawalek);
   if (pole.size() <= LIMIT_POLA) return;  // never more code points than bytes
-  znaki_ += liczba_znakow(std::string_view(pole).substr(policzone_));
+  znaki_ += text::liczba_znakow(std::string_view(pole).substr(policzone_));
   policzone_ = pole.size();
   if (znaki_ > LIMIT_POLA) throw ZaDlugiePole(TEKST_ZA_DLUGIEGO_POLA);
 }
@@ -109,7 +110,7 @@ std::string_view DzielnikPol::czytaj_pole(std::size_t numer, std::string_view& l
   std::size_t koniec = znajdz(linia, separator_, pozycja);
   if (koniec == std::string_view::npos) koniec = linia.size();
   const std::string_view pole = linia.substr(pozycja, koniec - pozycja);
-  if (pole.size() > LIMIT_POLA && liczba_znakow(pole) > LIMIT_POLA)
+  if (pole.size() > LIMIT_POLA && text::liczba_znakow(pole) > LIMIT_POLA)
     throw ZaDlugiePole(TEKST_ZA_DLUGIEGO_POLA);
   pozycja = koniec;
   return pole;

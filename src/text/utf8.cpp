@@ -101,6 +101,12 @@ bool poprawne_utf8(std::string_view bajty) {
   return true;
 }
 
+std::size_t liczba_znakow(std::string_view tekst) {
+  std::size_t n = 0;
+  for (char c : tekst) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
 std::string do_utf8(std::u32string_view tekst) {
   std::string wynik;
   wynik.reserve(tekst.size());

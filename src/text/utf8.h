@@ -21,6 +21,9 @@ std::u32string z_utf8(std::string_view tekst);
 // past it. An ill-formed byte gives U+FFFD and moves one byte.
 char32_t znak_utf8(std::string_view tekst, std::size_t& i);
 
+// Number of code points of UTF-8 text (ill-formed bytes count one each).
+std::size_t liczba_znakow(std::string_view tekst);
+
 std::string do_utf8(std::u32string_view tekst);
 // Inline: decoders call it for every character.
 inline void dopisz_utf8(std::string& cel, char32_t z) {
