@@ -10,6 +10,7 @@
 #include "readers/linie.h"
 #include "readers/pola.h"
 #include "rules/nrb.h"
+#include "text/filtr_ascii.h"
 #include "text/utf8.h"
 #include "text/wielkosc_liter.h"
 #include "text/znaki.h"
@@ -80,29 +81,21 @@ std::string_view pole(const Pola& wiersz, std::size_t pozycja) {
 // Cleaned (nrb_czysty), upper-cased, and without one leading PL; a view into `nrb`.
 std::string_view konto(std::string_view komorka, std::string& nrb) {
   nrb_czysty(komorka, nrb);
-  if (std::all_of(nrb.begin(), nrb.end(), [](char z) { return static_cast<unsigned char>(z) < 0x80; })) {
-    for (char& z : nrb)
-      if (z >= 'a' && z <= 'z') z = static_cast<char>(z - 'a' + 'A');
-  } else {
-    nrb = text::wielkie_utf8(nrb);
+  // ASCII letters in place; anything beyond ASCII through the full mapping.
+  unsigned char wysokie = 0;
+  for (char& z : nrb) {
+    const auto b = static_cast<unsigned char>(z);
+    wysokie |= b;
+    if (b >= 'a' && b <= 'z') z = static_cast<char>(b - 'a' + 'A');
   }
+  if (wysokie >= 0x80) nrb = text::wielkie_utf8(nrb);
   const std::string_view czysty(nrb);
   return czysty.starts_with("PL") ? czysty.substr(2) : czysty;
 }
 
 // Decimal digits of any script, kept as they are written; a view into `cyfry`.
-// ASCII cells take a pass without branches.
 std::string_view nip(std::string_view komorka, std::string& cyfry) {
-  cyfry.resize(komorka.size());
-  std::size_t ile = 0;
-  unsigned char wysokie = 0;
-  for (char c : komorka) {
-    const auto b = static_cast<unsigned char>(c);
-    wysokie |= b;
-    cyfry[ile] = c;
-    ile += static_cast<unsigned char>(b - '0') <= 9;
-  }
-  if (wysokie < 0x80) return {cyfry.data(), ile};
+  if (text::filtruj_ascii(komorka, cyfry, [](unsigned char b) { return b >= '0' && b <= '9'; })) return cyfry;
   cyfry.clear();
   std::size_t i = 0;
   while (i < komorka.size()) {

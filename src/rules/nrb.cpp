@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "text/filtr_ascii.h"
 #include "text/utf8.h"
 #include "text/znaki.h"
 
@@ -22,20 +23,7 @@ std::array<unsigned char, 128> zostaje_ascii() {
 
 void nrb_czysty(std::string_view nrb, std::string& wynik) {
   static const std::array<unsigned char, 128> ZOSTAJE = zostaje_ascii();
-  // ASCII input, nearly every cell of every file, in one pass without branches.
-  wynik.resize(nrb.size());
-  std::size_t ile = 0;
-  unsigned char wysokie = 0;
-  for (char z : nrb) {
-    const auto b = static_cast<unsigned char>(z);
-    wysokie |= b;
-    wynik[ile] = z;
-    ile += ZOSTAJE[b & 0x7F];
-  }
-  if (wysokie < 0x80) {
-    wynik.resize(ile);
-    return;
-  }
+  if (text::filtruj_ascii(nrb, wynik, [](unsigned char b) { return ZOSTAJE[b] != 0; })) return;
   wynik.clear();
   for (char32_t z : text::z_utf8(nrb)) {
     if (z == U'-' || text::bialy(z)) continue;
