@@ -1,6 +1,6 @@
 // The steps of one demo-mode verification of 100,000 transfers, each timed on its
 // own: the POST body's JSON, its base64, the run (without the demo wait) and the
-// result document's text. The table is the one bench/demo_run.py sends.
+// result document's text. The table is the one bench/program_demo.py generates.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

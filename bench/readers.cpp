@@ -20,7 +20,6 @@
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "readers/csv.h"
@@ -66,35 +65,40 @@ std::string generuj_elixir(int wierszy) {
   return t;
 }
 
-// Decode, detect and stream the records; the size and last byte of every field are
-// looked at, so nothing can be optimised away.
-std::size_t czytaj_strumieniem(std::string_view bajty, std::size_t& suma) {
+// Decode, detect and read, as the run does.
+void czytaj_plik(std::string_view bajty, const NaPrzelew& na_przelew) {
   std::string bufor;
-  const ZdekodowanyWidok z = dekoduj_widok(bajty, bufor);
+  const Zdekodowany z = dekoduj(bajty, bufor);
+  if (rozpoznaj_format(z.tekst) == "elixir") {
+    parsuj_elixir(z.tekst, na_przelew);
+  } else {
+    parsuj_csv(z.tekst, na_przelew);
+  }
+}
+
+// The records streamed; the size and last byte of every field are looked at, so
+// nothing can be optimised away.
+std::size_t czytaj_strumieniem(std::string_view bajty, std::size_t& suma) {
   std::size_t rekordy = 0;
-  const NaPrzelew licz = [&](const PrzelewWidok& p) {
+  czytaj_plik(bajty, [&](const PrzelewWidok& p) {
     ++rekordy;
     suma += static_cast<std::size_t>(p.lp) + p.nazwa.size() + p.nrb.size() + p.kwota.size() + p.nip.size();
     for (std::string_view pole : {p.nazwa, p.nrb, p.kwota, p.nip})
       if (!pole.empty()) suma += static_cast<unsigned char>(pole.back());
-  };
-  if (rozpoznaj_format(z.tekst) == "elixir") {
-    czytaj_elixir(z.tekst, licz);
-  } else {
-    czytaj_csv(z.tekst, licz);
-  }
+  });
   return rekordy;
 }
 
-template <typename Bajty>
-std::size_t czytaj(Bajty&& bajty) {
-  const Zdekodowany z = dekoduj(std::forward<Bajty>(bajty));
-  return rozpoznaj_format(z.tekst) == "elixir" ? parsuj_elixir(z.tekst).size() : parsuj_csv(z.tekst).size();
+// The same records kept in a list, as Python's readers keep them.
+std::size_t czytaj(std::string_view bajty) {
+  std::vector<PrzelewZPliku> lista;
+  czytaj_plik(bajty, [&](const PrzelewWidok& p) { lista.push_back(na_wlasnosc(p)); });
+  return lista.size();
 }
 
 void BM_Csv100k(benchmark::State& stan) {
   const std::string bajty = generuj_csv(WIERSZY);
-  for (auto _ : stan) benchmark::DoNotOptimize(czytaj(std::string_view(bajty)));
+  for (auto _ : stan) benchmark::DoNotOptimize(czytaj(bajty));
   stan.SetBytesProcessed(stan.iterations() * static_cast<int64_t>(bajty.size()));
   stan.SetItemsProcessed(stan.iterations() * WIERSZY);
 }
@@ -111,7 +115,7 @@ BENCHMARK(BM_Csv100kStrumien)->Unit(benchmark::kMillisecond);
 
 void BM_Elixir100k(benchmark::State& stan) {
   const std::string bajty = generuj_elixir(WIERSZY);
-  for (auto _ : stan) benchmark::DoNotOptimize(czytaj(std::string_view(bajty)));
+  for (auto _ : stan) benchmark::DoNotOptimize(czytaj(bajty));
   stan.SetBytesProcessed(stan.iterations() * static_cast<int64_t>(bajty.size()));
   stan.SetItemsProcessed(stan.iterations() * WIERSZY);
 }
@@ -217,7 +221,7 @@ int mierz_pamiec(const char* sciezka) {
   const long przed = status_kb("VmRSS:");
   std::string bajty = wczytaj(sciezka);
   const std::size_t rozmiar = bajty.size();
-  const std::size_t rekordy = czytaj(std::move(bajty));
+  const std::size_t rekordy = czytaj(bajty);
   std::printf("{\"rekordy\": %zu, \"bajty\": %zu, \"szczyt_kb\": %ld, \"przed_kb\": %ld}\n", rekordy, rozmiar,
               status_kb("VmHWM:"), przed);
   return 0;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "readers/csv.h"
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dane, size_t rozmiar) {
   const std::string_view bajty(reinterpret_cast<const char*>(dane), rozmiar);
   const auto odmowa = odmowa_nietekstowego(bajty);
   if (odmowa && odmowa->empty()) std::abort();
-  const Zdekodowany z = dekoduj(bajty);
+  std::string bufor;
+  const Zdekodowany z = dekoduj(bajty, bufor);
   const bool utf16 = z.kodowanie == "UTF-16LE" || z.kodowanie == "UTF-16BE";
   if (!utf16 && z.kodowanie != "utf-8-sig" && z.kodowanie != "cp1250" && z.kodowanie != "iso-8859-2")
     std::abort();
@@ -36,14 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dane, size_t rozmiar) {
   const std::string format = rozpoznaj_format(z.tekst);
   if (format != "elixir" && format != "csv") std::abort();
   try {
-    for (const auto& p : parsuj_elixir(z.tekst))
-      if (p.lp <= 0 || !p.nip.empty()) std::abort();
+    // An Elixir-0 order has no NIP field: a NIP comes only from a split-payment title.
+    parsuj_elixir(z.tekst, [](const PrzelewWidok& p) {
+      if (p.lp <= 0 || (!p.nip.empty() && !(p.dodatki && p.dodatki->mpp))) std::abort();
+    });
   } catch (const ZaDlugiePole&) {
   }
   try {
     int lp = 0;
-    for (const auto& p : parsuj_csv(z.tekst))
+    parsuj_csv(z.tekst, [&](const PrzelewWidok& p) {
       if (p.lp != ++lp) std::abort();
+    });
   } catch (const ZaDlugiePole&) {
   }
   return 0;

@@ -1,29 +1,28 @@
-// Local time through std::localtime, which shares one static buffer: a mutex
-// serialises our calls so that concurrent jobs never read each other's time.
+// Local time through each platform's reentrant conversion (std::localtime shares
+// one static buffer between threads, and concurrent jobs ask for the time).
 #include "engine/czas.h"
-
-#include <ctime>
-#include <mutex>
 
 namespace wira {
 namespace {
 
-std::string formatuj_teraz(const char* format) {
-  static std::mutex mutex;
-  const std::time_t teraz = std::time(nullptr);
+std::string formatuj(std::time_t chwila, const char* format) {
+  std::tm lokalnie{};
+#ifdef _WIN32
+  const bool jest = localtime_s(&lokalnie, &chwila) == 0;
+#else
+  const bool jest = localtime_r(&chwila, &lokalnie) != nullptr;
+#endif
   char bufor[32] = {};
-  std::lock_guard blokada(mutex);
-  const std::tm* lokalnie = std::localtime(&teraz);
-  if (lokalnie == nullptr || std::strftime(bufor, sizeof bufor, format, lokalnie) == 0) {
-    return {};
-  }
+  if (!jest || std::strftime(bufor, sizeof bufor, format, &lokalnie) == 0) return {};
   return bufor;
 }
 
 }  // namespace
 
-std::string dzisiaj_lokalnie() { return formatuj_teraz("%Y-%m-%d"); }
+std::string czas_lokalny(std::time_t chwila) { return formatuj(chwila, "%Y-%m-%dT%H:%M:%S"); }
 
-std::string teraz_lokalnie() { return formatuj_teraz("%Y-%m-%dT%H:%M:%S"); }
+std::string dzisiaj_lokalnie() { return formatuj(std::time(nullptr), "%Y-%m-%d"); }
+
+std::string teraz_lokalnie() { return czas_lokalny(std::time(nullptr)); }
 
 }  // namespace wira

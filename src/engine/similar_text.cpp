@@ -78,17 +78,22 @@ bool lepszy(const Odcinek& o, const Odcinek& od) {
   return o.od != od.od ? o.od < od.od : o.przekatna < od.przekatna;
 }
 
-// A range still to be compared with the runs that reach into it by DLUGI or
-// more characters, already cut to it, and the best of them.
+// A range still to be compared with the runs that reach into it by
+// NAJKROTSZY_ODCINEK or more characters, already cut to it, and the best of them.
 struct Wezel {
   int32_t od_a, do_a, od_b, do_b;
   uint32_t od, do_;  // its runs are odcinki[od, do_)
   Odcinek najlepszy;
 };
 
-// Runs at least this long are collected; shorter ones, most of them chance
-// agreements, are looked up only in the ranges that have nothing longer.
-constexpr int32_t DLUGI = 3;
+// Runs are found through an index of the pairs of neighbouring characters of `b`.
+constexpr int32_t DLUGOSC_PARY = 2;
+// The shortest run the fast path collects; shorter ones, most of them chance
+// agreements, are looked up only in the ranges that have nothing longer. It is
+// one more than a pair by construction: a range left without collected runs then
+// holds pairs and single characters only, and those are what `krotkie` finds with
+// the same index. A longer minimum would leave runs of three that nothing finds.
+constexpr int32_t NAJKROTSZY_ODCINEK = DLUGOSC_PARY + 1;
 
 constexpr uint32_t BRAK = std::numeric_limits<uint32_t>::max();
 constexpr uint32_t BRAK_W_B = BRAK - 1;  // never equal to BRAK, nor to a slot
@@ -149,7 +154,10 @@ class PozyczonaPamiec {
   std::unique_ptr<Pamiec> pamiec_;
 };
 
-uint64_t para(std::u32string_view t, std::size_t p) { return (uint64_t{t[p]} << 32) | t[p + 1]; }
+uint64_t para(std::u32string_view t, std::size_t p) {
+  static_assert(DLUGOSC_PARY == 2, "a key holds two characters");
+  return (uint64_t{t[p]} << 32) | t[p + 1];
+}
 
 // The pairs of neighbouring characters of `b` in a hash table, each slot with
 // the chain of the pair's starts in ascending order.
@@ -197,7 +205,7 @@ class Pary {
 // the dynamic programme, whose memory is O(|b|), takes over.
 std::size_t najwiecej_odcinkow(std::size_t na, std::size_t nb) { return 16 * (na + nb) + 4096; }
 
-// Every maximal run of DLUGI or more characters: it starts where a pair agrees
+// Every maximal run of NAJKROTSZY_ODCINEK or more characters: it starts where a pair agrees
 // and the pairs one step before do not. Runs come in order of start in `a`,
 // then in `b`, so the first strictly longer one is the best. Nothing when
 // there are too many.
@@ -217,7 +225,7 @@ std::optional<Odcinek> dlugie_odcinki(std::u32string_view a, std::u32string_view
   uint32_t poprzedni = BRAK;  // the slot of the pair of `a` one step before
   p.slot_a.resize(a.size());
   p.slot_a[a.size() - 1] = BRAK;
-  for (std::size_t i = 0; i + 1 < a.size(); ++i) {
+  for (std::size_t i = 0; i + DLUGOSC_PARY <= a.size(); ++i) {
     const uint32_t s = pary.slot(para(a, i));
     p.slot_a[i] = s;
     if (s == BRAK) {
@@ -227,9 +235,9 @@ std::optional<Odcinek> dlugie_odcinki(std::u32string_view a, std::u32string_view
     for (uint32_t j = glowa[s]; j != BRAK; j = nastepna[j]) {
       if (poprzednia[j] == poprzedni) continue;  // inside a run already found
       const std::size_t granica = std::min(a.size() - i, b.size() - j);
-      static_assert(DLUGI == 3);
-      if (granica < DLUGI || znaki_a[i + 2] != znaki_b[j + 2]) continue;  // most chance pairs end here
-      std::size_t dlugosc = DLUGI;
+      // The pair agrees; the character after it decides, and most chance pairs end here.
+      if (granica < NAJKROTSZY_ODCINEK || znaki_a[i + DLUGOSC_PARY] != znaki_b[j + DLUGOSC_PARY]) continue;
+      std::size_t dlugosc = NAJKROTSZY_ODCINEK;
       while (dlugosc < granica && znaki_a[i + dlugosc] == znaki_b[j + dlugosc]) ++dlugosc;
       const Odcinek o{static_cast<int32_t>(i), static_cast<int32_t>(i + dlugosc),
                       static_cast<int32_t>(j) - static_cast<int32_t>(i)};
@@ -267,28 +275,27 @@ std::size_t pojedyncze(std::u32string_view a, std::u32string_view b, std::size_t
   return suma;
 }
 
-// A range without a common substring of DLUGI characters: the first pair that
+// A range without a common substring of NAJKROTSZY_ODCINEK characters: the first pair that
 // agrees in reading order is its longest, the rows above it have single
 // agreeing characters at most, and the same holds again after it.
 std::size_t krotkie(std::u32string_view a, std::u32string_view b, const Wezel& w, const Pamiec& p) {
-  static_assert(DLUGI == 3, "only pairs and single characters are left to look up");
   std::size_t suma = 0;
   auto i = static_cast<std::size_t>(w.od_a), od_b = static_cast<std::size_t>(w.od_b);
   const auto do_a = static_cast<std::size_t>(w.do_a), do_b = static_cast<std::size_t>(w.do_b);
   while (i < do_a && od_b < do_b) {
     std::size_t wiersz = i, j = BRAK;
-    for (; wiersz + 1 < do_a; ++wiersz) {
+    for (; wiersz + DLUGOSC_PARY <= do_a; ++wiersz) {
       const uint32_t s = p.slot_a[wiersz];
       if (s == BRAK) continue;
       for (j = p.glowa[s]; j < od_b; j = p.nastepna[j]) {
       }
-      if (j != BRAK && j + 1 < do_b) break;
+      if (j != BRAK && j + DLUGOSC_PARY <= do_b) break;
       j = BRAK;
     }
     if (j == BRAK) return suma + pojedyncze(a, b, i, do_a, od_b, do_b);
-    suma += pojedyncze(a, b, i, wiersz, od_b, j) + 2;
-    i = wiersz + 2;
-    od_b = j + 2;
+    suma += pojedyncze(a, b, i, wiersz, od_b, j) + DLUGOSC_PARY;
+    i = wiersz + DLUGOSC_PARY;
+    od_b = j + DLUGOSC_PARY;
   }
   return suma;
 }
@@ -303,7 +310,7 @@ void podziel(const Wezel& w, Odcinek* odcinki, std::vector<Wezel>& stos) {
   for (uint32_t k = w.od; k < po.od;) {
     const Odcinek o = odcinki[k];
     const int32_t koniec = std::min({o.do_, przed.do_a, przed.do_b - o.przekatna});
-    if (koniec - o.od >= DLUGI) {
+    if (koniec - o.od >= NAJKROTSZY_ODCINEK) {
       const Odcinek uciety{o.od, koniec, o.przekatna};
       if (lepszy(uciety, przed.najlepszy)) przed.najlepszy = uciety;
       odcinki[przed.do_++] = uciety;
@@ -311,7 +318,7 @@ void podziel(const Wezel& w, Odcinek* odcinki, std::vector<Wezel>& stos) {
       continue;
     }
     const int32_t poczatek = std::max({o.od, po.od_a, po.od_b - o.przekatna});
-    if (o.do_ - poczatek < DLUGI) {
+    if (o.do_ - poczatek < NAJKROTSZY_ODCINEK) {
       ++k;
       continue;
     }

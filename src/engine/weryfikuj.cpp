@@ -95,7 +95,7 @@ void dodaj_dodatki(Przelew& p, const readers::Dodatki& d) {
 std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& meta) {
   readers::odrzuc_nietekstowy(dane_bajty);
   std::string przekodowany;
-  const readers::ZdekodowanyWidok zdekodowany = readers::dekoduj_widok(dane_bajty, przekodowany);
+  const readers::Zdekodowany zdekodowany = readers::dekoduj(dane_bajty, przekodowany);
   meta.kodowanie = zdekodowany.kodowanie;
   meta.format = readers::rozpoznaj_format(zdekodowany.tekst);
   std::vector<Przelew> przelewy;
@@ -112,9 +112,9 @@ std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& me
     if (z_pliku.dodatki) dodaj_dodatki(p, *z_pliku.dodatki);
   };
   if (meta.format == "elixir") {
-    meta.ostrzezenia = readers::czytaj_elixir(zdekodowany.tekst, dodaj);
+    meta.ostrzezenia = readers::parsuj_elixir(zdekodowany.tekst, dodaj);
   } else {
-    meta.ostrzezenia = readers::czytaj_csv(zdekodowany.tekst, dodaj);
+    meta.ostrzezenia = readers::parsuj_csv(zdekodowany.tekst, dodaj);
   }
   return przelewy;
 }

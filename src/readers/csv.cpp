@@ -9,8 +9,8 @@
 #include "readers/csv_dodatki.h"
 #include "readers/linie.h"
 #include "readers/pola.h"
-#include "readers/utf8_widok.h"
 #include "rules/nrb.h"
+#include "text/filtr_ascii.h"
 #include "text/utf8.h"
 #include "text/wielkosc_liter.h"
 #include "text/znaki.h"
@@ -51,7 +51,7 @@ std::optional<std::vector<std::u32string>> naglowek(const Pola& pierwszy) {
   std::vector<std::u32string> komorki;
   bool jest = false;
   for (std::string_view komorka : pierwszy) {
-    komorki.push_back(text::male(text::z_utf8(przytnij_widok(komorka))));
+    komorki.push_back(text::male(text::z_utf8(text::przytnij_widok(komorka))));
     jest = jest ||
            std::find(SLOWA_NAGLOWKA.begin(), SLOWA_NAGLOWKA.end(), komorki.back()) != SLOWA_NAGLOWKA.end();
   }
@@ -75,60 +75,27 @@ std::string_view pole(const Pola& wiersz, std::size_t pozycja) {
   const std::string_view komorka = wiersz[pozycja - 1];
   // Nothing to trim when both ends are visible ASCII, as they nearly always are.
   if (!komorka.empty() && widoczny_ascii(komorka.front()) && widoczny_ascii(komorka.back())) return komorka;
-  return przytnij_widok(komorka);
+  return text::przytnij_widok(komorka);
 }
 
-// For each ASCII byte what the account cleaning writes (upper-cased) and whether it is
-// kept: hyphen-minus and the text rules' whitespace are dropped.
-struct TablicaKonta {
-  std::array<char, 128> znak{};
-  std::array<unsigned char, 128> zostaje{};
-};
-
-TablicaKonta tablica_konta() {
-  TablicaKonta t;
-  for (char32_t z = 0; z < 128; ++z) {
-    t.znak[z] = static_cast<char>(z >= U'a' && z <= U'z' ? z - 32 : z);
-    t.zostaje[z] = z != U'-' && !text::bialy(z);
-  }
-  return t;
-}
-
-// Cleaned (nrb_czysty's rule), upper-cased, and without one leading PL; the result is
-// a view into `nrb`. ASCII cells, nearly all of them, are done in one pass without
-// branches; any other byte sends the cell down the general path.
+// Cleaned (nrb_czysty), upper-cased, and without one leading PL; a view into `nrb`.
 std::string_view konto(std::string_view komorka, std::string& nrb) {
-  static const TablicaKonta TABLICA = tablica_konta();
-  nrb.resize(komorka.size());
-  std::size_t ile = 0;
+  nrb_czysty(komorka, nrb);
+  // ASCII letters in place; anything beyond ASCII through the full mapping.
   unsigned char wysokie = 0;
-  for (char z : komorka) {
+  for (char& z : nrb) {
     const auto b = static_cast<unsigned char>(z);
     wysokie |= b;
-    nrb[ile] = TABLICA.znak[b & 0x7F];
-    ile += TABLICA.zostaje[b & 0x7F];
+    if (b >= 'a' && b <= 'z') z = static_cast<char>(b - 'a' + 'A');
   }
-  if (wysokie >= 0x80) {
-    nrb = text::wielkie_utf8(nrb_czysty(komorka));
-    ile = nrb.size();
-  }
-  const std::string_view czysty(nrb.data(), ile);
+  if (wysokie >= 0x80) nrb = text::wielkie_utf8(nrb);
+  const std::string_view czysty(nrb);
   return czysty.starts_with("PL") ? czysty.substr(2) : czysty;
 }
 
 // Decimal digits of any script, kept as they are written; a view into `cyfry`.
-// ASCII cells take a pass without branches.
 std::string_view nip(std::string_view komorka, std::string& cyfry) {
-  cyfry.resize(komorka.size());
-  std::size_t ile = 0;
-  unsigned char wysokie = 0;
-  for (char c : komorka) {
-    const auto b = static_cast<unsigned char>(c);
-    wysokie |= b;
-    cyfry[ile] = c;
-    ile += static_cast<unsigned char>(b - '0') <= 9;
-  }
-  if (wysokie < 0x80) return {cyfry.data(), ile};
+  if (text::filtruj_ascii(komorka, cyfry, [](unsigned char b) { return b >= '0' && b <= '9'; })) return cyfry;
   cyfry.clear();
   std::size_t i = 0;
   while (i < komorka.size()) {
@@ -139,7 +106,7 @@ std::string_view nip(std::string_view komorka, std::string& cyfry) {
       continue;
     }
     const std::size_t od = i;
-    if (text::cyfra_dziesietna(znak_utf8(komorka, i))) cyfry.append(komorka.substr(od, i - od));
+    if (text::cyfra_dziesietna(text::znak_utf8(komorka, i))) cyfry.append(komorka.substr(od, i - od));
   }
   return cyfry;
 }
@@ -180,13 +147,13 @@ std::optional<std::string_view> pierwsza_niepusta(std::string_view tekst) {
   std::size_t pozycja = 0;
   std::string_view linia;
   while (nastepna_linia(tekst, pozycja, linia))
-    if (!pusty_widok(linia)) return linia;
+    if (!text::pusty(linia)) return linia;
   return std::nullopt;
 }
 
 }  // namespace
 
-std::vector<std::string> czytaj_csv(std::string_view tekst, const NaPrzelew& na_przelew) {
+std::vector<std::string> parsuj_csv(std::string_view tekst, const NaPrzelew& na_przelew) {
   const std::optional<std::string_view> pierwsza = pierwsza_niepusta(tekst);
   if (!pierwsza) return {};
 
@@ -202,12 +169,6 @@ std::vector<std::string> czytaj_csv(std::string_view tekst, const NaPrzelew& na_
   if (!komorki_naglowka) przelewy.dodaj(wiersz);
   while (dzielnik.nastepny(wiersz)) przelewy.dodaj(wiersz);
   return dzielnik.pola_wielu_wierszy().ostrzezenia();
-}
-
-std::vector<PrzelewZPliku> parsuj_csv(std::string_view tekst) {
-  std::vector<PrzelewZPliku> przelewy;
-  czytaj_csv(tekst, [&](const PrzelewWidok& p) { przelewy.push_back(na_wlasnosc(p)); });
-  return przelewy;
 }
 
 }  // namespace wira::readers

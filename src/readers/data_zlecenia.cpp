@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "readers/utf8_widok.h"
+#include "text/znaki.h"
 
 namespace wira::readers {
 namespace {
@@ -34,7 +34,7 @@ Dzien rozbierz(std::string_view t) {
 }  // namespace
 
 std::string data_iso(std::string_view tekst) {
-  const Dzien d = rozbierz(przytnij_widok(tekst));
+  const Dzien d = rozbierz(text::przytnij_widok(tekst));
   if (d.rok < 0 || d.miesiac < 0 || d.dzien < 0) return {};
   const std::chrono::year_month_day ymd{std::chrono::year(d.rok),
                                         std::chrono::month(static_cast<unsigned>(d.miesiac)),

@@ -10,22 +10,14 @@
 namespace wira::readers {
 
 struct Zdekodowany {
-  std::string tekst;      // always well-formed UTF-8
-  std::string kodowanie;  // "UTF-16LE", "UTF-16BE", "utf-8-sig", "cp1250" or "iso-8859-2"
+  std::string_view tekst;  // always well-formed UTF-8: into the bytes, or into the buffer given
+  std::string kodowanie;   // "UTF-16LE", "UTF-16BE", "utf-8-sig", "cp1250" or "iso-8859-2"
 };
 
-Zdekodowany dekoduj(std::string_view bajty);
-// The same; valid UTF-8 input becomes the text without being copied.
-Zdekodowany dekoduj(std::string&& bajty);
-
-struct ZdekodowanyWidok {
-  std::string_view tekst;  // into the bytes, or into the buffer given
-  std::string kodowanie;
-};
-
-// The same without a copy of valid UTF-8: the text is a view into `bajty` (past a
-// leading mark), or into `bufor`, which receives a converted code page.
-ZdekodowanyWidok dekoduj_widok(std::string_view bajty, std::string& bufor);
+// Valid UTF-8 is not copied: the text is a view into `bajty` (past a leading
+// mark). UTF-16 and the code pages are converted into `bufor`. The text is valid
+// while both `bajty` and `bufor` are.
+Zdekodowany dekoduj(std::string_view bajty, std::string& bufor);
 
 // The byte order that the file's leading UTF-16 byte-order mark names, if it has one.
 enum class KolejnoscUtf16 { LE, BE };

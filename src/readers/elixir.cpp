@@ -9,7 +9,6 @@
 #include "readers/elixir_dodatki.h"
 #include "readers/linie.h"
 #include "readers/pola.h"
-#include "readers/utf8_widok.h"
 #include "rules/nrb.h"
 #include "text/utf8.h"
 #include "text/znaki.h"
@@ -28,12 +27,12 @@ constexpr std::string_view USZKODZONY = "(uszkodzony wiersz)";
 // Grosze as decimal digits of any script → złoty with two decimals. Anything
 // else, and a number too large for a double, stays the trimmed text.
 std::string kwota(std::string_view pole) {
-  const std::string_view tekst = przytnij_widok(pole);
+  const std::string_view tekst = text::przytnij_widok(pole);
   std::string cyfry;
   cyfry.reserve(tekst.size());
   std::size_t i = 0;
   while (i < tekst.size()) {
-    const int wartosc = text::wartosc_cyfry(znak_utf8(tekst, i));
+    const int wartosc = text::wartosc_cyfry(text::znak_utf8(tekst, i));
     if (wartosc < 0) return std::string(tekst);
     cyfry.push_back(static_cast<char>('0' + wartosc));
   }
@@ -53,7 +52,7 @@ std::vector<std::string_view> dwa_segmenty(std::string_view pole) {
   std::size_t poczatek = 0;
   while (wynik.size() < 2) {
     const std::size_t koniec = pole.find(SEPARATOR_SEGMENTOW, poczatek);
-    const std::string_view kawalek = przytnij_widok(pole.substr(poczatek, koniec - poczatek));
+    const std::string_view kawalek = text::przytnij_widok(pole.substr(poczatek, koniec - poczatek));
     if (!kawalek.empty()) wynik.push_back(kawalek);
     if (koniec == std::string_view::npos) break;
     poczatek = koniec + 1;
@@ -76,23 +75,6 @@ std::string nazwa(std::string_view pole, std::size_t& uzyte) {
   return nazwa;
 }
 
-bool ascii(std::string_view t) {
-  for (char z : t)
-    if (static_cast<unsigned char>(z) >= 0x80) return false;
-  return true;
-}
-
-// nrb_czysty into `nrb`; ASCII fields take a direct path with the same result.
-void konto(std::string_view pole, std::string& nrb) {
-  if (!ascii(pole)) {
-    nrb = nrb_czysty(pole);
-    return;
-  }
-  nrb.clear();
-  for (char z : pole)
-    if (z != '-' && !(z <= 0x20 && text::bialy(static_cast<char32_t>(z)))) nrb.push_back(z);
-}
-
 // One row made into a record; the built values go into buffers reused row after row.
 class Przelewy {
  public:
@@ -109,7 +91,7 @@ class Przelewy {
       p.nazwa = nazwa_;
       if (dodatki_elixir(wiersz, segmenty_nazwy, dodatki_, nip_)) p.dodatki = &dodatki_;
       p.nip = nip_;
-      konto(wiersz[POLE_KONTA], nrb_);
+      nrb_czysty(wiersz[POLE_KONTA], nrb_);
       p.nrb = nrb_;
       kwota_ = kwota(wiersz[POLE_KWOTY]);
       p.kwota = kwota_;
@@ -126,19 +108,13 @@ class Przelewy {
 
 }  // namespace
 
-std::vector<std::string> czytaj_elixir(std::string_view tekst, const NaPrzelew& na_przelew) {
+std::vector<std::string> parsuj_elixir(std::string_view tekst, const NaPrzelew& na_przelew) {
   DzielnikPol dzielnik(tekst, U',', false);
   Przelewy przelewy(na_przelew);
   Pola wiersz;
   while (dzielnik.nastepny(wiersz))
-    if (!wiersz.empty() && !pusty_widok(wiersz[0])) przelewy.dodaj(wiersz);
+    if (!wiersz.empty() && !text::pusty(wiersz[0])) przelewy.dodaj(wiersz);
   return dzielnik.pola_wielu_wierszy().ostrzezenia();
-}
-
-std::vector<PrzelewZPliku> parsuj_elixir(std::string_view tekst) {
-  std::vector<PrzelewZPliku> przelewy;
-  czytaj_elixir(tekst, [&](const PrzelewWidok& p) { przelewy.push_back(na_wlasnosc(p)); });
-  return przelewy;
 }
 
 }  // namespace wira::readers

@@ -10,12 +10,10 @@
 
 namespace wira::readers {
 
-// Reads UTF-8 text (as dekoduj gives it). Warnings are dropped; czytaj_elixir gives them.
-std::vector<PrzelewZPliku> parsuj_elixir(std::string_view tekst);
-
-// The same records one by one, in order, without keeping them. Returns the
-// warnings (Polish texts) for quoted fields that ran over several lines.
-std::vector<std::string> czytaj_elixir(std::string_view tekst, const NaPrzelew& na_przelew);
+// Reads UTF-8 text (as dekoduj gives it) and hands the records to `na_przelew` one
+// by one, in order, without keeping them. Returns the warnings (Polish texts) for
+// quoted fields that ran over several lines. Throws ZaDlugiePole (pola.h).
+std::vector<std::string> parsuj_elixir(std::string_view tekst, const NaPrzelew& na_przelew);
 
 // Whether a segment looks like part of an address.
 bool wyglada_na_adres(std::u32string_view segment);

@@ -3,7 +3,7 @@
 
 #include "readers/data_zlecenia.h"
 #include "readers/mpp.h"
-#include "readers/utf8_widok.h"
+#include "text/znaki.h"
 
 namespace wira::readers {
 namespace {
@@ -17,7 +17,7 @@ void adres(std::string_view pole, std::size_t pominiete, std::string& wynik) {
   std::size_t poczatek = 0, numer = 0;
   for (;;) {
     const std::size_t koniec = pole.find('|', poczatek);
-    const std::string_view kawalek = przytnij_widok(pole.substr(poczatek, koniec - poczatek));
+    const std::string_view kawalek = text::przytnij_widok(pole.substr(poczatek, koniec - poczatek));
     if (!kawalek.empty() && numer++ >= pominiete) {
       if (!wynik.empty()) wynik += ", ";
       wynik += kawalek;
@@ -36,7 +36,8 @@ bool dodatki_elixir(const std::vector<std::string_view>& wiersz, std::size_t seg
   dodatki.mpp = false;
   dodatki.mpp_idc.clear();
   nip.clear();
-  if (wiersz.size() > POLE_KLASYFIKACJI && przytnij_widok(wiersz[POLE_KLASYFIKACJI]) == PODZIELONA_PLATNOSC) {
+  if (wiersz.size() > POLE_KLASYFIKACJI &&
+      text::przytnij_widok(wiersz[POLE_KLASYFIKACJI]) == PODZIELONA_PLATNOSC) {
     NipZTytulu z_tytulu = nip_z_tytulu(polacz_segmenty(wiersz[POLE_TYTULU]));
     nip = std::move(z_tytulu.nip);
     dodatki.mpp = z_tytulu.mpp;

@@ -3,7 +3,7 @@
 #include "readers/format.h"
 
 #include "readers/linie.h"
-#include "readers/utf8_widok.h"
+#include "text/utf8.h"
 #include "text/znaki.h"
 
 namespace wira::readers {
@@ -15,7 +15,7 @@ bool zaczyna_przelew(std::string_view linia) {
   const auto pomin_biale = [&] {
     while (i < linia.size()) {
       std::size_t za = i;
-      if (!text::bialy(znak_utf8(linia, za))) return;
+      if (!text::bialy(text::znak_utf8(linia, za))) return;
       i = za;
     }
   };
@@ -37,7 +37,7 @@ std::string rozpoznaj_format(std::string_view tekst) {
   std::size_t pozycja = 0;
   std::string_view linia;
   while (nastepna_linia(tekst, pozycja, linia)) {
-    if (pusty_widok(linia)) continue;
+    if (text::pusty(linia)) continue;
     return zaczyna_przelew(linia) ? "elixir" : "csv";
   }
   return "csv";

@@ -75,12 +75,4 @@ bool nastepna_linia(std::string_view tekst, std::size_t& pozycja, std::string_vi
   return true;
 }
 
-std::vector<std::string_view> podziel_linie(std::string_view tekst) {
-  std::vector<std::string_view> linie;
-  std::size_t pozycja = 0;
-  std::string_view linia;
-  while (nastepna_linia(tekst, pozycja, linia)) linie.push_back(linia);
-  return linie;
-}
-
 }  // namespace wira::readers

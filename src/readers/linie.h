@@ -4,13 +4,10 @@
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 namespace wira::readers {
 
-std::vector<std::string_view> podziel_linie(std::string_view tekst);
-
-// One step of line splitting without building the list: sets `linia` to the line
+// One step of line splitting, so no list of lines is built: sets `linia` to the line
 // that starts at `pozycja` and moves `pozycja` past its line end; false when no
 // line is left. Start with pozycja = 0.
 bool nastepna_linia(std::string_view tekst, std::size_t& pozycja, std::string_view& linia);

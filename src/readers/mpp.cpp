@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "readers/utf8_widok.h"
 #include "rules/nip.h"
+#include "text/znaki.h"
 
 namespace wira::readers {
 namespace {
@@ -14,7 +14,7 @@ constexpr std::string_view VAT = "/VAT/", IDC = "/IDC/", INV = "/INV/", TXT = "/
 }  // namespace
 
 std::optional<TytulMpp> czytaj_tytul_mpp(std::string_view tytul) {
-  const std::string_view t = przytnij_widok(tytul);
+  const std::string_view t = text::przytnij_widok(tytul);
   if (!t.starts_with(VAT)) return std::nullopt;
   const std::size_t idc = t.find(IDC, VAT.size());
   if (idc == std::string_view::npos) return std::nullopt;
@@ -27,7 +27,7 @@ std::optional<TytulMpp> czytaj_tytul_mpp(std::string_view tytul) {
   const std::size_t od_inv = inv + INV.size();
   wynik.inv = t.substr(od_inv, txt == std::string_view::npos ? std::string_view::npos : txt - od_inv);
   if (txt != std::string_view::npos) wynik.txt = t.substr(txt + TXT.size());
-  if (pusty_widok(wynik.idc)) return std::nullopt;
+  if (text::pusty(wynik.idc)) return std::nullopt;
   return wynik;
 }
 
@@ -43,7 +43,7 @@ NipZTytulu nip_z_tytulu(std::string_view tytul) {
   if (!mpp) return wynik;
   wynik.nip = nip_z_identyfikatora(mpp->idc);
   if (wynik.nip.empty()) {
-    wynik.idc_bledny = przytnij_widok(mpp->idc);
+    wynik.idc_bledny = text::przytnij_widok(mpp->idc);
   } else {
     wynik.mpp = true;
   }

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "readers/linie.h"
-#include "readers/utf8_widok.h"
+#include "text/utf8.h"
+#include "text/znaki.h"
 
 namespace wira::readers {
 namespace {
@@ -24,15 +25,9 @@ std::size_t znajdz(std::string_view linia, char znak, std::size_t od) {
 }  // namespace
 
 bool DzielnikPol::wez_linie(std::string_view& linia) {
-  if (linie_ != nullptr) {
-    if (nastepna_ >= linie_->size()) return false;
-    linia = (*linie_)[nastepna_++];
-    numer_linii_ = nastepna_;
-    return true;
-  }
   while (nastepna_linia(tekst_, pozycja_w_tekscie_, linia)) {
     ++numer_linii_;
-    if (!bez_pustych_ || !pusty_widok(linia)) return true;
+    if (!bez_pustych_ || !text::pusty(linia)) return true;
   }
   return false;
 }
@@ -50,12 +45,7 @@ std::size_t DzielnikPol::linia_w_pliku(const char* znak) {
   return policzone_linie_ + 1;
 }
 
-void DzielnikPol::zapisz_pole_wielu_wierszy(const char* poczatek, std::size_t pierwsza_linia,
-                                            const char* koniec) {
-  if (linie_ != nullptr) {
-    pola_wielu_wierszy_.dodaj(pierwsza_linia, numer_linii_);
-    return;
-  }
+void DzielnikPol::zapisz_pole_wielu_wierszy(const char* poczatek, const char* koniec) {
   const std::size_t od = linia_w_pliku(poczatek);
   const std::size_t do_ = linia_w_pliku(koniec);
   if (do_ != od) pola_wielu_wierszy_.dodaj(od, do_);
@@ -64,7 +54,7 @@ void DzielnikPol::zapisz_pole_wielu_wierszy(const char* poczatek, std::size_t pi
 void DzielnikPol::dopisz(std::string& pole, std::string_view kawalek) {
   pole.append(kawalek);
   if (pole.size() <= LIMIT_POLA) return;  // never more code points than bytes
-  znaki_ += liczba_znakow(std::string_view(pole).substr(policzone_));
+  znaki_ += text::liczba_znakow(std::string_view(pole).substr(policzone_));
   policzone_ = pole.size();
   if (znaki_ > LIMIT_POLA) throw ZaDlugiePole(TEKST_ZA_DLUGIEGO_POLA);
 }
@@ -108,8 +98,7 @@ std::string_view DzielnikPol::czytaj_pole(std::size_t numer, std::string_view& l
     const std::size_t pierwsza_linia = numer_linii_;
     ++pozycja;
     czytaj_cytat(pole, linia, pozycja);
-    if (numer_linii_ != pierwsza_linia)
-      zapisz_pole_wielu_wierszy(poczatek, pierwsza_linia, linia.data() + pozycja);
+    if (numer_linii_ != pierwsza_linia) zapisz_pole_wielu_wierszy(poczatek, linia.data() + pozycja);
     // The tail after the closing quote: quotes are ordinary here.
     std::size_t koniec = znajdz(linia, separator_, pozycja);
     if (koniec == std::string_view::npos) koniec = linia.size();
@@ -121,7 +110,7 @@ std::string_view DzielnikPol::czytaj_pole(std::size_t numer, std::string_view& l
   std::size_t koniec = znajdz(linia, separator_, pozycja);
   if (koniec == std::string_view::npos) koniec = linia.size();
   const std::string_view pole = linia.substr(pozycja, koniec - pozycja);
-  if (pole.size() > LIMIT_POLA && liczba_znakow(pole) > LIMIT_POLA)
+  if (pole.size() > LIMIT_POLA && text::liczba_znakow(pole) > LIMIT_POLA)
     throw ZaDlugiePole(TEKST_ZA_DLUGIEGO_POLA);
   pozycja = koniec;
   return pole;
@@ -138,21 +127,6 @@ bool DzielnikPol::nastepny(std::vector<std::string_view>& pola) {
     if (pozycja >= linia.size()) return true;
     ++pozycja;  // past the delimiter; one at the end gives an empty last field
   }
-}
-
-bool DzielnikPol::nastepny(Wiersz& wiersz) {
-  if (!nastepny(widoki_)) return false;
-  wiersz.resize(widoki_.size());
-  for (std::size_t i = 0; i < widoki_.size(); ++i) wiersz[i].assign(widoki_[i]);
-  return true;
-}
-
-std::vector<Wiersz> podziel_pola(const std::vector<std::string_view>& linie, char32_t separator) {
-  std::vector<Wiersz> wiersze;
-  DzielnikPol dzielnik(linie, separator);
-  Wiersz wiersz;
-  while (dzielnik.nastepny(wiersz)) wiersze.push_back(wiersz);
-  return wiersze;
 }
 
 }  // namespace wira::readers

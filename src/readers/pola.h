@@ -16,8 +16,6 @@ namespace wira::readers {
 
 inline constexpr std::size_t LIMIT_POLA = 131072;
 
-using Wiersz = std::vector<std::string>;
-
 // Thrown when one field would grow beyond LIMIT_POLA characters; what() is Polish.
 class ZaDlugiePole : public std::runtime_error {
  public:
@@ -25,28 +23,23 @@ class ZaDlugiePole : public std::runtime_error {
 };
 
 // Field splitting one row at a time, so a reader need not hold every row at once.
-// The lines must outlive the splitter.
+// Lines are taken from the text one at a time (nastepna_linia), so no list of lines
+// is built. The text must outlive the splitter.
 class DzielnikPol {
  public:
-  // The separator is an ASCII character.
-  DzielnikPol(const std::vector<std::string_view>& linie, char32_t separator)
-      : linie_(&linie), separator_(static_cast<char>(separator)) {}
-  // Lines taken from the text one at a time (nastepna_linia), so no list of lines is
-  // built; blank lines (pusty_widok) are left out when `bez_pustych`. The text must
-  // outlive the splitter.
+  // The separator is an ASCII character; blank lines (text::pusty) are left out
+  // when `bez_pustych`.
   DzielnikPol(std::string_view tekst, char32_t separator, bool bez_pustych)
       : tekst_(tekst), bez_pustych_(bez_pustych), separator_(static_cast<char>(separator)) {}
 
-  // Fills `wiersz` with the next row, reusing its storage; false when no row is left.
-  bool nastepny(Wiersz& wiersz);
-  // The same as views: into the lines for plain fields, into the splitter for
-  // quoted ones; valid until the next call.
+  // Fills `pola` with the next row's fields, reusing its storage; false when no row
+  // is left. The views point into the text for plain fields, into the splitter for
+  // quoted ones, and are valid until the next call.
   bool nastepny(std::vector<std::string_view>& pola);
 
   // The quoted fields read so far that ran over line ends, by the numbers of the
   // lines as an editor shows them (from 1, ended by LF, CR or CR LF, blank lines
   // counted): a field that crosses only other line ends (NEL, FF...) is no warning.
-  // Over a list of lines, by the lines' positions in the list.
   const PolaWieluWierszy& pola_wielu_wierszy() const { return pola_wielu_wierszy_; }
 
  private:
@@ -55,9 +48,8 @@ class DzielnikPol {
   void dopisz(std::string& pole, std::string_view kawalek);
   bool wez_linie(std::string_view& linia);
   std::size_t linia_w_pliku(const char* znak);
-  void zapisz_pole_wielu_wierszy(const char* poczatek, std::size_t pierwsza_linia, const char* koniec);
+  void zapisz_pole_wielu_wierszy(const char* poczatek, const char* koniec);
 
-  const std::vector<std::string_view>* linie_ = nullptr;  // null: lines come from tekst_
   std::string_view tekst_;
   std::size_t pozycja_w_tekscie_ = 0;
   bool bez_pustych_ = false;
@@ -66,15 +58,11 @@ class DzielnikPol {
   // the field has more bytes than the limit has characters, so each byte once.
   std::size_t policzone_ = 0;
   std::size_t znaki_ = 0;
-  std::size_t nastepna_ = 0;         // index of the line where the next row starts (list of lines)
   std::size_t numer_linii_ = 0;      // 1-based number of the line taken last
   std::size_t policzone_linie_ = 0;  // editor line ends in tekst_ before policzone_do_
   std::size_t policzone_do_ = 0;
   PolaWieluWierszy pola_wielu_wierszy_;
   std::deque<std::string> cytaty_;  // quoted fields by position; a deque keeps them in place
-  std::vector<std::string_view> widoki_;
 };
-
-std::vector<Wiersz> podziel_pola(const std::vector<std::string_view>& linie, char32_t separator);
 
 }  // namespace wira::readers

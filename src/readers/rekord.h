@@ -17,6 +17,7 @@ struct Dodatki {
   std::string data_zlecenia;  // order date, YYYY-MM-DD
 };
 
+// The record as an owning copy, for callers that keep records (na_wlasnosc).
 struct PrzelewZPliku {
   int lp = 0;
   std::string nazwa;

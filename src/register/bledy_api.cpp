@@ -8,15 +8,6 @@
 
 namespace wira {
 
-std::optional<nlohmann::json> czytaj_json(std::string_view body) {
-  // nlohmann would skip a leading BOM; a strict UTF-8 JSON reader does not.
-  if (body.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
-  if (!text::poprawne_utf8(body)) return std::nullopt;
-  nlohmann::json wartosc = nlohmann::json::parse(body, nullptr, false);
-  if (wartosc.is_discarded()) return std::nullopt;
-  return wartosc;
-}
-
 std::string tekst_czlonka(const nlohmann::json& wartosc) {
   if (wartosc.is_string()) return wartosc.get<std::string>();
   if (wartosc.is_null()) return {};

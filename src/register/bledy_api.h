@@ -7,13 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "text/json_scisly.h"  // czytaj_json, the strict reading of a body
+
 namespace wira {
 
 inline constexpr const char* TEKST_LIMITU = "wyczerpany dzienny limit zapytan do wykazu MF";
-
-// The body as strict UTF-8 JSON; nullopt when it is not UTF-8, starts with a
-// byte-order mark, or is not one JSON value.
-std::optional<nlohmann::json> czytaj_json(std::string_view body);
 
 struct BladHttp {
   std::string tekst;

@@ -2,20 +2,33 @@
 #include "rules/nrb.h"
 
 #include <algorithm>
+#include <array>
 
+#include "text/filtr_ascii.h"
 #include "text/utf8.h"
 #include "text/znaki.h"
 
 namespace wira {
 
-std::string nrb_czysty(std::string_view nrb) {
-  std::string wynik;
-  wynik.reserve(nrb.size());
+namespace {
+
+// For each ASCII byte whether cleaning keeps it.
+std::array<unsigned char, 128> zostaje_ascii() {
+  std::array<unsigned char, 128> zostaje{};
+  for (char32_t z = 0; z < 128; ++z) zostaje[z] = z != U'-' && !text::bialy(z);
+  return zostaje;
+}
+
+}  // namespace
+
+void nrb_czysty(std::string_view nrb, std::string& wynik) {
+  static const std::array<unsigned char, 128> ZOSTAJE = zostaje_ascii();
+  if (text::filtruj_ascii(nrb, wynik, [](unsigned char b) { return ZOSTAJE[b] != 0; })) return;
+  wynik.clear();
   for (char32_t z : text::z_utf8(nrb)) {
     if (z == U'-' || text::bialy(z)) continue;
     text::dopisz_utf8(wynik, z);
   }
-  return wynik;
 }
 
 namespace {

@@ -7,7 +7,14 @@
 namespace wira {
 
 // The input without whitespace and without hyphen-minus; nothing else changes.
-std::string nrb_czysty(std::string_view nrb);
+// Written into `wynik`, whose storage is reused (`nrb` must not point into it):
+// readers clean an account per row.
+void nrb_czysty(std::string_view nrb, std::string& wynik);
+inline std::string nrb_czysty(std::string_view nrb) {
+  std::string wynik;
+  nrb_czysty(nrb, wynik);
+  return wynik;
+}
 
 // True exactly when the cleaned input is 26 decimal digits (any script, by
 // value) whose PL IBAN check leaves remainder 1 modulo 97. Never fails.

@@ -7,12 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "text/utf8.h"
+#include "text/json_scisly.h"
 
 namespace wira::shell {
 namespace {
 
-constexpr std::string_view BOM = "\xEF\xBB\xBF";
 // Copying and writing a JSON value recurse once per level, so a body nested some
 // thousands deep (a few KB of brackets) overflows a thread's stack and ends the
 // process; the page's own bodies are two levels deep.
@@ -106,8 +105,7 @@ nlohmann::json parsuj_bez_dlugich(const Przeglad& p) {
 
 std::optional<nlohmann::json> cialo_json(const std::string& cialo) {
   if (cialo.empty()) return nlohmann::json::object();
-  if (std::string_view(cialo).substr(0, BOM.size()) == BOM) return std::nullopt;
-  if (!text::poprawne_utf8(cialo)) return std::nullopt;
+  if (!tekst_json_dozwolony(cialo)) return std::nullopt;
   const Przeglad przeglad = przejrzyj(cialo);
   if (przeglad.za_gleboko) return std::nullopt;
   auto wartosc = przeglad.wyciete.empty() ? nlohmann::json::parse(cialo, nullptr, /*allow_exceptions=*/false)

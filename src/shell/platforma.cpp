@@ -150,12 +150,6 @@ bool ma_standardowe_wyjscie() {
   return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
 }
 
-std::tm czas_lokalny(std::time_t chwila) {
-  std::tm wynik{};
-  localtime_s(&wynik, &chwila);
-  return wynik;
-}
-
 void losowe_bajty(unsigned char* cel, std::size_t ile) {
   if (!BCRYPT_SUCCESS(
           BCryptGenRandom(nullptr, cel, static_cast<ULONG>(ile), BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
@@ -274,12 +268,6 @@ bool ma_standardowe_wyjscie() {
   if (fstat(STDOUT_FILENO, &st) != 0) return false;
   return isatty(STDOUT_FILENO) || S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) ||
          S_ISSOCK(st.st_mode);
-}
-
-std::tm czas_lokalny(std::time_t chwila) {
-  std::tm wynik{};
-  localtime_r(&chwila, &wynik);
-  return wynik;
 }
 
 void losowe_bajty(unsigned char* cel, std::size_t ile) {

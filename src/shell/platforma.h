@@ -34,9 +34,6 @@ void otworz_okno(const std::string& url);
 // Whether the process has a standard output (a console or a redirection).
 bool ma_standardowe_wyjscie();
 
-// Local calendar time of `chwila`.
-std::tm czas_lokalny(std::time_t chwila);
-
 // Fills `cel` with `ile` bytes from the system's cryptographic random source;
 // throws std::runtime_error when it fails.
 void losowe_bajty(unsigned char* cel, std::size_t ile);

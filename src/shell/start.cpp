@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/czas.h"
 #include "register/operacje.h"
 #include "shell/historia_procesu.h"
 #include "shell/platforma.h"
@@ -41,11 +42,7 @@ std::filesystem::path wybierz_katalog_danych(const std::filesystem::path* korzen
 }
 
 std::string linia_logu(std::time_t chwila, const std::string& url) {
-  std::tm t = czas_lokalny(chwila);
-  char bufor[96];
-  std::snprintf(bufor, sizeof bufor, "%04d-%02d-%02dT%02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
-                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-  return std::string(bufor) + "  " + url + KONIEC_LINII;
+  return czas_lokalny(chwila) + "  " + url + KONIEC_LINII;
 }
 
 namespace {

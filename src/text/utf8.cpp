@@ -101,22 +101,10 @@ bool poprawne_utf8(std::string_view bajty) {
   return true;
 }
 
-void dopisz_utf8(std::string& cel, char32_t z) {
-  if (z < 0x80) {
-    cel.push_back(static_cast<char>(z));
-  } else if (z < 0x800) {
-    cel.push_back(static_cast<char>(0xC0 | (z >> 6)));
-    cel.push_back(static_cast<char>(0x80 | (z & 0x3F)));
-  } else if (z < 0x10000) {
-    cel.push_back(static_cast<char>(0xE0 | (z >> 12)));
-    cel.push_back(static_cast<char>(0x80 | ((z >> 6) & 0x3F)));
-    cel.push_back(static_cast<char>(0x80 | (z & 0x3F)));
-  } else {
-    cel.push_back(static_cast<char>(0xF0 | (z >> 18)));
-    cel.push_back(static_cast<char>(0x80 | ((z >> 12) & 0x3F)));
-    cel.push_back(static_cast<char>(0x80 | ((z >> 6) & 0x3F)));
-    cel.push_back(static_cast<char>(0x80 | (z & 0x3F)));
-  }
+std::size_t liczba_znakow(std::string_view tekst) {
+  std::size_t n = 0;
+  for (char c : tekst) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
 }
 
 std::string do_utf8(std::u32string_view tekst) {

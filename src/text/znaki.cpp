@@ -52,11 +52,44 @@ std::u32string_view przytnij(std::u32string_view t) {
 
 std::u32string przytnij(const std::u32string& t) { return std::u32string(przytnij(std::u32string_view(t))); }
 
-std::string przytnij_utf8(std::string_view t) {
-  const std::u32string znaki = z_utf8(t);
-  return do_utf8(przytnij(std::u32string_view(znaki)));
+namespace {
+
+bool ciag(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Position of the first code point that is not whitespace, or the size.
+std::size_t pierwszy_niebialy(std::string_view t) {
+  std::size_t poczatek = 0;
+  while (poczatek < t.size()) {
+    const auto c = static_cast<unsigned char>(t[poczatek]);
+    if (c > 0x20 && c < 0x80) break;  // the common case: a visible ASCII character
+    std::size_t za = poczatek;
+    if (!bialy(znak_utf8(t, za))) break;
+    poczatek = za;
+  }
+  return poczatek;
 }
 
-bool pusty(std::u32string_view t) { return przytnij(t).empty(); }
+}  // namespace
+
+std::string_view przytnij_widok(std::string_view t) {
+  const std::size_t poczatek = pierwszy_niebialy(t);
+  std::size_t koniec = t.size();
+  while (koniec > poczatek) {
+    const auto c = static_cast<unsigned char>(t[koniec - 1]);
+    if (c > 0x20 && c < 0x80) break;
+    // Back to the start of the last code point: at most three continuation bytes.
+    std::size_t start = koniec - 1;
+    while (start > poczatek && koniec - start < 4 && ciag(static_cast<unsigned char>(t[start]))) --start;
+    std::size_t za = start;
+    const char32_t z = znak_utf8(t, za);
+    if (za != koniec || !bialy(z)) break;
+    koniec = start;
+  }
+  return t.substr(poczatek, koniec - poczatek);
+}
+
+std::string przytnij_utf8(std::string_view t) { return std::string(przytnij_widok(t)); }
+
+bool pusty(std::string_view t) { return pierwszy_niebialy(t) == t.size(); }
 
 }  // namespace wira::text

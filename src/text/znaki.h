@@ -22,10 +22,12 @@ bool znak_slowa(char32_t z);
 
 std::u32string_view przytnij(std::u32string_view t);
 std::u32string przytnij(const std::u32string& t);
-// Trims UTF-8 text on the same set.
+// Trims UTF-8 text on the same set, in place: a view into `t`.
+std::string_view przytnij_widok(std::string_view t);
+// The same, copied.
 std::string przytnij_utf8(std::string_view t);
 
-// Empty or whitespace only.
-bool pusty(std::u32string_view t);
+// UTF-8 text that is empty or whitespace only.
+bool pusty(std::string_view t);
 
 }  // namespace wira::text

@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "support/fake_register.h"
+#include "support/klient_http.h"
 #include "support/klient_zadan.h"
 #include "support/plik_plaski_generator.h"
 #include "support/program.h"
@@ -192,18 +193,6 @@ TEST_F(PlikPlaski, RefusedUploads) {
   EXPECT_EQ(plikow, 0u);
 }
 
-// `cialo` as a chunked POST to `cel`, in chunks of at most `kawalek` bytes.
-std::string kawalkami(const std::string& cel, const std::string& cialo, std::size_t kawalek) {
-  std::string z = "POST " + cel + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
-  for (std::size_t i = 0; i < cialo.size(); i += kawalek) {
-    const std::string czesc = cialo.substr(i, kawalek);
-    char rozmiar[20];
-    std::snprintf(rozmiar, sizeof rozmiar, "%zx\r\n", czesc.size());
-    z += rozmiar + czesc + "\r\n";
-  }
-  return z + "0\r\n\r\n";
-}
-
 TEST_F(PlikPlaski, ImportKeepsItsOwnBodyLimitTakesChunkedBodiesAndStaysOutOfTheHistory) {
   // Above the limit of every other route, yet under the import's: the server
   // waits for the body instead of refusing it, and a client that stops sending
@@ -219,9 +208,10 @@ TEST_F(PlikPlaski, ImportKeepsItsOwnBodyLimitTakesChunkedBodiesAndStaysOutOfTheH
   for ([[maybe_unused]] const auto& w : std::filesystem::directory_iterator(katalog_dni())) ++plikow;
   EXPECT_EQ(plikow, 0u);
 
-  const auto o = rozbierz(wyslij(program_->port(), kawalkami("/api/plik-plaski/import?plik=20261220.7z",
-                                                             czytaj(dzien("20261220", true)), 4096))
-                              .bajty);
+  const auto o =
+      rozbierz(wyslij(program_->port(), zadanie_post_kawalkami("/api/plik-plaski/import?plik=20261220.7z",
+                                                               czytaj(dzien("20261220", true)), 4096))
+                   .bajty);
   ASSERT_TRUE(o);
   const json wynik = koniec(job_id(*o));
   ASSERT_EQ(wynik["stan"], "gotowe") << wynik.dump();

@@ -190,18 +190,6 @@ class ShellBodies : public ::testing::Test {
   unsigned short port_ = 0;
 };
 
-// `cialo` in chunks of at most `kawalek` bytes.
-std::string kawalkami(const std::string& cel, const std::string& cialo, std::size_t kawalek) {
-  std::string z = "POST " + cel + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
-  for (std::size_t i = 0; i < cialo.size(); i += kawalek) {
-    const std::string czesc = cialo.substr(i, kawalek);
-    char rozmiar[20];
-    std::snprintf(rozmiar, sizeof rozmiar, "%zx\r\n", czesc.size());
-    z += rozmiar + czesc + "\r\n";
-  }
-  return z + "0\r\n\r\n";
-}
-
 TEST_F(ShellBodies, ChunkedBodiesAreReadWhole) {
   struct Przypadek {
     std::string cialo;
@@ -214,13 +202,13 @@ TEST_F(ShellBodies, ChunkedBodiesAreReadWhole) {
       {"", 404, R"({"blad": "nie znaleziono"})"},
   };
   for (const auto& c : przypadki) {
-    const auto o = zapytaj(kawalkami("/nic", c.cialo, 3));
+    const auto o = zapytaj(zadanie_post_kawalkami("/nic", c.cialo, 3));
     EXPECT_EQ(o.status, c.status) << c.cialo;
     EXPECT_EQ(o.cialo, c.odpowiedz) << c.cialo;
   }
   // A whole file sent chunked reaches the job: its transfers are found.
   KlientZadan klient(port_);
-  const auto o = zapytaj(kawalkami("/api/verify", body_przykladu().dump(), 1000));
+  const auto o = zapytaj(zadanie_post_kawalkami("/api/verify", body_przykladu().dump(), 1000));
   std::smatch m;
   ASSERT_TRUE(std::regex_match(o.cialo, m, std::regex(R"re(\{"job_id": "([0-9a-f]{12})"\})re"))) << o.cialo;
   const auto wynik = nlohmann::ordered_json::parse(klient.czekaj(m[1]).koncowy, nullptr, false);

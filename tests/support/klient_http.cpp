@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace wira::test {
@@ -92,6 +93,20 @@ std::string zadanie_post(std::string_view cel, std::string_view cialo) {
   return "POST " + std::string(cel) +
          " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(cialo.size()) + "\r\n\r\n" +
          std::string(cialo);
+}
+
+std::string zadanie_post_kawalkami(std::string_view cel, std::string_view cialo, std::size_t kawalek) {
+  std::string z =
+      "POST " + std::string(cel) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (std::size_t i = 0; i < cialo.size(); i += kawalek) {
+    const std::string_view czesc = cialo.substr(i, kawalek);
+    char rozmiar[20];
+    std::snprintf(rozmiar, sizeof rozmiar, "%zx\r\n", czesc.size());
+    z += rozmiar;
+    z += czesc;
+    z += "\r\n";
+  }
+  return z + "0\r\n\r\n";
 }
 
 }  // namespace wira::test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,5 +39,7 @@ std::optional<OdpowiedzHttp> rozbierz(const std::string& bajty);
 // GET/POST helpers building a minimal HTTP/1.1 request.
 std::string zadanie_get(std::string_view cel);
 std::string zadanie_post(std::string_view cel, std::string_view cialo);
+// The same POST with `cialo` sent chunked, in chunks of at most `kawalek` bytes.
+std::string zadanie_post_kawalkami(std::string_view cel, std::string_view cialo, std::size_t kawalek);
 
 }  // namespace wira::test

@@ -6,6 +6,7 @@
 #include "readers/dekoduj.h"
 #include "readers/pola.h"
 #include "support/fixture_bajty.h"
+#include "support/odczyt.h"
 #include "text/utf8.h"
 
 namespace wira::readers {
@@ -24,7 +25,7 @@ std::ostream& operator<<(std::ostream& os, const Rekord& r) {
 
 std::vector<Rekord> czytaj(const std::string& tekst_utf8) {
   std::vector<Rekord> wynik;
-  for (const PrzelewZPliku& p : parsuj_csv(tekst_utf8))
+  for (const PrzelewZPliku& p : test::przelewy_csv(tekst_utf8))
     wynik.push_back({p.lp, p.nazwa, p.nrb, p.kwota, p.nip});
   return wynik;
 }
@@ -141,7 +142,7 @@ TEST(ParsujCsv, OversizedFieldFailsTheReader) {
 }
 
 std::vector<std::string> ostrzezenia(const std::string& tekst_utf8) {
-  return czytaj_csv(tekst_utf8, [](const PrzelewWidok&) {});
+  return parsuj_csv(tekst_utf8, [](const PrzelewWidok&) {});
 }
 
 // Line numbers are the file's: blank lines that the reader drops still count.
@@ -183,18 +184,19 @@ TEST(CzytajCsvOstrzezenia, BeyondTheLimitThePlacesAreCounted) {
 // the one that opens the name on line 6, so lines 3 to 6 become one transfer; the
 // warning names the lines of the file, header included.
 TEST(CzytajCsvOstrzezenia, StrayQuoteInTheExampleIsReported) {
-  const Zdekodowany z = dekoduj(test::wczytaj_plik(test::fixture("readers/przelewy-otwarty-cudzyslow.csv")));
+  const test::TekstPliku z =
+      test::zdekoduj(test::wczytaj_plik(test::fixture("readers/przelewy-otwarty-cudzyslow.csv")));
   int przelewy = 0;
-  const auto teksty = czytaj_csv(z.tekst, [&](const PrzelewWidok&) { ++przelewy; });
+  const auto teksty = parsuj_csv(z.tekst, [&](const PrzelewWidok&) { ++przelewy; });
   EXPECT_EQ(przelewy, 5);
   EXPECT_EQ(teksty, (std::vector<std::string>{"Wiersze 3–6: pole w cudzysłowie obejmuje kilka wierszy – "
                                               "sprawdź, czy cudzysłów jest domknięty."}));
 }
 
 TEST(ParsujCsvFixture, Utf8WithMarkAndHeader) {
-  const Zdekodowany z = dekoduj(test::wczytaj_plik(test::fixture("readers/csv-utf8-bom.csv")));
+  const test::TekstPliku z = test::zdekoduj(test::wczytaj_plik(test::fixture("readers/csv-utf8-bom.csv")));
   EXPECT_EQ(z.kodowanie, "utf-8-sig");
-  const auto przelewy = parsuj_csv(z.tekst);
+  const auto przelewy = test::przelewy_csv(z.tekst);
   ASSERT_EQ(przelewy.size(), 1u);
   EXPECT_EQ(przelewy[0].nazwa, "Żółta Łąka Sp. z o.o.");
   EXPECT_EQ(przelewy[0].nrb, "38101010100000001234567890");

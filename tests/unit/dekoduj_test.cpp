@@ -9,6 +9,7 @@
 
 #include "readers/linie.h"
 #include "support/fixture_bajty.h"
+#include "support/odczyt.h"
 #include "text/utf8.h"
 
 namespace wira::readers {
@@ -49,7 +50,7 @@ TEST(Dekoduj, LabelAndTextByInput) {
       {BOM "\x81", "iso-8859-2", "ďťż\u0081"},
   };
   for (const auto& p : przypadki) {
-    const Zdekodowany wynik = dekoduj(p.bajty);
+    const test::TekstPliku wynik = test::zdekoduj(p.bajty);
     EXPECT_EQ(wynik.kodowanie, p.kodowanie) << testing::PrintToString(p.bajty);
     EXPECT_EQ(wynik.tekst, p.tekst_utf8) << testing::PrintToString(p.bajty);
   }
@@ -91,11 +92,9 @@ TEST(DekodujUtf16, ByTheMarkAndFailingAsAWhole) {
       {"A\xFF\xFE"s, "cp1250", "A˙ţ"},
   };
   for (const auto& p : przypadki) {
-    const Zdekodowany wynik = dekoduj(p.bajty);
+    const test::TekstPliku wynik = test::zdekoduj(p.bajty);
     EXPECT_EQ(wynik.kodowanie, p.kodowanie) << testing::PrintToString(p.bajty);
     EXPECT_EQ(wynik.tekst, p.tekst_utf8) << testing::PrintToString(p.bajty);
-    // Both entry points decode alike.
-    EXPECT_EQ(dekoduj(std::string(p.bajty)).tekst, p.tekst_utf8) << testing::PrintToString(p.bajty);
   }
 }
 
@@ -122,14 +121,15 @@ TEST(DekodujUtf16, AgreesWithIcuOverAllCodePoints) {
     ASSERT_TRUE(U_SUCCESS(blad)) << nazwa;
     bajty.resize(static_cast<std::size_t>(dlugosc));
     const std::string znacznik = std::string(nazwa) == "UTF-16LE" ? "\xFF\xFE" : "\xFE\xFF";
-    const Zdekodowany wynik = dekoduj(znacznik + bajty);
+    const test::TekstPliku wynik = test::zdekoduj(znacznik + bajty);
     EXPECT_EQ(wynik.kodowanie, nazwa);
     EXPECT_TRUE(wynik.tekst == text::do_utf8(wszystkie)) << nazwa;
   }
 }
 
 TEST(DekodujFixture, ExcelUnicodeTextIsUtf16LittleEndian) {
-  const Zdekodowany wynik = dekoduj(test::wczytaj_plik(test::fixture("readers/przelewy-unicode-excel.txt")));
+  const test::TekstPliku wynik =
+      test::zdekoduj(test::wczytaj_plik(test::fixture("readers/przelewy-unicode-excel.txt")));
   EXPECT_EQ(wynik.kodowanie, "UTF-16LE");
   const std::string naglowek = "Odbiorca\tRachunek\tKwota\tTytuł\tNIP\r\n";
   EXPECT_EQ(wynik.tekst.substr(0, naglowek.size()), naglowek);
@@ -140,9 +140,9 @@ TEST(Dekoduj, PolishLettersInBothSingleByteCodePages) {
   const std::string litery = "ĄĆĘŁŃÓŚŹŻąćęłńóśźż";
   const std::string cp1250 = "\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF";
   const std::string iso = "\xA1\xC6\xCA\xA3\xD1\xD3\xA6\xAC\xAF\xB1\xE6\xEA\xB3\xF1\xF3\xB6\xBC\xBF";
-  EXPECT_EQ(dekoduj(cp1250).tekst, litery);
-  EXPECT_EQ(dekoduj(cp1250).kodowanie, "cp1250");
-  EXPECT_EQ(dekoduj(iso + "\x90").tekst, litery + "\u0090");
+  EXPECT_EQ(test::zdekoduj(cp1250).tekst, litery);
+  EXPECT_EQ(test::zdekoduj(cp1250).kodowanie, "cp1250");
+  EXPECT_EQ(test::zdekoduj(iso + "\x90").tekst, litery + "\u0090");
 }
 
 // ICU's converter for one byte value, as code points.
@@ -162,7 +162,7 @@ TEST(Dekoduj, Cp1250TableAgreesWithIcuExceptTheFiveBytes) {
   for (int b = 0; b < 256; ++b) {
     const bool nieprzypisany = b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98;
     const std::string bajt(1, static_cast<char>(b));
-    const Zdekodowany wynik = dekoduj("\xF5" + bajt);  // 0xF5 keeps it from being UTF-8
+    const test::TekstPliku wynik = test::zdekoduj("\xF5" + bajt);  // 0xF5 keeps it from being UTF-8
     if (nieprzypisany) {
       EXPECT_EQ(wynik.kodowanie, "iso-8859-2") << std::hex << b;
       // The trap: ICU turns the byte into the C1 control of the same value.
@@ -177,7 +177,7 @@ TEST(Dekoduj, Cp1250TableAgreesWithIcuExceptTheFiveBytes) {
 
 TEST(Dekoduj, Iso88592TableAgreesWithIcu) {
   for (int b = 0; b < 256; ++b) {
-    const Zdekodowany wynik = dekoduj("\x81" + std::string(1, static_cast<char>(b)));
+    const test::TekstPliku wynik = test::zdekoduj("\x81" + std::string(1, static_cast<char>(b)));
     ASSERT_EQ(wynik.kodowanie, "iso-8859-2") << std::hex << b;
     EXPECT_EQ(text::z_utf8(wynik.tekst).substr(1), icu("ISO-8859-2", static_cast<unsigned char>(b)))
         << std::hex << b;
@@ -198,7 +198,7 @@ TEST(Dekoduj, AgreesWithStrictUtf8AcrossBlockBoundaries) {
       bajty += kawalki[(los >> 16) % std::size(kawalki)];
     }
     const auto oczekiwany = text::z_utf8_scisle(bajty);
-    const Zdekodowany wynik = dekoduj(bajty);
+    const test::TekstPliku wynik = test::zdekoduj(bajty);
     ASSERT_EQ(wynik.kodowanie == "utf-8-sig", oczekiwany.has_value()) << testing::PrintToString(bajty);
     if (oczekiwany) {
       ASSERT_EQ(text::z_utf8(wynik.tekst), *oczekiwany) << testing::PrintToString(bajty);
@@ -207,29 +207,51 @@ TEST(Dekoduj, AgreesWithStrictUtf8AcrossBlockBoundaries) {
 }
 
 TEST(DekodujFixture, EllipsisInCp1250DoesNotEndTheLine) {
-  const Zdekodowany wynik = dekoduj(test::wczytaj_plik(test::fixture("readers/elixir-cp1250.txt")));
+  const test::TekstPliku wynik =
+      test::zdekoduj(test::wczytaj_plik(test::fixture("readers/elixir-cp1250.txt")));
   EXPECT_EQ(wynik.kodowanie, "cp1250");
   EXPECT_NE(wynik.tekst.find("ŻÓŁTA ŁĄKA… SP. Z O.O."), std::string::npos);
-  EXPECT_EQ(podziel_linie(wynik.tekst).size(), 1u);
+  EXPECT_EQ(test::linie(wynik.tekst).size(), 1u);
 }
 
 TEST(DekodujFixture, ByteX85EndsTheLineInIso88592) {
-  const Zdekodowany wynik = dekoduj(test::wczytaj_plik(test::fixture("readers/elixir-iso-8859-2.txt")));
+  const test::TekstPliku wynik =
+      test::zdekoduj(test::wczytaj_plik(test::fixture("readers/elixir-iso-8859-2.txt")));
   EXPECT_EQ(wynik.kodowanie, "iso-8859-2");
-  EXPECT_EQ(podziel_linie(wynik.tekst).size(), 2u);
+  EXPECT_EQ(test::linie(wynik.tekst).size(), 2u);
   EXPECT_NE(wynik.tekst.find("ŻÓŁTA ŁĄKA\u0085 SP."), std::string::npos);
 }
 
 TEST(DekodujFixture, MarkBeforeInvalidUtf8BecomesLetters) {
-  const Zdekodowany wynik = dekoduj(test::wczytaj_plik(test::fixture("readers/elixir-bom-cp1250.txt")));
+  const test::TekstPliku wynik =
+      test::zdekoduj(test::wczytaj_plik(test::fixture("readers/elixir-bom-cp1250.txt")));
   EXPECT_EQ(wynik.kodowanie, "cp1250");
   EXPECT_EQ(text::do_utf8(text::z_utf8(wynik.tekst).substr(0, 6)), "ď»ż110");
 }
 
 TEST(DekodujFixture, SecondMarkStaysInTheText) {
-  const Zdekodowany wynik = dekoduj(test::wczytaj_plik(test::fixture("readers/elixir-dwa-bom.txt")));
+  const test::TekstPliku wynik =
+      test::zdekoduj(test::wczytaj_plik(test::fixture("readers/elixir-dwa-bom.txt")));
   EXPECT_EQ(wynik.kodowanie, "utf-8-sig");
   EXPECT_EQ(text::z_utf8(wynik.tekst).substr(0, 4), U"\uFEFF110");
+}
+
+// Valid UTF-8 is read in place; a code page goes into the buffer.
+TEST(Dekoduj, Utf8IsAViewIntoTheBytes) {
+  std::string bufor;
+  const std::string z_bom =
+      "\xEF\xBB\xBF"
+      "a;b";
+  const Zdekodowany utf8 = dekoduj(z_bom, bufor);
+  EXPECT_EQ(utf8.tekst.data(), z_bom.data() + 3);
+  EXPECT_EQ(utf8.tekst, "a;b");
+  EXPECT_TRUE(bufor.empty());
+  const std::string cp1250 =
+      "\xA3\xF3"
+      "d\x9F";
+  const Zdekodowany strona = dekoduj(cp1250, bufor);
+  EXPECT_EQ(strona.tekst.data(), bufor.data());
+  EXPECT_EQ(strona.tekst, "Łódź");
 }
 
 }  // namespace

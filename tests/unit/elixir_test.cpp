@@ -1,5 +1,4 @@
-// The Elixir-0 reader: numbering and damaged rows, amounts, name segments and the
-// address test.
+// The Elixir-0 reader: numbering and damaged rows, amounts, name segments.
 #include "readers/elixir.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include "readers/dekoduj.h"
 #include "readers/pola.h"
 #include "support/fixture_bajty.h"
+#include "support/odczyt.h"
 #include "text/utf8.h"
 
 namespace wira::readers {
@@ -22,7 +22,7 @@ std::string zlecenie(const std::string& kwota, const std::string& konto, const s
          ",0,10101010,\"FAKTURA FV 12/2026\",\"\",\"\",\"51\"";
 }
 
-std::vector<PrzelewZPliku> czytaj(const std::string& tekst_utf8) { return parsuj_elixir(tekst_utf8); }
+std::vector<PrzelewZPliku> czytaj(const std::string& tekst_utf8) { return test::przelewy_elixir(tekst_utf8); }
 
 TEST(ParsujElixir, RealisticOrder) {
   const auto przelewy = czytaj(
@@ -165,89 +165,27 @@ TEST(ParsujElixir, NameFromField9) {
   }
 }
 
-TEST(WygladaNaAdres, ThreeTests) {
-  const struct {
-    std::u32string segment;
-    bool adres;
-  } przypadki[] = {
-      // Postal code, anywhere, any decimal digits.
-      {U"00-950 MIASTO", true},
-      {U"SKRYTKA POCZTOWA W MIEŚCIE 00-950", true},
-      {U"TEL. 22-123-45-67 CAŁODOBOWO CZYNNE", true},
-      {U"١٢-٣٤٥ MIASTO BARDZO DŁUGIE", true},
-      {U"00–950 MIASTO BARDZO DŁUGIE", false},  // en dash
-      {U"0-950 MIASTO BARDZO DŁUGIE", false},
-      {U"00-95 MIASTO BARDZO DŁUGIE", false},
-      {U"00 950 MIASTO BARDZO DŁUGIE", false},
-      {U"²²-950 MIASTO BARDZO DŁUGIE", false},
-      // Street words at the start, not followed by a word character.
-      {U"UL. LIPOWA", true},
-      {U"UL LIPOWA", true},
-      {U"ul. lipowa", true},
-      {U"PL. WOLNOŚCI", true},
-      {U"OS. SŁONECZNE", true},
-      {U"ULICA DŁUGA", true},
-      {U"OSIEDLE", true},
-      {U"PL", true},
-      {U"al.Jerozolimskie", true},
-      {U"UL-LIPOWA", true},
-      {U"ULA", false},
-      {U"ULICZNA", false},
-      {U"OSIEDLOWA", false},
-      {U"PLAC WOLNOŚCI", false},
-      {U"ALEJE", false},
-      {U"UL_X", false},
-      {U"UL1", false},
-      {U"ULŁ", false},
-      {U"UL²", false},
-      {U" UL. LIPOWA", false},
-      // Short, with a house number as a word of its own.
-      {U"LIPOWA 5", true},
-      {U"NR 5", true},
-      {U"12A", true},
-      {U"12a", true},
-      {U"DŁUGA 12/4", true},
-      {U"M.5", true},
-      {U"FIRMA 2000", true},
-      {U"123456789012345 789", true},  // 19 characters
-      {U"12AB", false},
-      {U"ETAP2", false},
-      {U"5Ą", false},
-      {U"5²", false},
-      {U"POD LIPĄ", false},
-      {U"1234567890123456 789", false},  // 20 characters
-      {U"BIURO RACHUNKOWE NR 5", false},
-      // Upper-casing first: ß grows to SS and so lengthens the text.
-      {U"GROßE STRAßE 12345", false},  // 18 characters, 20 once upper-cased
-      {U"GROßE STRASSE 123", true},    // 17, 18 once upper-cased
-      {U"5ß", false},                  // 5SS
-      {U"µ 5", true},
-  };
-  for (const auto& p : przypadki) {
-    EXPECT_EQ(wyglada_na_adres(p.segment), p.adres) << do_utf8(p.segment);
-  }
-}
-
 TEST(ParsujElixir, OversizedFieldFailsTheReader) {
   const std::string tekst = "110,\"" + std::string(LIMIT_POLA + 1, 'x') + "\"";
   EXPECT_THROW(czytaj(tekst), ZaDlugiePole);
 }
 
 TEST(ParsujElixirFixture, QuotedNameContinuesOverNelInIso88592) {
-  const Zdekodowany z = dekoduj(test::wczytaj_plik(test::fixture("readers/elixir-iso-8859-2.txt")));
-  const auto przelewy = parsuj_elixir(z.tekst);
+  const test::TekstPliku z =
+      test::zdekoduj(test::wczytaj_plik(test::fixture("readers/elixir-iso-8859-2.txt")));
+  const auto przelewy = test::przelewy_elixir(z.tekst);
   ASSERT_EQ(przelewy.size(), 1u);
   EXPECT_EQ(przelewy[0].nazwa, "ŻÓŁTA ŁĄKA SP. Z O.O.");
   EXPECT_EQ(przelewy[0].kwota, "12561.92");
   // NEL ends a line for the reader, but the file shows one line: nothing to warn of.
-  EXPECT_TRUE(czytaj_elixir(z.tekst, [](const PrzelewWidok&) {}).empty());
+  EXPECT_TRUE(parsuj_elixir(z.tekst, [](const PrzelewWidok&) {}).empty());
 }
 
 TEST(CzytajElixirOstrzezenia, QuotedFieldOverLineEndsIsNamedByItsLines) {
   const std::string tekst = "\r\n110,20261220,100,1,0,\"2\",\"3\",\"4\",\"ABC SP. Z O.O.\r\nUL. X 2\",0\r\n" +
                             zlecenie("100", "\"1\"", "\"B\"") + "\r\n";
   std::vector<std::string> nazwy;
-  const auto teksty = czytaj_elixir(tekst, [&](const PrzelewWidok& p) { nazwy.emplace_back(p.nazwa); });
+  const auto teksty = parsuj_elixir(tekst, [&](const PrzelewWidok& p) { nazwy.emplace_back(p.nazwa); });
   EXPECT_EQ(nazwy, (std::vector<std::string>{"ABC SP. Z O.O.UL. X 2", "B"}));
   EXPECT_EQ(teksty, (std::vector<std::string>{"Wiersze 2–3: pole w cudzysłowie obejmuje kilka wierszy – "
                                               "sprawdź, czy cudzysłów jest domknięty."}));

@@ -8,6 +8,7 @@
 #include "readers/format.h"
 #include "rules/nrb.h"
 #include "support/fixture_bajty.h"
+#include "support/odczyt.h"
 
 namespace wira::readers {
 namespace {
@@ -65,12 +66,12 @@ const Przyklad PRZYKLADY[] = {
 TEST(Examples, ReadAsDescribed) {
   for (const Przyklad& przyklad : PRZYKLADY) {
     SCOPED_TRACE(przyklad.plik);
-    const Zdekodowany z =
-        dekoduj(test::wczytaj_plik(std::string(WIRA_SOURCE_DIR) + "/examples/" + przyklad.plik));
+    const test::TekstPliku z =
+        test::zdekoduj(test::wczytaj_plik(std::string(WIRA_SOURCE_DIR) + "/examples/" + przyklad.plik));
     EXPECT_EQ(z.kodowanie, przyklad.kodowanie);
     const std::string format = rozpoznaj_format(z.tekst);
     EXPECT_EQ(format, przyklad.format);
-    const auto przelewy = format == "elixir" ? parsuj_elixir(z.tekst) : parsuj_csv(z.tekst);
+    const auto przelewy = format == "elixir" ? test::przelewy_elixir(z.tekst) : test::przelewy_csv(z.tekst);
     ASSERT_EQ(przelewy.size(), przyklad.przelewy.size());
     for (size_t i = 0; i < przelewy.size(); ++i) {
       const Oczekiwany& o = przyklad.przelewy[i];

@@ -10,6 +10,7 @@
 #include "readers/format.h"
 #include "readers/pola.h"
 #include "support/fixture_bajty.h"
+#include "support/odczyt.h"
 
 namespace wira::readers {
 namespace {
@@ -21,18 +22,18 @@ struct Wynik {
 
 Wynik przeczytaj(const std::string& bajty) {
   Wynik w;
-  const Zdekodowany z = dekoduj(bajty);
+  const test::TekstPliku z = test::zdekoduj(bajty);
   EXPECT_TRUE(z.kodowanie == "utf-8-sig" || z.kodowanie == "cp1250" || z.kodowanie == "iso-8859-2" ||
               z.kodowanie == "UTF-16LE" || z.kodowanie == "UTF-16BE");
   const std::string format = rozpoznaj_format(z.tekst);
   EXPECT_TRUE(format == "elixir" || format == "csv");
   try {
-    w.elixir = parsuj_elixir(z.tekst).size();
+    w.elixir = test::przelewy_elixir(z.tekst).size();
   } catch (const ZaDlugiePole&) {
     w.za_dlugie_elixir = true;
   }
   try {
-    const auto przelewy = parsuj_csv(z.tekst);
+    const auto przelewy = test::przelewy_csv(z.tekst);
     w.csv = przelewy.size();
     for (size_t i = 0; i < przelewy.size(); ++i) EXPECT_EQ(przelewy[i].lp, static_cast<int>(i) + 1);
   } catch (const ZaDlugiePole&) {

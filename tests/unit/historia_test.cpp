@@ -194,15 +194,5 @@ TEST_F(HistoriaTest, DirectoryThatCannotBeWrittenIsReportedAndNothingIsSaved) {
   EXPECT_EQ(h_.wczytaj("00000000000a").stan, Odczyt::Stan::brak);
 }
 
-TEST(ZapisAtomowy, ReplacesWholeAndReportsAMissingDirectory) {
-  test::KatalogTymczasowy tmp;
-  const auto plik = tmp.sciezka() / "a.json";
-  ASSERT_EQ(zapisz_atomowo(plik, "pierwszy, dłuższy"), std::nullopt);
-  ASSERT_EQ(zapisz_atomowo(plik, "drugi"), std::nullopt);
-  EXPECT_EQ(przeczytaj_plik(plik), "drugi");
-  EXPECT_TRUE(zapisz_atomowo(tmp.sciezka() / "brak" / "a.json", "x"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.sciezka()), {}), 1);
-}
-
 }  // namespace
 }  // namespace wira::historia

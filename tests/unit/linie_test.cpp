@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/odczyt.h"
 #include "text/utf8.h"
 
 namespace wira::readers {
@@ -18,7 +19,7 @@ std::string pokaz(const std::vector<std::u32string>& linie) {
 std::vector<std::u32string> podziel_linie(const std::u32string& tekst) {
   const std::string utf8 = text::do_utf8(tekst);
   std::vector<std::u32string> linie;
-  for (std::string_view l : readers::podziel_linie(utf8)) linie.push_back(text::z_utf8(l));
+  for (std::string_view l : test::linie(utf8)) linie.push_back(text::z_utf8(l));
   return linie;
 }
 
@@ -62,7 +63,7 @@ TEST(PodzielLinie, ExactLineEnds) {
 
 TEST(PodzielLinie, LinesAreViewsIntoTheText) {
   const std::string tekst = "ab\r\ncd";
-  const auto linie = readers::podziel_linie(tekst);
+  const auto linie = test::linie(tekst);
   ASSERT_EQ(linie.size(), 2u);
   EXPECT_EQ(linie[1].data(), tekst.data() + 4);
 }

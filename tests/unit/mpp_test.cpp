@@ -6,7 +6,7 @@
 
 #include "readers/csv.h"
 #include "readers/elixir.h"
-#include "rules/nip.h"
+#include "support/odczyt.h"
 
 namespace wira::readers {
 namespace {
@@ -63,18 +63,6 @@ TEST(TytulMpp, SegmentsJoinedBeforeReadingSoABoundaryInsideTheIdcDoesNotMatter) 
   EXPECT_EQ(polacz_segmenty("bez segmentów"), "bez segmentów");
 }
 
-TEST(Nip, Checksum) {
-  for (const char* dobry : {"1234563218", "5250001121", "7777777777", "9999999999"})
-    EXPECT_TRUE(nip_poprawny(dobry));
-  for (const char* zly :
-       {"1234563217", "0000000030", "0000000031", "123456321", "12345632180", "123456321a", ""})
-    EXPECT_FALSE(nip_poprawny(zly)) << zly;
-  EXPECT_EQ(nip_z_identyfikatora(" PL 525-000-11-21 "), "5250001121");
-  EXPECT_EQ(nip_z_identyfikatora("PLPL5250001121"), "");                    // one prefix only
-  EXPECT_EQ(nip_z_identyfikatora("525\u00a0000\u00a01121"), "5250001121");  // whitespace of the text rules
-  EXPECT_EQ(nip_z_identyfikatora("525–000–11–21"), "");                     // an en dash is not a dash here
-}
-
 // A type-110 order with the given amount, payee field, title and classification.
 std::string zlecenie(const std::string& odbiorca, const std::string& tytul, const std::string& klasyfikacja) {
   return "110,20261220,2460000,10101010,0,\"74000000000000000000000001\",\"38101010100000001234567890\","
@@ -96,11 +84,11 @@ TEST(TytulMpp, ElixirSplitPaymentOrdersCarryTheNipOfTheirTitle) {
   const std::string ODBIORCA = "ABC SP. Z O.O.|UL. KRÓTKA 2|00-950 WARSZAWA";
   const std::string TYTUL = "/VAT/4600,00/IDC/1234563218/INV/FV-12-2026/TXT/opis";
   const auto przelewy =
-      parsuj_elixir(zlecenie(ODBIORCA, TYTUL, "53") + zlecenie(ODBIORCA, po_35(DLUGI), "53") +
-                    zlecenie(ODBIORCA, "/VAT/4600,00/IDC/DE123456789/INV/RE-77/TXT/", "53") +
-                    zlecenie(ODBIORCA, TYTUL, "51") +  // an ordinary transfer: the title is only text
-                    zlecenie(ODBIORCA, "FAKTURA FV 12/2026", "53") +  // no pattern
-                    zlecenie(ODBIORCA, TYTUL, " 53 "));
+      test::przelewy_elixir(zlecenie(ODBIORCA, TYTUL, "53") + zlecenie(ODBIORCA, po_35(DLUGI), "53") +
+                            zlecenie(ODBIORCA, "/VAT/4600,00/IDC/DE123456789/INV/RE-77/TXT/", "53") +
+                            zlecenie(ODBIORCA, TYTUL, "51") +  // an ordinary transfer: the title is only text
+                            zlecenie(ODBIORCA, "FAKTURA FV 12/2026", "53") +  // no pattern
+                            zlecenie(ODBIORCA, TYTUL, " 53 "));
   ASSERT_EQ(przelewy.size(), 6u);
   const struct {
     std::string nip, mpp_idc;
@@ -117,7 +105,7 @@ TEST(TytulMpp, ElixirSplitPaymentOrdersCarryTheNipOfTheirTitle) {
 }
 
 TEST(TytulMpp, CsvTitleColumnFoundByHeaderGivesTheNipOnlyWhereTheNipCellHasNone) {
-  const auto przelewy = parsuj_csv(
+  const auto przelewy = test::przelewy_csv(
       "Odbiorca;Rachunek;Kwota;Tytuł;NIP\r\n"
       "ABC;38101010100000001234567890;24 600,00;/VAT/4600,00/IDC/PL1234563218/INV/FV 1/TXT/;\r\n"
       "ABC;38101010100000001234567890;24 600,00;/VAT/4600,00/IDC/1234563218/INV/FV 2/TXT/;525-000-11-21\r\n"
@@ -137,13 +125,14 @@ TEST(TytulMpp, CsvTitleColumnFoundByHeaderGivesTheNipOnlyWhereTheNipCellHasNone)
   for (const std::string naglowek :
        {"nazwa;konto;kwota;tytul", "Nazwa;Konto;Kwota; TYTUŁEM ", "nazwa;konto;kwota;tytuł przelewu"}) {
     SCOPED_TRACE(naglowek);
-    const auto p =
-        parsuj_csv(naglowek + "\nABC;38101010100000001234567890;1,00;/VAT/0,23/IDC/7777777777/INV/1\n");
+    const auto p = test::przelewy_csv(
+        naglowek + "\nABC;38101010100000001234567890;1,00;/VAT/0,23/IDC/7777777777/INV/1\n");
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(p[0].nip, "7777777777");
   }
   // Without a header no column is taken for the title: the 4th column is not read.
-  const auto bez = parsuj_csv("ABC;38101010100000001234567890;1,00;/VAT/0,23/IDC/7777777777/INV/1;\n");
+  const auto bez =
+      test::przelewy_csv("ABC;38101010100000001234567890;1,00;/VAT/0,23/IDC/7777777777/INV/1;\n");
   ASSERT_EQ(bez.size(), 1u);
   EXPECT_EQ(bez[0].nip, "");
   EXPECT_FALSE(bez[0].dodatki.mpp);

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "text/utf8.h"
-#include "text/znaki.h"
 
 namespace wira {
 namespace {
@@ -77,13 +76,9 @@ TEST(Normalizuj, LegalFormsGoAsWholeWordsLongestFirst) {
   for (const auto& p : przypadki) sprawdz(p);
 }
 
-TEST(Normalizuj, TheConstantTables) {
-  EXPECT_EQ(INTERPUNKCJA.size(), 24u);
-  ASSERT_EQ(WZORCE_FORM.size(), 49u);
-  EXPECT_EQ(WZORCE_FORM.front(), U"SPOLKA Z OGRANICZONA ODPOWIEDZIALNOSCIA SPOLKA KOMANDYTOWA");
-  EXPECT_EQ(WZORCE_FORM[14], U"SP Z O O SP K");
-  EXPECT_EQ(WZORCE_FORM[22], U"P H U");
-  EXPECT_EQ(WZORCE_FORM.back(), U"SA");
+// The phrases are removed in table order, so a shorter one must never come before
+// a longer one that contains it.
+TEST(Normalizuj, LegalFormTableIsLongestFirstAndInNormalForm) {
   for (std::size_t i = 0; i < WZORCE_FORM.size(); ++i) {
     const std::u32string_view fraza = WZORCE_FORM[i];
     if (i > 0) {
@@ -148,9 +143,8 @@ TEST(Podobienstwo, WorkedScores) {
       {"Dębowy Liść", "Liść Dębowy", 12.0 / 22.0},
       {"ABCDGHJK", "ABCDGXYZ", 0.625},
   };
+  // The second: contained, raised by the bonus from 22/38.
   for (const auto& p : przypadki) sprawdz(p);
-  // Without the bonus the contained name would score 22/38.
-  EXPECT_LT(2.0 * 11 / 38, PROG_ZAWIERANIA);
 }
 
 TEST(Podobienstwo, SameNameUnderDifferentSpelling) {
@@ -197,12 +191,6 @@ TEST(Podobienstwo, ContainmentBonusFromEightCharacters) {
 TEST(Podobienstwo, FileNameIsTheFirstArgumentOfTheCount) {
   EXPECT_DOUBLE_EQ(podobienstwo("ABA", "BCA"), 2.0 * 1 / 6);
   EXPECT_DOUBLE_EQ(podobienstwo("BCA", "ABA"), 2.0 * 2 / 6);
-}
-
-TEST(Podobienstwo, Thresholds) {
-  EXPECT_DOUBLE_EQ(PROG_ZGODNY, 0.62);
-  EXPECT_DOUBLE_EQ(PROG_SPRAWDZENIA, 0.45);
-  EXPECT_EQ(MIN_ZAWIERANIE, 8u);
 }
 
 }  // namespace

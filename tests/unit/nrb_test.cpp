@@ -43,6 +43,19 @@ TEST(NrbCzysty, RemovesWhitespaceAndHyphenMinusOnly) {
   }
 }
 
+// ASCII input takes its own pass; a letter beyond ASCII at the end sends the same
+// bytes down the code-point path, which must agree byte for byte.
+TEST(NrbCzysty, AsciiPassAgreesWithTheCodePointPath) {
+  std::string bufor = "a longer result left over from the previous cell";
+  for (int b = 0; b < 128; ++b) {
+    const std::string wejscie = "3-8 " + std::string(1, static_cast<char>(b)) + "\t10";
+    nrb_czysty(wejscie, bufor);
+    EXPECT_EQ(bufor + "ą", nrb_czysty(wejscie + "ą")) << "byte " << b;
+  }
+  nrb_czysty(" - \x1F", bufor);
+  EXPECT_EQ(bufor, "");
+}
+
 TEST(NrbPoprawny, TheWorkedExampleAndItsOneDigitChange) {
   EXPECT_TRUE(nrb_poprawny(PRZYKLAD));
   EXPECT_TRUE(nrb_poprawny("38 1010 1010 0000 0012 3456 7890"));

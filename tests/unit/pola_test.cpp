@@ -8,27 +8,31 @@
 namespace wira::readers {
 namespace {
 
-// The splitter works on UTF-8; the cases are written as code points.
+// The splitter works on UTF-8; the cases are written as code points, a line each.
 using WierszZnakow = std::vector<std::u32string>;
 
-std::vector<std::string> w_utf8(const std::vector<std::u32string>& linie) {
-  std::vector<std::string> wynik;
-  for (const auto& l : linie) wynik.push_back(text::do_utf8(l));
-  return wynik;
+std::string tekst_linii(const std::vector<std::u32string>& linie) {
+  std::string tekst;
+  for (const auto& l : linie) tekst += text::do_utf8(l) + "\n";
+  return tekst;
 }
 
-WierszZnakow znaki(const Wiersz& wiersz) {
-  WierszZnakow wynik;
-  for (const auto& pole : wiersz) wynik.push_back(text::z_utf8(pole));
+// Every row of `dzielnik`, as code points.
+std::vector<WierszZnakow> wiersze(DzielnikPol& dzielnik) {
+  std::vector<WierszZnakow> wynik;
+  std::vector<std::string_view> pola;
+  while (dzielnik.nastepny(pola)) {
+    WierszZnakow wiersz;
+    for (std::string_view pole : pola) wiersz.push_back(text::z_utf8(pole));
+    wynik.push_back(wiersz);
+  }
   return wynik;
 }
 
 std::vector<WierszZnakow> podziel(const std::vector<std::u32string>& linie, char32_t separator) {
-  const std::vector<std::string> utf8 = w_utf8(linie);
-  const std::vector<std::string_view> widoki(utf8.begin(), utf8.end());
-  std::vector<WierszZnakow> wynik;
-  for (const Wiersz& w : podziel_pola(widoki, separator)) wynik.push_back(znaki(w));
-  return wynik;
+  const std::string tekst = tekst_linii(linie);
+  DzielnikPol dzielnik(tekst, separator, false);
+  return wiersze(dzielnik);
 }
 
 std::string pokaz(const std::vector<WierszZnakow>& wiersze) {
@@ -86,17 +90,12 @@ TEST(PodzielPola, QuotingRules) {
   }
 }
 
-TEST(PodzielPola, StreamingSplitterReusesTheRowAndMatches) {
-  const std::vector<std::u32string> linie = {U"a,b,c", U"", U"\"d", U"e\",f", U"g"};
-  const std::vector<std::string> utf8 = w_utf8(linie);
-  const std::vector<std::string_view> widoki(utf8.begin(), utf8.end());
-  DzielnikPol dzielnik(widoki, U',');
-  Wiersz wiersz;
-  std::vector<WierszZnakow> wiersze;
-  while (dzielnik.nastepny(wiersz)) wiersze.push_back(znaki(wiersz));
-  EXPECT_EQ(wiersze, (std::vector<WierszZnakow>{{U"a", U"b", U"c"}, {}, {U"de", U"f"}, {U"g"}}));
-  EXPECT_FALSE(dzielnik.nastepny(wiersz));
-  // Over a list, the quoted field's lines are numbered by their places in it.
+TEST(PodzielPola, BlankLinesLeftOutStillCountInWarnings) {
+  const std::string tekst = tekst_linii({U"a,b,c", U" \t", U"\"d", U"e\",f", U"g"});
+  DzielnikPol dzielnik(tekst, U',', true);
+  EXPECT_EQ(wiersze(dzielnik), (std::vector<WierszZnakow>{{U"a", U"b", U"c"}, {U"de", U"f"}, {U"g"}}));
+  std::vector<std::string_view> pola;
+  EXPECT_FALSE(dzielnik.nastepny(pola));
   EXPECT_EQ(dzielnik.pola_wielu_wierszy().ostrzezenia(),
             (std::vector<std::string>{"Wiersze 3–4: pole w cudzysłowie obejmuje kilka wierszy – sprawdź, czy "
                                       "cudzysłów jest domknięty."}));

@@ -10,15 +10,13 @@
 #include "engine/weryfikuj.h"
 #include "register/bledy_api.h"
 #include "shell/json_tekst.h"
+#include "support/konta_testowe.h"
 
 namespace wira {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-const std::string K1 = "65101010100000000000000001";
-const std::string K2 = "38101010100000000000000002";
 
 struct Stub {
   std::map<std::pair<std::string, std::string>, bool> w_pliku;  // pairs the flat file confirms
@@ -61,14 +59,15 @@ WynikWeryfikacji uruchom(Stub& stub, const std::string& csv, bool nip_check = tr
 
 TEST(WeryfikujPlikPlaski, ConfirmedPairsSkipTheRegisterAndMissesFallBack) {
   Stub stub;
-  stub.w_pliku[{"1111111111", K1}] = true;
+  stub.w_pliku[{"1111111111", test::KONTO_1}] = true;
   // Borek scores 1.0 against BOREK; the third row is not checked at all (no NIP).
-  const WynikWeryfikacji w = uruchom(stub, "Borek;" + K1 + ";1,00;;1111111111\nBorek;" + K2 +
-                                               ";1,00;;2222222222\nBorek;" + K2 + ";1,00;;\n");
-  EXPECT_THAT(stub.zapytania_pliku, ElementsAre(std::pair(std::string("1111111111"), K1),
-                                                std::pair(std::string("2222222222"), K2)));
+  const WynikWeryfikacji w =
+      uruchom(stub, "Borek;" + test::KONTO_1 + ";1,00;;1111111111\nBorek;" + test::KONTO_2 +
+                        ";1,00;;2222222222\nBorek;" + test::KONTO_2 + ";1,00;;\n");
+  EXPECT_THAT(stub.zapytania_pliku, ElementsAre(std::pair(std::string("1111111111"), test::KONTO_1),
+                                                std::pair(std::string("2222222222"), test::KONTO_2)));
   EXPECT_THAT(stub.daty_pliku, ElementsAre("2026-12-20"));
-  EXPECT_THAT(stub.sprawdzenia, ElementsAre(std::pair(std::string("2222222222"), K2)));
+  EXPECT_THAT(stub.sprawdzenia, ElementsAre(std::pair(std::string("2222222222"), test::KONTO_2)));
   EXPECT_EQ(stub.pauzy, 1);  // after the register's check only
 
   std::map<int, const Przelew*> po_lp;
@@ -94,7 +93,7 @@ TEST(WeryfikujPlikPlaski, NoMembersWhenTheFileAnsweredNothing) {
     SCOPED_TRACE(dzien_jest);
     Stub stub;
     stub.dzien_jest = dzien_jest;
-    const WynikWeryfikacji w = uruchom(stub, "Borek;" + K1 + ";1,00;;1111111111\n");
+    const WynikWeryfikacji w = uruchom(stub, "Borek;" + test::KONTO_1 + ";1,00;;1111111111\n");
     EXPECT_EQ(stub.sprawdzenia.size(), 1u);
     EXPECT_FALSE(w.meta.plik_plaski);
     const auto j = do_json(w);
@@ -108,12 +107,13 @@ TEST(WeryfikujPlikPlaski, NoMembersWhenTheFileAnsweredNothing) {
 TEST(WeryfikujPlikPlaski, AnswersOnAfterTheRegistersDailyLimit) {
   Stub stub;
   stub.limit = true;
-  stub.w_pliku[{"1111111111", K1}] = true;
-  stub.w_pliku[{"4444444444", K1}] = true;
+  stub.w_pliku[{"1111111111", test::KONTO_1}] = true;
+  stub.w_pliku[{"4444444444", test::KONTO_1}] = true;
   const WynikWeryfikacji w =
-      uruchom(stub, "Borek;" + K2 + ";1,00;;2222222222\nBorek;" + K1 + ";1,00;;1111111111\nBorek;" + K2 +
-                        ";1,00;;3333333333\nBorek;" + K1 + ";1,00;;4444444444\n");
-  EXPECT_THAT(stub.sprawdzenia, ElementsAre(std::pair(std::string("2222222222"), K2)));
+      uruchom(stub, "Borek;" + test::KONTO_2 + ";1,00;;2222222222\nBorek;" + test::KONTO_1 +
+                        ";1,00;;1111111111\nBorek;" + test::KONTO_2 + ";1,00;;3333333333\nBorek;" +
+                        test::KONTO_1 + ";1,00;;4444444444\n");
+  EXPECT_THAT(stub.sprawdzenia, ElementsAre(std::pair(std::string("2222222222"), test::KONTO_2)));
   EXPECT_EQ(stub.pauzy, 1);
   std::map<int, const Przelew*> po_lp;
   for (const Przelew& p : w.przelewy) po_lp[p.lp] = &p;
@@ -147,8 +147,8 @@ TEST(WeryfikujPlikPlaski, MetaEndsWithTheFlatFileAndThenTheWarnings) {
 
 TEST(WeryfikujPlikPlaski, NotAskedWithTheNipCheckOff) {
   Stub stub;
-  stub.w_pliku[{"1111111111", K1}] = true;
-  const WynikWeryfikacji w = uruchom(stub, "Borek;" + K1 + ";1,00;;1111111111\n", false);
+  stub.w_pliku[{"1111111111", test::KONTO_1}] = true;
+  const WynikWeryfikacji w = uruchom(stub, "Borek;" + test::KONTO_1 + ";1,00;;1111111111\n", false);
   EXPECT_THAT(stub.zapytania_pliku, IsEmpty());
   EXPECT_EQ(w.przelewy[0].nip_check, "");
 }

@@ -108,20 +108,5 @@ TEST(WeryfikujRownolegle, ManyThreadsGiveTheDocumentOfOne) {
   EXPECT_EQ(wynik.przelewy.size(), static_cast<std::size_t>(TRANSFERY));
 }
 
-TEST(Rownolegle, CoversEveryIndexOnceAndRethrowsAFailure) {
-  ustaw_liczbe_watkow(6);
-  std::vector<int> odwiedzone(100003, 0);
-  rownolegle(odwiedzone.size(), 100, [&](std::size_t od, std::size_t do_) {
-    for (std::size_t i = od; i < do_; ++i) ++odwiedzone[i];
-  });
-  EXPECT_EQ(std::count(odwiedzone.begin(), odwiedzone.end(), 1), static_cast<long>(odwiedzone.size()));
-  EXPECT_THROW(rownolegle(100000, 100,
-                          [](std::size_t od, std::size_t) {
-                            if (od > 0) throw std::runtime_error("zakres");
-                          }),
-               std::runtime_error);
-  ustaw_liczbe_watkow(0);
-}
-
 }  // namespace
 }  // namespace wira

@@ -17,18 +17,13 @@
 #include "readers/nietekstowy.h"
 #include "register/bledy_api.h"
 #include "support/fixture_bajty.h"
+#include "support/konta_testowe.h"
 
 namespace wira {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-const std::string K1 = "65101010100000000000000001";
-const std::string K2 = "38101010100000000000000002";
-const std::string K3 = "11101010100000000000000003";
-const std::string K4 = "81101010100000000000000004";
-const std::string ZLE = "65101010100000000000000009";  // fails the checksum
 
 struct Wiersz {
   std::string nazwa;
@@ -107,15 +102,16 @@ WynikWeryfikacji uruchom(StubRejestru& stub, const std::vector<Wiersz>& wiersze,
 
 TEST(WeryfikujStatusy, EachPathSetsStatusScoreAndRegisterMembers) {
   StubRejestru stub;
-  stub.wykaz[K1] = rekord({{"DEBOWY LISC", "1111111111", "Czynny"}}, "R-1");
-  stub.wykaz[K2] = rekord({{"STOLARNIA BOREK", "2222222222", "Zwolniony"}}, "R-2");
-  stub.wykaz[K3] = rekord({{"ZUPEŁNIE INNA FIRMA BUDOWLANA SP. Z O.O.", "3333333333", "Czynny"}}, "R-3");
-  stub.wykaz[K4] = rekord({}, "R-4");
-  const WynikWeryfikacji w = uruchom(stub, {{"Dębowy Liść Sp. z o.o.", K1, ""},
-                                            {"Borek", K2, ""},
-                                            {"ABC Sp. z o.o.", K3, ""},
-                                            {"Ktoś", K4, ""},
-                                            {"Zły numer", ZLE, ""},
+  stub.wykaz[test::KONTO_1] = rekord({{"DEBOWY LISC", "1111111111", "Czynny"}}, "R-1");
+  stub.wykaz[test::KONTO_2] = rekord({{"STOLARNIA BOREK", "2222222222", "Zwolniony"}}, "R-2");
+  stub.wykaz[test::KONTO_3] =
+      rekord({{"ZUPEŁNIE INNA FIRMA BUDOWLANA SP. Z O.O.", "3333333333", "Czynny"}}, "R-3");
+  stub.wykaz[test::KONTO_4] = rekord({}, "R-4");
+  const WynikWeryfikacji w = uruchom(stub, {{"Dębowy Liść Sp. z o.o.", test::KONTO_1, ""},
+                                            {"Borek", test::KONTO_2, ""},
+                                            {"ABC Sp. z o.o.", test::KONTO_3, ""},
+                                            {"Ktoś", test::KONTO_4, ""},
+                                            {"Zły numer", test::KONTO_ZLE, ""},
                                             {"Nieznany", "54101010100000000000000005", ""}});
   struct Oczekiwane {
     int lp;
@@ -150,10 +146,10 @@ TEST(WeryfikujStatusy, EachPathSetsStatusScoreAndRegisterMembers) {
 
 TEST(WeryfikujStatusy, SubjectsThatAllScoreZeroLeaveTheMatchEmpty) {
   StubRejestru stub;
-  stub.wykaz[K1] = rekord({{"QQQQ", "1", "Czynny"}, {"WWWW", "2", "Czynny"}});
+  stub.wykaz[test::KONTO_1] = rekord({{"QQQQ", "1", "Czynny"}, {"WWWW", "2", "Czynny"}});
   for (double prog : {0.01, 0.62}) {
     SCOPED_TRACE(prog);
-    const Przelew p = uruchom(stub, {{"AAAA", K1, ""}}, prog).przelewy.at(0);
+    const Przelew p = uruchom(stub, {{"AAAA", test::KONTO_1, ""}}, prog).przelewy.at(0);
     EXPECT_EQ(p.status, "NIEZGODNY");
     EXPECT_EQ(p.wynik, 0);
     EXPECT_EQ(p.wykaz_nazwa, "");
@@ -165,10 +161,10 @@ TEST(WeryfikujStatusy, SubjectsThatAllScoreZeroLeaveTheMatchEmpty) {
 
 TEST(WeryfikujStatusy, OfEqualBestScoresTheFirstSubjectIsReported) {
   StubRejestru stub;
-  stub.wykaz[K1] = rekord({{"INNA", "0", "Czynny"},
-                           {"ABCDGXYZ", "1111111111", "Czynny"},
-                           {"ABCDGXYZ", "2222222222", "Zwolniony"}});
-  const Przelew p = uruchom(stub, {{"ABCDGHJK", K1, ""}}).przelewy.at(0);
+  stub.wykaz[test::KONTO_1] = rekord({{"INNA", "0", "Czynny"},
+                                      {"ABCDGXYZ", "1111111111", "Czynny"},
+                                      {"ABCDGXYZ", "2222222222", "Zwolniony"}});
+  const Przelew p = uruchom(stub, {{"ABCDGHJK", test::KONTO_1, ""}}).przelewy.at(0);
   EXPECT_EQ(p.wykaz_nip, "1111111111");
   EXPECT_EQ(p.status_vat, "Czynny");
   EXPECT_EQ(p.wynik, 62);
@@ -199,8 +195,8 @@ TEST(WeryfikujProgi, EdgesOfBothThresholdsAndRounding) {
   for (const PrzypadekProgu& c : przypadki) {
     SCOPED_TRACE(c.nazwa_pliku + " / " + c.nazwa_wykazu + " at " + std::to_string(c.prog));
     StubRejestru stub;
-    stub.wykaz[K1] = rekord({{c.nazwa_wykazu, "1", "Czynny"}});
-    const Przelew p = uruchom(stub, {{c.nazwa_pliku, K1, ""}}, c.prog).przelewy.at(0);
+    stub.wykaz[test::KONTO_1] = rekord({{c.nazwa_wykazu, "1", "Czynny"}});
+    const Przelew p = uruchom(stub, {{c.nazwa_pliku, test::KONTO_1, ""}}, c.prog).przelewy.at(0);
     EXPECT_EQ(p.status, c.status);
     EXPECT_EQ(p.wynik, c.wynik);
   }
@@ -217,8 +213,8 @@ TEST(WeryfikujProgi, AtOrBelowTheReviewThresholdNameScoresNeverGiveDoSprawdzenia
     for (const auto& [plikowa, wykazowa] : pary) {
       SCOPED_TRACE(plikowa + " at " + std::to_string(prog));
       StubRejestru stub;
-      stub.wykaz[K1] = rekord({{wykazowa, "1", "Czynny"}});
-      EXPECT_NE(uruchom(stub, {{plikowa, K1, ""}}, prog).przelewy.at(0).status, "DO_SPRAWDZENIA");
+      stub.wykaz[test::KONTO_1] = rekord({{wykazowa, "1", "Czynny"}});
+      EXPECT_NE(uruchom(stub, {{plikowa, test::KONTO_1, ""}}, prog).przelewy.at(0).status, "DO_SPRAWDZENIA");
     }
   }
 }
@@ -268,14 +264,14 @@ TEST(WeryfikujNip, AnswersOverrideTheStatusExactlyAsTheRulesSay) {
   for (const PrzypadekNip& c : przypadki) {
     SCOPED_TRACE(c.opis);
     StubRejestru stub;
-    stub.wykaz[K1] = rekord(c.podmioty);
+    stub.wykaz[test::KONTO_1] = rekord(c.podmioty);
     stub.odpowiedzi_nip.insert_or_assign("5250001121", c.odpowiedz);
-    const WynikWeryfikacji w = uruchom(stub, {{c.nazwa, K1, "5250001121"}}, c.prog, true);
+    const WynikWeryfikacji w = uruchom(stub, {{c.nazwa, test::KONTO_1, "5250001121"}}, c.prog, true);
     const Przelew& p = w.przelewy.at(0);
     EXPECT_EQ(p.status, c.status);
     EXPECT_EQ(p.zrodlo_statusu, c.zrodlo);
     EXPECT_EQ(p.nip_check, c.nip_check);
-    EXPECT_THAT(stub.sprawdzenia, ElementsAre(std::make_pair(std::string("5250001121"), K1)));
+    EXPECT_THAT(stub.sprawdzenia, ElementsAre(std::make_pair(std::string("5250001121"), test::KONTO_1)));
     EXPECT_THAT(stub.pauzy, ElementsAre(0.5));
     EXPECT_EQ(w.meta.blad_api, std::nullopt);
   }
@@ -283,10 +279,12 @@ TEST(WeryfikujNip, AnswersOverrideTheStatusExactlyAsTheRulesSay) {
 
 TEST(WeryfikujNip, NoCheckWithoutFlagNipOrAnswerForTheAccount) {
   StubRejestru stub;
-  stub.wykaz[K1] = rekord({{"BOREK", "1", "Czynny"}});
+  stub.wykaz[test::KONTO_1] = rekord({{"BOREK", "1", "Czynny"}});
   stub.odpowiedzi_nip.insert_or_assign("1", przypisanie("NIE"));
   const std::vector<Wiersz> wiersze = {
-      {"Borek", K1, ""}, {"Borek", ZLE, "1"}, {"Borek", K2, "1"}};  // no NIP, BLEDNY_NRB, NIEZWERYFIKOWANY
+      {"Borek", test::KONTO_1, ""},
+      {"Borek", test::KONTO_ZLE, "1"},
+      {"Borek", test::KONTO_2, "1"}};  // no NIP, BLEDNY_NRB, NIEZWERYFIKOWANY
   for (bool flaga : {false, true}) {
     SCOPED_TRACE(flaga);
     const WynikWeryfikacji w = uruchom(stub, wiersze, PROG_ZGODNY, flaga);
@@ -298,7 +296,7 @@ TEST(WeryfikujNip, NoCheckWithoutFlagNipOrAnswerForTheAccount) {
   EXPECT_THAT(stub.sprawdzenia, IsEmpty());
   EXPECT_THAT(stub.pauzy, IsEmpty());
 
-  const WynikWeryfikacji bez_flagi = uruchom(stub, {{"Borek", K1, "1"}}, PROG_ZGODNY, false);
+  const WynikWeryfikacji bez_flagi = uruchom(stub, {{"Borek", test::KONTO_1, "1"}}, PROG_ZGODNY, false);
   EXPECT_EQ(bez_flagi.przelewy.at(0).status, "ZGODNY");
   EXPECT_THAT(stub.sprawdzenia, IsEmpty());
   EXPECT_THAT(stub.pauzy, IsEmpty());
@@ -307,9 +305,10 @@ TEST(WeryfikujNip, NoCheckWithoutFlagNipOrAnswerForTheAccount) {
 TEST(WeryfikujNip, DemoModeChecksWithoutPausing) {
   StubRejestru stub;
   stub.demo = true;
-  stub.wykaz[K1] = rekord({{"BOREK", "1", "Czynny"}});
+  stub.wykaz[test::KONTO_1] = rekord({{"BOREK", "1", "Czynny"}});
   stub.odpowiedzi_nip.insert_or_assign("1", przypisanie("NIE"));
-  const WynikWeryfikacji w = uruchom(stub, {{"Borek", K1, "1"}, {"Borek", K1, "1"}}, PROG_ZGODNY, true);
+  const WynikWeryfikacji w =
+      uruchom(stub, {{"Borek", test::KONTO_1, "1"}, {"Borek", test::KONTO_1, "1"}}, PROG_ZGODNY, true);
   EXPECT_EQ(stub.sprawdzenia.size(), 2u);
   EXPECT_THAT(stub.pauzy, IsEmpty());
   EXPECT_TRUE(w.meta.demo);
@@ -317,13 +316,15 @@ TEST(WeryfikujNip, DemoModeChecksWithoutPausing) {
 
 TEST(WeryfikujNip, RepeatedAccountIsSearchedOnceButCheckedAndPausedPerTransfer) {
   StubRejestru stub;
-  stub.wykaz[K1] = rekord({{"BOREK", "1", "Czynny"}});
+  stub.wykaz[test::KONTO_1] = rekord({{"BOREK", "1", "Czynny"}});
   stub.odpowiedzi_nip.insert_or_assign("1", przypisanie("TAK"));
   stub.odpowiedzi_nip.insert_or_assign("2", blad("Błąd"));
-  const WynikWeryfikacji w =
-      uruchom(stub, {{"Borek", K1, "1"}, {"Borek", K1, "1"}, {"Inny Borek", K1, "2"}}, PROG_ZGODNY, true);
+  const WynikWeryfikacji w = uruchom(
+      stub,
+      {{"Borek", test::KONTO_1, "1"}, {"Borek", test::KONTO_1, "1"}, {"Inny Borek", test::KONTO_1, "2"}},
+      PROG_ZGODNY, true);
   ASSERT_EQ(stub.wyszukiwania.size(), 1u);
-  EXPECT_THAT(stub.wyszukiwania[0], ElementsAre(K1));
+  EXPECT_THAT(stub.wyszukiwania[0], ElementsAre(test::KONTO_1));
   EXPECT_EQ(w.meta.unikalne_konta, 1);
   EXPECT_EQ(stub.sprawdzenia.size(), 3u);
   EXPECT_THAT(stub.zdarzenia, ElementsAre("check", "pauza", "check", "pauza", "check", "pauza"));
@@ -334,13 +335,14 @@ TEST(WeryfikujNip, RepeatedAccountIsSearchedOnceButCheckedAndPausedPerTransfer) 
 // checks and takes no more pauses; the rest get the limit failure or a cached answer.
 TEST(WeryfikujNip, DailyLimitStopsTheRunsFurtherChecks) {
   StubRejestru stub;
-  stub.wykaz[K1] = rekord({{"BOREK", "1", "Czynny"}});
+  stub.wykaz[test::KONTO_1] = rekord({{"BOREK", "1", "Czynny"}});
   stub.odpowiedzi_nip.insert_or_assign("1", przypisanie("TAK"));
   stub.odpowiedzi_nip.insert_or_assign("2", blad(TEKST_LIMITU));
   stub.odpowiedzi_nip.insert_or_assign("3", przypisanie("NIE"));  // would be answered, but is never asked
   stub.cache_nip["1"] = "TAK";
-  const std::vector<Wiersz> wiersze = {{"Borek", K1, "1"}, {"Borek", K1, "2"},  {"Borek", K1, "3"},
-                                       {"Borek", K1, "1"}, {"Borek", ZLE, "3"}, {"Borek", K1, "4"}};
+  const std::vector<Wiersz> wiersze = {{"Borek", test::KONTO_1, "1"},   {"Borek", test::KONTO_1, "2"},
+                                       {"Borek", test::KONTO_1, "3"},   {"Borek", test::KONTO_1, "1"},
+                                       {"Borek", test::KONTO_ZLE, "3"}, {"Borek", test::KONTO_1, "4"}};
   const WynikWeryfikacji w = uruchom(stub, wiersze, PROG_ZGODNY, true);
   EXPECT_THAT(stub.zdarzenia,
               ElementsAre("check", "pauza", "check", "pauza", "z_cache 3", "z_cache 1", "z_cache 4"));
@@ -365,41 +367,48 @@ TEST(WeryfikujNip, DailyLimitStopsTheRunsFurtherChecks) {
 
   // The next run asks the register again.
   stub.zdarzenia.clear();
-  uruchom(stub, {{"Borek", K1, "3"}, {"Borek", K1, "2"}, {"Borek", K1, "3"}}, PROG_ZGODNY, true);
+  uruchom(stub, {{"Borek", test::KONTO_1, "3"}, {"Borek", test::KONTO_1, "2"}, {"Borek", test::KONTO_1, "3"}},
+          PROG_ZGODNY, true);
   EXPECT_THAT(stub.zdarzenia, ElementsAre("check", "pauza", "check", "pauza", "z_cache 3"));
 }
 
 TEST(WeryfikujWyszukiwanie, DistinctValidAccountsAreSentSortedAscending) {
   StubRejestru stub;
-  const WynikWeryfikacji w = uruchom(
-      stub, {{"a", K4, ""}, {"b", K2, ""}, {"c", ZLE, ""}, {"d", K4, ""}, {"e", K1, ""}, {"f", "", ""}});
+  const WynikWeryfikacji w = uruchom(stub, {{"a", test::KONTO_4, ""},
+                                            {"b", test::KONTO_2, ""},
+                                            {"c", test::KONTO_ZLE, ""},
+                                            {"d", test::KONTO_4, ""},
+                                            {"e", test::KONTO_1, ""},
+                                            {"f", "", ""}});
   ASSERT_EQ(stub.wyszukiwania.size(), 1u);
-  EXPECT_THAT(stub.wyszukiwania[0], ElementsAre(K2, K1, K4));  // 38…, 65…, 81…
+  EXPECT_THAT(stub.wyszukiwania[0],
+              ElementsAre(test::KONTO_2, test::KONTO_1, test::KONTO_4));  // 38…, 65…, 81…
   EXPECT_EQ(w.meta.unikalne_konta, 3);
   EXPECT_EQ(w.meta.liczba, 6);
 }
 
 TEST(WeryfikujWyszukiwanie, AccountsInOtherDigitsAreSortedByCharacterCodesAmongTheRest) {
-  // K1 with its third digit, and wholly, in fullwidth digits: both valid, both after
+  // test::KONTO_1 with its third digit, and wholly, in fullwidth digits: both valid, both after
   // every ASCII account of the same start, as their character codes are higher.
-  const std::string k1_trzecia = "65\uFF11" + K1.substr(3);
+  const std::string k1_trzecia = "65\uFF11" + test::KONTO_1.substr(3);
   std::string k1_cala;  // U+FF10 + d is EF BC 90+d in UTF-8
-  for (char c : K1) k1_cala += std::string("\xEF\xBC") + static_cast<char>(0x90 + (c - '0'));
+  for (char c : test::KONTO_1) k1_cala += std::string("\xEF\xBC") + static_cast<char>(0x90 + (c - '0'));
   StubRejestru stub;
-  uruchom(stub, {{"a", K4, ""},
+  uruchom(stub, {{"a", test::KONTO_4, ""},
                  {"b", k1_cala, ""},
                  {"c", k1_trzecia, ""},
-                 {"d", K2, ""},
-                 {"e", K1, ""},
+                 {"d", test::KONTO_2, ""},
+                 {"e", test::KONTO_1, ""},
                  {"f", k1_trzecia, ""}});
   ASSERT_EQ(stub.wyszukiwania.size(), 1u);
-  EXPECT_THAT(stub.wyszukiwania[0], ElementsAre(K2, K1, k1_trzecia, K4, k1_cala));
+  EXPECT_THAT(stub.wyszukiwania[0],
+              ElementsAre(test::KONTO_2, test::KONTO_1, k1_trzecia, test::KONTO_4, k1_cala));
 }
 
 TEST(WeryfikujWyszukiwanie, InvalidAccountsOnlySearchAnEmptyList) {
   StubRejestru stub;
   const WynikWeryfikacji w =
-      uruchom(stub, {{"a", ZLE, "1"}, {"b", "123", ""}, {"c", "", ""}}, PROG_ZGODNY, true);
+      uruchom(stub, {{"a", test::KONTO_ZLE, "1"}, {"b", "123", ""}, {"c", "", ""}}, PROG_ZGODNY, true);
   ASSERT_EQ(stub.wyszukiwania.size(), 1u);
   EXPECT_THAT(stub.wyszukiwania[0], IsEmpty());
   EXPECT_EQ(w.meta.unikalne_konta, 0);
@@ -411,11 +420,11 @@ TEST(WeryfikujWyszukiwanie, InvalidAccountsOnlySearchAnEmptyList) {
 
 TEST(WeryfikujWyszukiwanie, SearchErrorLeavesMissingAccountsUnverifiedAndFillsBladApi) {
   StubRejestru stub;
-  stub.wykaz[K1] = rekord({{"BOREK", "1", "Czynny"}});
+  stub.wykaz[test::KONTO_1] = rekord({{"BOREK", "1", "Czynny"}});
   stub.blad_wyszukiwania = "Limit zapytań wyczerpany";
   stub.stan_licznika.limit_wyczerpany = true;
   stub.stan_licznika.zapytania = 3;
-  const WynikWeryfikacji w = uruchom(stub, {{"Borek", K1, ""}, {"Borek", K2, ""}});
+  const WynikWeryfikacji w = uruchom(stub, {{"Borek", test::KONTO_1, ""}, {"Borek", test::KONTO_2, ""}});
   EXPECT_EQ(w.przelewy.at(0).status, "NIEZWERYFIKOWANY");
   EXPECT_EQ(w.przelewy.at(0).lp, 2);
   EXPECT_EQ(w.przelewy.at(1).status, "ZGODNY");
@@ -451,7 +460,7 @@ TEST(WeryfikujPostep, StepsRiseThroughTheRunAroundTheSearch) {
     return WynikWyszukiwania{};
   };
   weryfikuj(
-      plik({{"a", K1, ""}}), "x", PROG_ZGODNY, "2026-12-20", false,
+      plik({{"a", test::KONTO_1, ""}}), "x", PROG_ZGODNY, "2026-12-20", false,
       [&](const std::string& k, int p) { kroki.emplace_back(k, p); }, o);
   EXPECT_THAT(kroki, ElementsAre(std::make_pair(std::string("Czytam plik"), 5),
                                  std::make_pair(std::string("Sprawdzam sumy kontrolne kont"), 20),
@@ -461,15 +470,15 @@ TEST(WeryfikujPostep, StepsRiseThroughTheRunAroundTheSearch) {
 
 TEST(WeryfikujWynik, SummaryFollowsFirstOccurrenceAndOrderIsRankThenLp) {
   StubRejestru stub;
-  stub.wykaz[K1] = rekord({{"BOREK", "1", "Czynny"}});
-  stub.wykaz[K3] = rekord({});
-  const WynikWeryfikacji w = uruchom(stub, {{"Borek", K1, ""},
-                                            {"x", ZLE, ""},
-                                            {"Borek", K3, ""},
-                                            {"AAAA", K1, ""},
-                                            {"Borek", K1, ""},
+  stub.wykaz[test::KONTO_1] = rekord({{"BOREK", "1", "Czynny"}});
+  stub.wykaz[test::KONTO_3] = rekord({});
+  const WynikWeryfikacji w = uruchom(stub, {{"Borek", test::KONTO_1, ""},
+                                            {"x", test::KONTO_ZLE, ""},
+                                            {"Borek", test::KONTO_3, ""},
+                                            {"AAAA", test::KONTO_1, ""},
+                                            {"Borek", test::KONTO_1, ""},
                                             {"y", "1", ""},
-                                            {"BBBB", K1, ""}});
+                                            {"BBBB", test::KONTO_1, ""}});
   EXPECT_THAT(w.podsumowanie, ElementsAre(std::make_pair(std::string("ZGODNY"), 2LL),
                                           std::make_pair(std::string("BLEDNY_NRB"), 2LL),
                                           std::make_pair(std::string("BRAK_W_WYKAZIE"), 1LL),
@@ -484,9 +493,9 @@ TEST(WeryfikujWynik, SummaryFollowsFirstOccurrenceAndOrderIsRankThenLp) {
 
 TEST(WeryfikujWynik, DocumentMembersStandInTheirOrder) {
   StubRejestru stub;
-  stub.wykaz[K1] = rekord({{"BOREK", "1", "Czynny"}});
+  stub.wykaz[test::KONTO_1] = rekord({{"BOREK", "1", "Czynny"}});
   stub.stan_licznika = {1, 2, 3, 4, false};
-  const WynikWeryfikacji w = uruchom(stub, {{"Borek", K1, "1"}, {"x", ZLE, ""}});
+  const WynikWeryfikacji w = uruchom(stub, {{"Borek", test::KONTO_1, "1"}, {"x", test::KONTO_ZLE, ""}});
   EXPECT_EQ(stub.odczyty_licznika, 1);
   const nlohmann::ordered_json j = do_json(w);
   auto klucze = [](const nlohmann::ordered_json& o) {
