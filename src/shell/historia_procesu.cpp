@@ -7,11 +7,11 @@
 
 #include "engine/czas.h"
 #include "historia/odpowiedzi_dnia.h"
+#include "json_tekst.h"
 #include "register/sluchacz_odpowiedzi.h"
 #include "register/tablica_wspolna.h"
 #include "register/wlasciciele.h"
-#include "shell/json_tekst.h"
-#include "shell/zadania.h"
+#include "shell/dokument.h"
 
 namespace wira::shell {
 namespace {

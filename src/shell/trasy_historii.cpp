@@ -2,7 +2,7 @@
 #include "shell/trasy_historii.h"
 
 #include "shell/historia_procesu.h"
-#include "shell/zadania.h"
+#include "shell/id_zadania.h"
 
 namespace wira::shell {
 

@@ -9,14 +9,14 @@
 #include <thread>
 
 #include "engine/czas.h"
+#include "json_tekst.h"
 #include "plik_plaski/dni.h"
 #include "plik_plaski/import.h"
 #include "plik_plaski/pobieranie.h"
-#include "shell/json_tekst.h"
-#include "shell/losowe.h"
+#include "shell/id_zadania.h"
 #include "shell/plik_plaski_procesu.h"
 #include "shell/start.h"
-#include "shell/zadania.h"
+#include "shell/tabela_zadan.h"
 
 namespace wira::shell {
 namespace {

@@ -1,5 +1,4 @@
-// The two job routes the handler hands over to the jobs module
-// (implemented in shell/zadania.cpp).
+// The two job routes of the request handler.
 #pragma once
 
 #include <nlohmann/json.hpp>

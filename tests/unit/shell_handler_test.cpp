@@ -5,9 +5,9 @@
 #include <fstream>
 #include <thread>
 
+#include "json_tekst.h"
 #include "register/licznik.h"
 #include "shell/handler.h"
-#include "shell/json_tekst.h"
 #include "shell/serwer.h"
 #include "shell/start.h"
 #include "support/temp_dir.h"

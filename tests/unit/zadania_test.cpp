@@ -1,5 +1,5 @@
-// Verification jobs without a server: base64, the worker's parameters, the job
-// table, the two routes, and stub runs that block, report progress or throw.
+// Verification jobs without a server: the worker and the two job routes, with
+// stub runs that block, report progress or throw.
 #include "shell/zadania.h"
 
 #include <gmock/gmock.h>
@@ -9,139 +9,22 @@
 #include <chrono>
 #include <future>
 #include <regex>
-#include <set>
 #include <thread>
 
 #include "engine/czas.h"
-#include "shell/base64.h"
-#include "shell/json_tekst.h"
-#include "shell/losowe.h"
-#include "shell/parametry_zadania.h"
+#include "shell/dokument.h"
+#include "shell/tabela_zadan.h"
 #include "shell/trasy_zadan.h"
 #include "support/kodowanie_base64.h"
 
 namespace wira::shell {
 namespace {
 
-using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 const std::string BLAD_400 = R"({"blad": "nie udalo sie odczytac pliku"})";
 
 using test::base64;
-
-TEST(Base64, DecodesStandardTextAndSkipsForeignCharacters) {
-  std::string dlugie;
-  for (int i = 0; i < 300; ++i) dlugie += static_cast<char>(i * 7);
-  std::string w_liniach = base64(dlugie);
-  for (std::size_t i = 76; i < w_liniach.size(); i += 78) w_liniach.insert(i, "\r\n");
-  // Blanks at every place of a group, so groups start at every offset.
-  std::string w_odstepach = base64(dlugie);
-  for (std::size_t i = 1, krok = 1; i < w_odstepach.size(); i += ++krok % 7 + 1) w_odstepach.insert(i, " ");
-  const std::vector<std::pair<std::string, std::string>> przypadki = {
-      {"", ""},
-      {"QUJD", "ABC"},
-      {"QUI=", "AB"},
-      {"QQ==", "A"},
-      {"QU JD\n", "ABC"},
-      {" \t\r\n", ""},
-      {"=QUJD", "ABC"},    // a pad before the second character of a group is skipped
-      {"QQ==QUJD", "A"},   // a completed pad ends the data
-      {"QU-JD*!", "ABC"},  // "-", "*" and "!" are not in the standard alphabet
-      {base64("zażółć"), "zażółć"},
-      {w_liniach, dlugie},
-      {w_odstepach, dlugie},
-  };
-  for (const auto& [wejscie, wynik] : przypadki) {
-    SCOPED_TRACE(wejscie);
-    const std::optional<std::string> bajty = z_base64(wejscie);
-    ASSERT_TRUE(bajty.has_value());
-    EXPECT_EQ(*bajty, wynik);
-  }
-}
-
-TEST(Base64, RefusesIncompleteFinalGroupsAndNonAscii) {
-  for (const std::string wejscie : {"QUI", "QQ", "QQ=", "QUJDR", "QUJDRQ=", "Q", "QUJD\xc3\xa9", "\xff"}) {
-    SCOPED_TRACE(wejscie);
-    EXPECT_EQ(z_base64(wejscie), std::nullopt);
-  }
-}
-
-TEST(ParametryZadania, DefaultsWhenOnlyTheFileIsGiven) {
-  const ParametryZadania p = czytaj_parametry(nlohmann::json::object());
-  EXPECT_EQ(p.filename, "plik");
-  EXPECT_DOUBLE_EQ(p.prog, 0.62);
-  EXPECT_EQ(p.data, dzisiaj_lokalnie());
-  EXPECT_FALSE(p.nip_check);
-}
-
-TEST(ParametryZadania, ThresholdConversions) {
-  const std::vector<std::pair<std::string, double>> przypadki = {
-      {R"(0.7)", 0.7}, {R"("0.7")", 0.7}, {R"(" 0.7 ")", 0.7}, {R"("+.5")", 0.5}, {R"("1e-1")", 0.1},
-      {R"(1)", 1.0},   {R"(-3)", -3.0},   {R"(true)", 1.0},    {R"(false)", 0.0}, {R"("2")", 2.0},
-  };
-  for (const auto& [wartosc, prog] : przypadki) {
-    SCOPED_TRACE(wartosc);
-    EXPECT_DOUBLE_EQ(czytaj_parametry({{"prog", nlohmann::json::parse(wartosc)}}).prog, prog);
-  }
-  for (const std::string wartosc :
-       {R"("abc")", "null", R"("0,7")", R"("")", "[]", "{}", R"("0.7x")", R"("+-1")"}) {
-    SCOPED_TRACE(wartosc);
-    try {
-      czytaj_parametry({{"prog", nlohmann::json::parse(wartosc)}});
-      ADD_FAILURE() << "accepted";
-    } catch (const std::runtime_error& e) {
-      EXPECT_THAT(e.what(), StartsWith("Nieprawidłowy próg podobieństwa"));
-    }
-  }
-}
-
-TEST(ParametryZadania, FalsyValuesGiveTodayAndNoCheck) {
-  for (const std::string wartosc : {"null", "false", "0", "0.0", R"("")", "[]", "{}"}) {
-    SCOPED_TRACE(wartosc);
-    const nlohmann::json v = nlohmann::json::parse(wartosc);
-    const ParametryZadania p = czytaj_parametry({{"data", v}, {"nip_check", v}});
-    EXPECT_EQ(p.data, dzisiaj_lokalnie());
-    EXPECT_FALSE(p.nip_check);
-  }
-  for (const std::string wartosc : {"true", R"("false")", "1", "[0]", R"({"a": 0})", R"(" ")"}) {
-    SCOPED_TRACE(wartosc);
-    EXPECT_TRUE(czytaj_parametry({{"nip_check", nlohmann::json::parse(wartosc)}}).nip_check);
-  }
-}
-
-TEST(ParametryZadania, TextPassesUnchangedAndOtherValuesBecomeTheirJsonText) {
-  const ParametryZadania p =
-      czytaj_parametry({{"filename", " Przelewy grudzień.csv"}, {"data", "2026-13-45"}});
-  EXPECT_EQ(p.filename, " Przelewy grudzień.csv");
-  EXPECT_EQ(p.data, "2026-13-45");
-  const ParametryZadania q =
-      czytaj_parametry(nlohmann::json::parse(R"({"filename": null, "data": [1, "a"]})"));
-  EXPECT_EQ(q.filename, "null");
-  EXPECT_EQ(q.data, R"([1, "a"])");
-  EXPECT_EQ(czytaj_parametry({{"filename", 12}}).filename, "12");
-  EXPECT_EQ(czytaj_parametry({{"filename", ""}}).filename, "");
-}
-
-TEST(IdZadania, TwelveLowerCaseHexDigitsEachTimeNew) {
-  std::set<std::string> widziane;
-  for (int i = 0; i < 1000; ++i) {
-    const std::string id = nowy_id_zadania();
-    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{12}"))) << id;
-    widziane.insert(id);
-  }
-  EXPECT_EQ(widziane.size(), 1000u);
-}
-
-TEST(IdZadania, TakenAfterTheLastIdEqualsExactlyAsItArrives) {
-  const std::vector<std::pair<std::string, std::string>> przypadki = {
-      {"/api/job?id=abc", "abc"},     {"/api/job?id=abc&t=1", "abc&t=1"},
-      {"/api/job?id=x&id=y", "y"},    {"/api/jobs?id=abc", "abc"},
-      {"/api/job?id=%61bc", "%61bc"}, {"/api/job?id=", ""},
-      {"/api/job", "/api/job"},       {"/api/jobid=q", "q"},
-  };
-  for (const auto& [cel, id] : przypadki) EXPECT_EQ(id_z_celu(cel), id) << cel;
-}
 
 // A stub run that records its arguments and returns a small fixed document.
 struct WywolanieRun {
@@ -235,46 +118,6 @@ TEST(ZadaniaStart, WorkerPassesDecodedBytesAndDefaultParameters) {
   EXPECT_DOUBLE_EQ(wywolanie.prog, 0.7);
   EXPECT_EQ(wywolanie.dzien, dzisiaj_lokalnie());
   EXPECT_TRUE(wywolanie.nip);
-}
-
-TEST(ZadaniaWynik, DocumentTextIsTheWriterFormOfTheWholeTree) {
-  WynikWeryfikacji w = maly_wynik("zażółć \"x\"");
-  w.przelewy.push_back(w.przelewy[0]);
-  w.przelewy[1].lp = 2;
-  w.podsumowanie.emplace_back("BLEDNY_NRB", 3);
-  w.meta.blad_api = "Błąd";
-  EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
-  // The members written only when present, each alone and all together.
-  w.przelewy[0].mpp = true;
-  w.przelewy[1].mpp_idc = "DE\"123";
-  EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
-  w.przelewy[0].adres = "UL. KRÓTKA 2, 00-950 WARSZAWA";
-  w.przelewy[1].data_zlecenia = "2026-12-21";
-  w.przelewy[1].mpp = true;
-  EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
-  EXPECT_THAT(tekst_wyniku(w), HasSubstr(R"("status": "ZGODNY", "mpp": true, "adres": )"));
-  // The flat file's day on one transfer and in meta, with the reader's warnings after it.
-  w.przelewy[1].plik_plaski = "2026-12-20";
-  w.meta.plik_plaski = std::pair(std::string("2026-12-20"), std::string(128, 'e'));
-  w.meta.ostrzezenia = {"Wiersz 2: uwaga"};
-  EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
-  EXPECT_THAT(tekst_wyniku(w),
-              HasSubstr(R"("nip_check": "", "plik_plaski": "2026-12-20", "zrodlo_statusu": )"));
-  w.przelewy.clear();
-  w.meta.blad_api.reset();
-  EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
-  EXPECT_THAT(tekst_wyniku(w), HasSubstr(R"("blad_api": null)"));
-}
-
-TEST(ZadaniaWynik, TransferTextEscapesLikeTheTreeWriter) {
-  WynikWeryfikacji w = maly_wynik("plik");
-  Przelew& p = w.przelewy[0];
-  p.lp = -7;
-  p.nazwa = "a\"b\\c\n\r\t\b\f\x01\x1f\x7f ąż\u2028";
-  p.nrb = std::string("\0x", 2);
-  p.wykaz_nazwa = "\"\"";
-  p.wynik = 100;
-  EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w))) << tekst_wyniku(w);
 }
 
 TEST(ZadaniaPostep, PollsSeeStartThenTheRunsProgressThenTheResult) {
@@ -384,30 +227,6 @@ TEST(ZadaniaConcurrent, TwoJobsRunSideBySideEachWithItsOwnProgress) {
   EXPECT_EQ(czekaj_na_koniec(b), rekord_gotowe(maly_wynik("B")));
   stop = true;
   odpytujacy.join();
-}
-
-TEST(ZadaniaPamiec, OnlyTheLatestFinishedJobsKeepTheirRecordsAndRunningOnesAreNeverLetGo) {
-  static_assert(ZACHOWANE_WYNIKI == 5);
-  const std::string PRACA = R"({"stan": "praca", "krok": "Start", "procent": 0})";
-  TabelaZadan t;
-  t.dodaj("biegnie");
-  for (int i = 0; i < 6; ++i) {
-    t.dodaj("z" + std::to_string(i));
-    t.zakoncz("z" + std::to_string(i), "wynik " + std::to_string(i));
-  }
-  const auto trzymany = t.tekst("z1");  // a reply still being written
-  EXPECT_EQ(t.tekst("z0"), nullptr);
-  for (int i = 1; i < 6; ++i) EXPECT_EQ(*t.tekst("z" + std::to_string(i)), "wynik " + std::to_string(i)) << i;
-  EXPECT_EQ(t.tekst("z5").get(), t.tekst("z5").get()) << "a finished record is shared, not copied";
-  EXPECT_EQ(*t.tekst("biegnie"), PRACA);
-  EXPECT_EQ(*t.tekst("nieznany"), R"({"stan": "brak"})");
-
-  // The long-running job finishes last, so it stays and the oldest kept one goes.
-  t.zakoncz("biegnie", "wynik biegnie");
-  EXPECT_EQ(t.tekst("z1"), nullptr);
-  EXPECT_EQ(*trzymany, "wynik 1");
-  EXPECT_EQ(*t.tekst("biegnie"), "wynik biegnie");
-  for (int i = 2; i < 6; ++i) EXPECT_NE(t.tekst("z" + std::to_string(i)), nullptr) << i;
 }
 
 TEST(ZadaniaPamiec, AJobWhoseRecordIsNoLongerKeptAnswers404) {
