@@ -30,12 +30,16 @@ using tcp = asio::ip::tcp;
 
 constexpr const char* NAZWA_SERWERA = "WIRA-Kontrolka/1.0";
 
-// One accepted connection. Its socket belongs to the server's io_context, which
-// it keeps alive; it does no asynchronous work there, so the loop that accepts
-// never runs anything of a connection.
+// One accepted connection and the context its requests are answered in.
+// No io_context of its own: one costs three descriptors more than the socket
+// (epoll, eventfd, timerfd), and under a low descriptor limit its failure ended
+// the process; so the socket belongs to the server's io_context, which it keeps
+// alive, and is read and written synchronously with a deadline per operation.
+// It does no asynchronous work there: the accepting loop never runs any of it.
 struct Polaczenie {
-  explicit Polaczenie(std::shared_ptr<asio::io_context> i) : ioc(std::move(i)) {}
+  Polaczenie(std::shared_ptr<asio::io_context> i, const Kontekst& k) : ioc(std::move(i)), kontekst(k) {}
   std::shared_ptr<asio::io_context> ioc;
+  const Kontekst& kontekst;
   tcp::socket gniazdo{*ioc};  // declared after ioc, so destroyed before it
 };
 
@@ -87,7 +91,7 @@ Odpowiedz blad_warstwy(http::status status) {
 
 class Sesja {
  public:
-  explicit Sesja(Polaczenie& p) : gniazdo_(p.gniazdo), strumien_(p.gniazdo) {
+  Sesja(Polaczenie& p, const Kontekst& k) : gniazdo_(p.gniazdo), strumien_(p.gniazdo), handler_(k) {
     parser_.body_limit(std::numeric_limits<std::uint64_t>::max());  // limited once the request is let in
   }
 
@@ -105,15 +109,14 @@ class Sesja {
       return;
     }
     ZapytanieHttp z = zapytanie(req);
-    Handler handler;
-    if (auto odmowa = handler.przyjmij(z)) {
+    if (auto odmowa = handler_.przyjmij(z)) {
       wyslij(*odmowa);  // before any body is read
       return;
     }
     // A body announced by Content-Length or sent chunked; none without either.
     // The flat file's import goes to disk under its own limit, the rest to memory.
     if (req.method() == http::verb::post && !parser_.is_done()) {
-      auto plik = handler.plik_na_cialo(z);
+      auto plik = handler_.plik_na_cialo(z);
       const std::size_t limit = plik ? MAX_PLIK_PLASKI : MAX_CIALO_ZAPYTANIA;
       if (parser_.content_length().value_or(0) > limit) {
         wyslij(za_duze_cialo(limit));  // before any of the body
@@ -128,7 +131,7 @@ class Sesja {
         z.cialo = std::move(parser_.get().body());
       }
     }
-    wyslij(handler.odpowiedz(z));
+    wyslij(handler_.skieruj(z));
   }
 
  private:
@@ -203,11 +206,12 @@ class Sesja {
   GniazdoZTerminem strumien_;
   beast::flat_buffer bufor_;
   http::request_parser<http::string_body> parser_;
+  Handler handler_;
 };
 
 void obsluz_polaczenie(const std::shared_ptr<Polaczenie>& p) {
   try {
-    Sesja(*p).prowadz();
+    Sesja(*p, p->kontekst).prowadz();
   } catch (const std::exception& e) {
     zglos("blad polaczenia", e.what());
   }
@@ -277,9 +281,9 @@ struct Serwer::Stan {
     if (!ec) bez_dziedziczenia(static_cast<std::uintptr_t>(zapas.native_handle()));
   }
 
-  void czekaj_na_polaczenie() {
-    auto p = std::make_shared<Polaczenie>(ioc);
-    akceptor.async_accept(p->gniazdo, [this, p](const beast::error_code& ec) mutable {
+  void czekaj_na_polaczenie(const Kontekst& k) {
+    auto p = std::make_shared<Polaczenie>(ioc, k);
+    akceptor.async_accept(p->gniazdo, [this, &k, p](const beast::error_code& ec) mutable {
       if (ec == asio::error::operation_aborted) return;
       if (!ec)
         przyjmij(std::move(p));
@@ -287,7 +291,7 @@ struct Serwer::Stan {
         odrzuc_czekajace();
       else
         odczekaj();
-      czekaj_na_polaczenie();
+      czekaj_na_polaczenie(k);
     });
   }
 
@@ -340,11 +344,11 @@ std::unique_ptr<Serwer> Serwer::utworz(unsigned short port, std::string& blad) {
 
 unsigned short Serwer::port() const { return stan_->akceptor.local_endpoint().port(); }
 
-void Serwer::petla() {
+void Serwer::petla(const Kontekst& k) {
   stan_->sygnaly.async_wait([this](const beast::error_code& ec, int) {
     if (!ec) stan_->ioc->stop();
   });
-  stan_->czekaj_na_polaczenie();
+  stan_->czekaj_na_polaczenie(k);
   stan_->ioc->run();
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "shell/kontekst.h"
+
 namespace wira::shell {
 
 // Time limit for each read and write on a connection, so that a client that
@@ -23,10 +25,11 @@ class Serwer {
   unsigned short port() const;
 
   // Accepts connections on the calling thread, each handed to a detached
-  // thread, until an interrupt from the console (SIGINT). A connection costs
+  // thread and answered by a Handler over `k` (which must outlive every
+  // connection), until an interrupt from the console (SIGINT). A connection costs
   // one descriptor; one that cannot get its descriptor or thread is closed at
   // once with a line on stderr, and accepting goes on.
-  void petla();
+  void petla(const Kontekst& k);
 
  private:
   struct Stan;

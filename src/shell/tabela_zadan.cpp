@@ -20,8 +20,6 @@ std::string rekord_praca(const std::string& krok, int procent) {
 
 }  // namespace
 
-TabelaZadan ZADANIA;
-
 std::string rekord_blad(const std::string& blad) {
   nlohmann::ordered_json j;
   j["stan"] = "blad";

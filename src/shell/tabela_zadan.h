@@ -51,6 +51,4 @@ class TabelaZadan {
   std::deque<std::string> zakonczone_;  // ids of the kept final records, oldest first
 };
 
-extern TabelaZadan ZADANIA;
-
 }  // namespace wira::shell

@@ -5,8 +5,6 @@
 
 #include "shell/historia_procesu.h"
 #include "shell/id_zadania.h"
-#include "shell/tabela_zadan.h"
-#include "shell/zadania.h"
 
 namespace wira::shell {
 namespace {
@@ -21,16 +19,17 @@ Odpowiedz odpowiedz_json_tekst(std::string cialo) {
 
 }  // namespace
 
-Odpowiedz obsluz_verify(const nlohmann::json& body) {
-  return rozpocznij_zadanie(body, uruchomienie_procesu());
+Odpowiedz obsluz_verify(const Kontekst& k, const nlohmann::json& body) {
+  return rozpocznij_zadanie(k, body, uruchomienie_w(k));
 }
 
-Odpowiedz obsluz_job(std::string_view target) {
+Odpowiedz obsluz_job(const Kontekst& k, std::string_view target) {
   const std::string id = id_z_celu(target);
-  auto tekst = ZADANIA.tekst(id);
+  auto tekst = k.zadania.tekst(id);
   // A job no longer in memory, or one of an earlier process, is found in the history.
   if (!tekst || *tekst == REKORD_BRAK) {
-    if (auto z_historii = rekord_z_historii(id)) return odpowiedz_json_tekst(std::move(*z_historii));
+    if (auto z_historii = k.pamiec ? k.pamiec->rekord_z_historii(id) : std::nullopt)
+      return odpowiedz_json_tekst(std::move(*z_historii));
     if (!tekst) return nie_znaleziono();
   }
   Odpowiedz o = odpowiedz_json_tekst({});

@@ -4,16 +4,17 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "shell/kontekst.h"
 #include "shell/odpowiedz.h"
 
 namespace wira::shell {
 
 // POST "/api/verify"; `body` is the parsed request body, any JSON value.
-Odpowiedz obsluz_verify(const nlohmann::json& body);
+Odpowiedz obsluz_verify(const Kontekst& k, const nlohmann::json& body);
 
 // GET with a target beginning with "/api/job", exactly as it arrived
 // (query included, not percent-decoded). 404 "nie znaleziono" for a finished
 // job whose record is no longer kept.
-Odpowiedz obsluz_job(std::string_view target);
+Odpowiedz obsluz_job(const Kontekst& k, std::string_view target);
 
 }  // namespace wira::shell

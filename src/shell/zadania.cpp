@@ -6,14 +6,13 @@
 #include <thread>
 #include <utility>
 
-#include "register/operacje.h"
 #include "shell/base64.h"
 #include "shell/dokument.h"
 #include "shell/id_zadania.h"
+#include "shell/kontekst.h"
 #include "shell/parametry_zadania.h"
 #include "shell/platforma.h"
 #include "shell/plik_plaski_procesu.h"
-#include "shell/tabela_zadan.h"
 
 namespace wira::shell {
 namespace {
@@ -46,16 +45,14 @@ std::string tekst_bledu(const char* blad) noexcept {
 
 }  // namespace
 
-ZapisWyniku PO_WYNIKU;
-
-void praca(const std::string& id, std::string dane_bajty, const nlohmann::json& zadanie,
-           const Uruchomienie& uruchomienie) {
+void praca(TabelaZadan& zadania, const ZapisWyniku& po_wyniku, const std::string& id, std::string dane_bajty,
+           const nlohmann::json& zadanie, const Uruchomienie& uruchomienie) {
   std::optional<WynikWeryfikacji> wynik;  // let go only once the record is stored
   std::shared_ptr<const std::string> gotowy;
   std::string blad;
   try {
     const ParametryZadania p = czytaj_parametry(zadanie);
-    const Postep postep = [&id](const std::string& krok, int procent) { ZADANIA.postep(id, krok, procent); };
+    const Postep postep = [&](const std::string& krok, int procent) { zadania.postep(id, krok, procent); };
     wynik = uruchomienie(dane_bajty, p.filename, p.prog, p.data, p.nip_check, postep);
     // The records hold all the text needs: the file and what the run let go are
     // given back before the text takes its room.
@@ -69,17 +66,17 @@ void praca(const std::string& id, std::string dane_bajty, const nlohmann::json& 
   }
   try {
     if (!gotowy) {
-      ZADANIA.zakoncz(id, std::move(blad));
+      zadania.zakoncz(id, std::move(blad));
       return;
     }
     // The save is marked before the record is stored, so a finished job always
     // has a save state; the save itself runs after, so the disk never delays
     // the result. `gotowy` keeps the text alive even if the table lets it go
     // meanwhile, and the table is not written again.
-    if (PO_WYNIKU.zapis) PO_WYNIKU.poczatek(id);
-    ZADANIA.zakoncz(id, gotowy);
+    if (po_wyniku.zapis) po_wyniku.poczatek(id);
+    zadania.zakoncz(id, gotowy);
     wynik.reset();  // the records are not needed while the text is saved
-    if (PO_WYNIKU.zapis) PO_WYNIKU.zapis(id, dokument_rekordu(*gotowy));
+    if (po_wyniku.zapis) po_wyniku.zapis(id, dokument_rekordu(*gotowy));
   } catch (...) {
     // Out of memory even for the final record: the thread must still not end the process.
   }
@@ -99,34 +96,37 @@ std::optional<PrzygotowaneZadanie> przygotuj_zadanie(const nlohmann::json& body)
   return p;
 }
 
-Odpowiedz rozpocznij_zadanie(const nlohmann::json& body, Uruchomienie uruchomienie) {
+Odpowiedz rozpocznij_zadanie(const Kontekst& k, const nlohmann::json& body, Uruchomienie uruchomienie) {
   auto przygotowane = przygotuj_zadanie(body);
   if (!przygotowane) return odpowiedz_blad(400, BLAD_PLIKU);
   const std::string id = nowy_id_zadania();
-  ZADANIA.dodaj(id);
+  TabelaZadan& zadania = k.zadania;
+  zadania.dodaj(id);
   try {
-    std::thread([id, p = std::move(*przygotowane), uruchomienie = std::move(uruchomienie)]() mutable {
+    std::thread([&zadania, po_wyniku = k.po_wyniku, id, p = std::move(*przygotowane),
+                 uruchomienie = std::move(uruchomienie)]() mutable {
       {
         PrzygotowaneZadanie zadanie = std::move(p);
-        praca(id, std::move(zadanie.bajty), zadanie.zadanie, uruchomienie);
+        praca(zadania, po_wyniku, id, std::move(zadanie.bajty), zadanie.zadanie, uruchomienie);
       }
       // The run's memory is free by now, but glibc would keep it in the thread's arena.
       oddaj_wolna_pamiec();
     }).detach();
   } catch (const std::exception& e) {
     // No thread could be started: the job must not stay "praca" for ever.
-    ZADANIA.zakoncz(id, rekord_blad(e.what()));
+    zadania.zakoncz(id, rekord_blad(e.what()));
   }
   nlohmann::ordered_json j;
   j["job_id"] = id;
   return _json(j);
 }
 
-Uruchomienie uruchomienie_procesu() {
-  return [](std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
-            const std::string& dzien, bool nip_check, const Postep& postep) {
-    OperacjeRejestru operacje = operacje_procesu();
-    operacje.potwierdz_lokalnie = potwierdzenia_z_pliku_plaskiego();
+Uruchomienie uruchomienie_w(const Kontekst& k) {
+  return [&rejestr = k.rejestr, plik_plaski = katalog_pliku_plaskiego(k.katalog_dane)](
+             std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
+             const std::string& dzien, bool nip_check, const Postep& postep) {
+    OperacjeRejestru operacje = rejestr;
+    operacje.potwierdz_lokalnie = potwierdzenia_z_pliku_plaskiego(plik_plaski);
     return weryfikuj(dane_bajty, nazwa_pliku, prog, dzien, nip_check, postep, operacje);
   };
 }

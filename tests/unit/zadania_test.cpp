@@ -16,6 +16,7 @@
 #include "shell/tabela_zadan.h"
 #include "shell/trasy_zadan.h"
 #include "support/kodowanie_base64.h"
+#include "support/kontekst_testowy.h"
 
 namespace wira::shell {
 namespace {
@@ -59,11 +60,11 @@ std::string job_id(const Odpowiedz& o) {
   return m[1];
 }
 
-std::string czekaj_na_koniec(const std::string& id) {
+std::string czekaj_na_koniec(const Kontekst& k, const std::string& id) {
   const auto koniec = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   std::string rekord;
   while (std::chrono::steady_clock::now() < koniec) {
-    rekord = obsluz_job("/api/job?id=" + id).tresc();
+    rekord = obsluz_job(k, "/api/job?id=" + id).tresc();
     if (rekord.find(R"("stan": "praca")") == std::string::npos) return rekord;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -72,6 +73,7 @@ std::string czekaj_na_koniec(const std::string& id) {
 }
 
 TEST(ZadaniaStart, BadBodiesAnswer400AndStartNothing) {
+  test::KontekstTestowy t;
   std::atomic<int> wywolania = 0;
   const Uruchomienie run = [&](auto&&...) {
     ++wywolania;
@@ -82,25 +84,26 @@ TEST(ZadaniaStart, BadBodiesAnswer400AndStartNothing) {
         R"({"data_b64": []})", R"({"data_b64": {}})", R"({"data_b64": true})", R"({"data_b64": "QUJDé"})",
         R"({"data_b64": "QUI"})", R"({"data_b64": "QUJDR"})"}) {
     SCOPED_TRACE(body);
-    const Odpowiedz o = rozpocznij_zadanie(nlohmann::json::parse(body), run);
+    const Odpowiedz o = rozpocznij_zadanie(t.k, nlohmann::json::parse(body), run);
     EXPECT_EQ(o.status, 400);
     EXPECT_EQ(o.typ, "application/json; charset=utf-8");
     EXPECT_EQ(o.cialo, BLAD_400);
   }
-  EXPECT_EQ(obsluz_verify(nlohmann::json::array()).cialo, BLAD_400);
+  EXPECT_EQ(obsluz_verify(t.k, nlohmann::json::array()).cialo, BLAD_400);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(wywolania, 0);
 }
 
 TEST(ZadaniaStart, WorkerPassesDecodedBytesAndDefaultParameters) {
+  test::KontekstTestowy t;
   WywolanieRun wywolanie;
   const Uruchomienie run = [&](std::string_view b, const std::string& n, double p, const std::string& d,
                                bool nip, const Postep&) {
     wywolanie = {std::string(b), n, d, p, nip};
     return maly_wynik(n);
   };
-  const std::string id = job_id(rozpocznij_zadanie({{"data_b64", base64("a;b\n")}, {"inne", 1}}, run));
-  const std::string rekord = czekaj_na_koniec(id);
+  const std::string id = job_id(rozpocznij_zadanie(t.k, {{"data_b64", base64("a;b\n")}, {"inne", 1}}, run));
+  const std::string rekord = czekaj_na_koniec(t.k, id);
   EXPECT_EQ(wywolanie.bajty, "a;b\n");
   EXPECT_EQ(wywolanie.nazwa, "plik");
   EXPECT_DOUBLE_EQ(wywolanie.prog, 0.62);
@@ -108,11 +111,11 @@ TEST(ZadaniaStart, WorkerPassesDecodedBytesAndDefaultParameters) {
   EXPECT_FALSE(wywolanie.nip);
   EXPECT_EQ(rekord, rekord_gotowe(maly_wynik("plik")));
   EXPECT_THAT(rekord, StartsWith(R"({"stan": "gotowe", "procent": 100, "wynik": {"przelewy": [{"lp": 1, )"));
-  EXPECT_EQ(obsluz_job("/api/job?id=" + id).tresc(), rekord);  // the same content on every fetch
+  EXPECT_EQ(obsluz_job(t.k, "/api/job?id=" + id).tresc(), rekord);  // the same content on every fetch
 
   const std::string id2 = job_id(rozpocznij_zadanie(
-      {{"filename", "f.csv"}, {"prog", "0.7"}, {"data", ""}, {"nip_check", "false"}}, run));
-  czekaj_na_koniec(id2);
+      t.k, {{"filename", "f.csv"}, {"prog", "0.7"}, {"data", ""}, {"nip_check", "false"}}, run));
+  czekaj_na_koniec(t.k, id2);
   EXPECT_EQ(wywolanie.bajty, "");
   EXPECT_EQ(wywolanie.nazwa, "f.csv");
   EXPECT_DOUBLE_EQ(wywolanie.prog, 0.7);
@@ -121,6 +124,7 @@ TEST(ZadaniaStart, WorkerPassesDecodedBytesAndDefaultParameters) {
 }
 
 TEST(ZadaniaPostep, PollsSeeStartThenTheRunsProgressThenTheResult) {
+  test::KontekstTestowy t;
   std::promise<void> start, krok_zgloszony, koniec;
   std::shared_future<void> start_f = start.get_future(), koniec_f = koniec.get_future();
   const Uruchomienie run = [&, start_f, koniec_f](std::string_view, const std::string&, double,
@@ -131,19 +135,21 @@ TEST(ZadaniaPostep, PollsSeeStartThenTheRunsProgressThenTheResult) {
     koniec_f.wait();
     return maly_wynik("x");
   };
-  const std::string id = job_id(rozpocznij_zadanie(nlohmann::json::object(), run));
-  EXPECT_EQ(obsluz_job("/api/job?id=" + id).tresc(), R"({"stan": "praca", "krok": "Start", "procent": 0})");
+  const std::string id = job_id(rozpocznij_zadanie(t.k, nlohmann::json::object(), run));
+  EXPECT_EQ(obsluz_job(t.k, "/api/job?id=" + id).tresc(),
+            R"({"stan": "praca", "krok": "Start", "procent": 0})");
   start.set_value();
   krok_zgloszony.get_future().wait();
-  EXPECT_EQ(obsluz_job("/api/job?id=" + id).tresc(),
+  EXPECT_EQ(obsluz_job(t.k, "/api/job?id=" + id).tresc(),
             R"({"stan": "praca", "krok": "Czytam plik", "procent": 5})");
   koniec.set_value();
-  EXPECT_EQ(czekaj_na_koniec(id), rekord_gotowe(maly_wynik("x")));
+  EXPECT_EQ(czekaj_na_koniec(t.k, id), rekord_gotowe(maly_wynik("x")));
 }
 
 struct ObcyWyjatek {};
 
 TEST(ZadaniaBledy, AnyExceptionEndsTheJobInBladWithAText) {
+  test::KontekstTestowy t;
   const std::vector<std::pair<std::function<void()>, std::string>> przypadki = {
       {[] { throw std::runtime_error("Nie znaleziono przelewów w pliku - sprawdź format."); },
        R"({"stan": "blad", "blad": "Nie znaleziono przelewów w pliku - sprawdź format."})"},
@@ -158,11 +164,12 @@ TEST(ZadaniaBledy, AnyExceptionEndsTheJobInBladWithAText) {
       rzuc();
       return {};
     };
-    EXPECT_EQ(czekaj_na_koniec(job_id(rozpocznij_zadanie(nlohmann::json::object(), run))), rekord);
+    EXPECT_EQ(czekaj_na_koniec(t.k, job_id(rozpocznij_zadanie(t.k, nlohmann::json::object(), run))), rekord);
   }
 }
 
 TEST(ZadaniaBledy, UnreadableThresholdFailsTheJobBeforeTheRun) {
+  test::KontekstTestowy t;
   std::atomic<int> wywolania = 0;
   const Uruchomienie run = [&](auto&&...) {
     ++wywolania;
@@ -170,32 +177,36 @@ TEST(ZadaniaBledy, UnreadableThresholdFailsTheJobBeforeTheRun) {
   };
   for (const nlohmann::json& prog : {nlohmann::json("abc"), nlohmann::json(nullptr)}) {
     SCOPED_TRACE(prog.dump());
-    const Odpowiedz o = rozpocznij_zadanie({{"prog", prog}}, run);
-    const std::string rekord = czekaj_na_koniec(job_id(o));
+    const Odpowiedz o = rozpocznij_zadanie(t.k, {{"prog", prog}}, run);
+    const std::string rekord = czekaj_na_koniec(t.k, job_id(o));
     EXPECT_THAT(rekord, StartsWith(R"({"stan": "blad", "blad": "Nieprawidłowy próg podobieństwa)"));
   }
   EXPECT_EQ(wywolania, 0);
 }
 
 TEST(ZadaniaStan, UnknownIdsGiveBrakAndTheRouteMatchesByPrefix) {
+  test::KontekstTestowy t;
   const Uruchomienie run = [](auto&&...) { return maly_wynik("x"); };
-  const std::string id = job_id(rozpocznij_zadanie(nlohmann::json::object(), run));
-  const std::string rekord = czekaj_na_koniec(id);
+  const std::string id = job_id(rozpocznij_zadanie(t.k, nlohmann::json::object(), run));
+  const std::string rekord = czekaj_na_koniec(t.k, id);
   const std::string BRAK = R"({"stan": "brak"})";
   for (const std::string& cel :
        std::vector<std::string>{"/api/job?id=" + id + "&t=1", "/api/job",
                                 "/api/job?id=", "/api/job?id=nieznany", "/api/job?id=" + id.substr(0, 11)}) {
     SCOPED_TRACE(cel);
-    const Odpowiedz o = obsluz_job(cel);
+    const Odpowiedz o = obsluz_job(t.k, cel);
     EXPECT_EQ(o.status, 200);
     EXPECT_EQ(o.tresc(), BRAK);
   }
-  EXPECT_EQ(obsluz_job("/api/jobs?id=" + id).tresc(), rekord);
-  EXPECT_EQ(obsluz_job("/api/job?x=1&id=" + id).tresc(), rekord);
-  EXPECT_EQ(obsluz_job("/api/job?id=" + id).typ, "application/json; charset=utf-8");
+  EXPECT_EQ(obsluz_job(t.k, "/api/jobs?id=" + id).tresc(), rekord);
+  test::KontekstTestowy inny;  // another context's table holds none of these jobs
+  EXPECT_EQ(obsluz_job(inny.k, "/api/job?id=" + id).tresc(), BRAK);
+  EXPECT_EQ(obsluz_job(t.k, "/api/job?x=1&id=" + id).tresc(), rekord);
+  EXPECT_EQ(obsluz_job(t.k, "/api/job?id=" + id).typ, "application/json; charset=utf-8");
 }
 
 TEST(ZadaniaConcurrent, TwoJobsRunSideBySideEachWithItsOwnProgress) {
+  test::KontekstTestowy t;
   std::promise<void> gotowe_a, gotowe_b, koniec;
   std::shared_future<void> koniec_f = koniec.get_future();
   auto run_z = [&, koniec_f](std::promise<void>& gotowe, int procent) -> Uruchomienie {
@@ -207,58 +218,62 @@ TEST(ZadaniaConcurrent, TwoJobsRunSideBySideEachWithItsOwnProgress) {
       return maly_wynik(std::string(b));
     };
   };
-  const std::string a = job_id(rozpocznij_zadanie({{"data_b64", base64("A")}}, run_z(gotowe_a, 30)));
-  const std::string b = job_id(rozpocznij_zadanie({{"data_b64", base64("B")}}, run_z(gotowe_b, 60)));
+  const std::string a = job_id(rozpocznij_zadanie(t.k, {{"data_b64", base64("A")}}, run_z(gotowe_a, 30)));
+  const std::string b = job_id(rozpocznij_zadanie(t.k, {{"data_b64", base64("B")}}, run_z(gotowe_b, 60)));
   ASSERT_NE(a, b);
   gotowe_a.get_future().wait();
   gotowe_b.get_future().wait();
   std::atomic<bool> stop = false;
   std::thread odpytujacy([&] {  // polls while both records change
     while (!stop) {
-      const std::string r(obsluz_job("/api/job?id=" + a).tresc());
+      const std::string r(obsluz_job(t.k, "/api/job?id=" + a).tresc());
       EXPECT_THAT(r, ::testing::AnyOf(StartsWith(R"({"stan": "praca", "krok": "Krok A", "procent": 30})"),
                                       StartsWith(R"({"stan": "gotowe")")));
     }
   });
-  EXPECT_EQ(obsluz_job("/api/job?id=" + a).tresc(), R"({"stan": "praca", "krok": "Krok A", "procent": 30})");
-  EXPECT_EQ(obsluz_job("/api/job?id=" + b).tresc(), R"({"stan": "praca", "krok": "Krok B", "procent": 60})");
+  EXPECT_EQ(obsluz_job(t.k, "/api/job?id=" + a).tresc(),
+            R"({"stan": "praca", "krok": "Krok A", "procent": 30})");
+  EXPECT_EQ(obsluz_job(t.k, "/api/job?id=" + b).tresc(),
+            R"({"stan": "praca", "krok": "Krok B", "procent": 60})");
   koniec.set_value();
-  EXPECT_EQ(czekaj_na_koniec(a), rekord_gotowe(maly_wynik("A")));
-  EXPECT_EQ(czekaj_na_koniec(b), rekord_gotowe(maly_wynik("B")));
+  EXPECT_EQ(czekaj_na_koniec(t.k, a), rekord_gotowe(maly_wynik("A")));
+  EXPECT_EQ(czekaj_na_koniec(t.k, b), rekord_gotowe(maly_wynik("B")));
   stop = true;
   odpytujacy.join();
 }
 
 TEST(ZadaniaPamiec, AJobWhoseRecordIsNoLongerKeptAnswers404) {
+  test::KontekstTestowy t;
   const Uruchomienie run = [](std::string_view b, const std::string&, double, const std::string&, bool,
                               const Postep&) { return maly_wynik(std::string(b)); };
   std::vector<std::string> id;
   for (std::size_t i = 0; i <= ZACHOWANE_WYNIKI; ++i) {
-    id.push_back(job_id(rozpocznij_zadanie({{"data_b64", base64("plik " + std::to_string(i))}}, run)));
-    czekaj_na_koniec(id.back());
+    id.push_back(job_id(rozpocznij_zadanie(t.k, {{"data_b64", base64("plik " + std::to_string(i))}}, run)));
+    czekaj_na_koniec(t.k, id.back());
   }
-  const Odpowiedz stary = obsluz_job("/api/job?id=" + id.front());
+  const Odpowiedz stary = obsluz_job(t.k, "/api/job?id=" + id.front());
   EXPECT_EQ(stary.status, 404);
   EXPECT_EQ(stary.tresc(), R"({"blad": "nie znaleziono"})");
-  EXPECT_EQ(obsluz_job("/api/job?id=" + id[1]).tresc(), rekord_gotowe(maly_wynik("plik 1")));
-  EXPECT_EQ(obsluz_job("/api/job?id=" + id.back()).tresc(), rekord_gotowe(maly_wynik("plik 5")));
+  EXPECT_EQ(obsluz_job(t.k, "/api/job?id=" + id[1]).tresc(), rekord_gotowe(maly_wynik("plik 1")));
+  EXPECT_EQ(obsluz_job(t.k, "/api/job?id=" + id.back()).tresc(), rekord_gotowe(maly_wynik("plik 5")));
 }
 
 // The worker with a stub save, run on this thread so that the table is read
 // after everything the worker does.
 class ZadaniaZapis : public ::testing::Test {
  protected:
-  void TearDown() override { PO_WYNIKU = {}; }
+  test::KontekstTestowy t;
+  ZapisWyniku po_wyniku;
 };
 
 TEST_F(ZadaniaZapis, SaveIsMarkedBeforeTheRecordAndSavesTheRecordsOwnDocumentAfterIt) {
   const std::string id = "zapis-kolejnosc";
   std::vector<std::string> przebieg;
-  PO_WYNIKU.poczatek = [&](const std::string& i) {
-    przebieg.push_back("poczatek " + i + " " + *ZADANIA.tekst(i));
+  po_wyniku.poczatek = [&](const std::string& i) {
+    przebieg.push_back("poczatek " + i + " " + *t.zadania.tekst(i));
   };
-  PO_WYNIKU.zapis = [&](const std::string& i, std::string_view dokument) {
-    const auto rekord = ZADANIA.tekst(i);
+  po_wyniku.zapis = [&](const std::string& i, std::string_view dokument) {
+    const auto rekord = t.zadania.tekst(i);
     przebieg.push_back("zapis " + i + " " + std::string(dokument));
     // A view into the stored record itself, not a copy of it.
     EXPECT_TRUE(dokument.data() > rekord->data() &&
@@ -266,44 +281,44 @@ TEST_F(ZadaniaZapis, SaveIsMarkedBeforeTheRecordAndSavesTheRecordsOwnDocumentAft
   };
   const Uruchomienie run = [](std::string_view, const std::string&, double, const std::string&, bool,
                               const Postep&) { return maly_wynik("plik"); };
-  ZADANIA.dodaj(id);
-  praca(id, "", nlohmann::json::object(), run);
+  t.zadania.dodaj(id);
+  praca(t.zadania, po_wyniku, id, "", nlohmann::json::object(), run);
   EXPECT_EQ(przebieg, (std::vector<std::string>{
                           "poczatek " + id + R"( {"stan": "praca", "krok": "Start", "procent": 0})",
                           "zapis " + id + " " + tekst_wyniku(maly_wynik("plik")),
                       }));
-  EXPECT_EQ(*ZADANIA.tekst(id), rekord_gotowe(maly_wynik("plik")));
+  EXPECT_EQ(*t.zadania.tekst(id), rekord_gotowe(maly_wynik("plik")));
   EXPECT_EQ(rekord_gotowe(tekst_wyniku(maly_wynik("plik"))), rekord_gotowe(maly_wynik("plik")));
 }
 
 TEST_F(ZadaniaZapis, RecordLetGoDuringTheSaveStaysGoneAndAFailedRunIsNotSaved) {
   const std::string id = "zapis-wyparty";
   int zapisy = 0;
-  PO_WYNIKU.poczatek = [](const std::string&) {};
-  PO_WYNIKU.zapis = [&](const std::string&, std::string_view dokument) {
+  po_wyniku.poczatek = [](const std::string&) {};
+  po_wyniku.zapis = [&](const std::string&, std::string_view dokument) {
     ++zapisy;
     // Other jobs end while the disk is slow: this record leaves the table.
     for (std::size_t i = 0; i < ZACHOWANE_WYNIKI; ++i) {
-      ZADANIA.dodaj("inny" + std::to_string(i));
-      ZADANIA.zakoncz("inny" + std::to_string(i), "{}");
+      t.zadania.dodaj("inny" + std::to_string(i));
+      t.zadania.zakoncz("inny" + std::to_string(i), "{}");
     }
-    EXPECT_EQ(ZADANIA.tekst(id), nullptr);
+    EXPECT_EQ(t.zadania.tekst(id), nullptr);
     EXPECT_EQ(dokument, tekst_wyniku(maly_wynik("plik"))) << "the text outlives the table's record";
   };
-  ZADANIA.dodaj(id);
-  praca(id, "", nlohmann::json::object(),
+  t.zadania.dodaj(id);
+  praca(t.zadania, po_wyniku, id, "", nlohmann::json::object(),
         [](std::string_view, const std::string&, double, const std::string&, bool, const Postep&) {
           return maly_wynik("plik");
         });
   EXPECT_EQ(zapisy, 1);
-  EXPECT_EQ(ZADANIA.tekst(id), nullptr);
+  EXPECT_EQ(t.zadania.tekst(id), nullptr);
 
-  ZADANIA.dodaj("zapis-blad");
-  praca("zapis-blad", "", nlohmann::json::object(),
+  t.zadania.dodaj("zapis-blad");
+  praca(t.zadania, po_wyniku, "zapis-blad", "", nlohmann::json::object(),
         [](std::string_view, const std::string&, double, const std::string&, bool,
            const Postep&) -> WynikWeryfikacji { throw std::runtime_error("zepsuty plik"); });
   EXPECT_EQ(zapisy, 1);
-  EXPECT_EQ(*ZADANIA.tekst("zapis-blad"), R"({"stan": "blad", "blad": "zepsuty plik"})");
+  EXPECT_EQ(*t.zadania.tekst("zapis-blad"), R"({"stan": "blad", "blad": "zepsuty plik"})");
 }
 
 }  // namespace
