@@ -104,15 +104,15 @@ nlohmann::json parsuj_bez_dlugich(const Przeglad& p) {
 
 }  // namespace
 
-std::optional<nlohmann::json> cialo_json(const std::string& cialo) {
+Wynik<nlohmann::json> cialo_json(const std::string& cialo) {
   if (cialo.empty()) return nlohmann::json::object();
-  if (std::string_view(cialo).substr(0, BOM.size()) == BOM) return std::nullopt;
-  if (!text::poprawne_utf8(cialo)) return std::nullopt;
+  if (std::string_view(cialo).substr(0, BOM.size()) == BOM) return blad(BLAD_BOM);
+  if (!text::poprawne_utf8(cialo)) return blad(BLAD_UTF8);
   const Przeglad przeglad = przejrzyj(cialo);
-  if (przeglad.za_gleboko) return std::nullopt;
+  if (przeglad.za_gleboko) return blad(BLAD_ZAGNIEZDZENIA);
   auto wartosc = przeglad.wyciete.empty() ? nlohmann::json::parse(cialo, nullptr, /*allow_exceptions=*/false)
                                           : parsuj_bez_dlugich(przeglad);
-  if (wartosc.is_discarded()) return std::nullopt;
+  if (wartosc.is_discarded()) return blad(BLAD_JSON);
   return wartosc;
 }
 

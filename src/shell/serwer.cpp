@@ -324,7 +324,7 @@ struct Serwer::Stan {
 Serwer::Serwer(std::unique_ptr<Stan> stan) : stan_(std::move(stan)) {}
 Serwer::~Serwer() = default;
 
-std::unique_ptr<Serwer> Serwer::utworz(unsigned short port, std::string& blad) {
+Wynik<std::unique_ptr<Serwer>> Serwer::utworz(unsigned short port) {
   auto stan = std::make_unique<Stan>();
   try {
     tcp::endpoint adres{asio::ip::address_v4::loopback(), port};
@@ -335,8 +335,7 @@ std::unique_ptr<Serwer> Serwer::utworz(unsigned short port, std::string& blad) {
     stan->akceptor.listen(asio::socket_base::max_listen_connections);
     stan->akceptor.non_blocking(true);
   } catch (const std::exception& e) {
-    blad = e.what();
-    return nullptr;
+    return blad(e.what());
   }
   stan->otworz_zapas();
   return std::unique_ptr<Serwer>(new Serwer(std::move(stan)));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/kontekst.h"
+#include "wynik.h"
 
 namespace wira::shell {
 
@@ -17,9 +18,9 @@ class Serwer {
  public:
   // Bound and listening on 127.0.0.1:`port` once this returns; port 0 lets the
   // system pick a free one, which stays ours since the socket stays open.
-  // nullptr with the reason in `blad` when the address cannot be bound.
+  // The system's reason instead when the address cannot be bound.
   // The listening socket is not inherited by programs the process starts.
-  static std::unique_ptr<Serwer> utworz(unsigned short port, std::string& blad);
+  static Wynik<std::unique_ptr<Serwer>> utworz(unsigned short port);
   ~Serwer();
 
   unsigned short port() const;

@@ -97,14 +97,14 @@ int uruchom() {
   Kontekst kontekst = zaladuj(jedynki);
 
   podnies_limit_deskryptorow();
-  std::string blad;
   // Port 0: the system picks a free port and the socket keeps it, so no other
   // program can take it between choosing and binding.
-  auto serwer = Serwer::utworz(0, blad);
-  if (!serwer) {
-    std::fprintf(stderr, "WIRA Kontrolka: nie mozna uruchomic serwera: %s\n", blad.c_str());
+  auto utworzony = Serwer::utworz(0);
+  if (!utworzony) {
+    std::fprintf(stderr, "WIRA Kontrolka: nie mozna uruchomic serwera: %s\n", utworzony.blad().c_str());
     return 1;
   }
+  const std::unique_ptr<Serwer> serwer = std::move(*utworzony);
 
   kontekst.port = serwer->port();
   const std::string url = "http://127.0.0.1:" + std::to_string(kontekst.port);

@@ -59,7 +59,7 @@ TEST(FuzzRegressionRequest, DeeplyNestedBodyIsRefusedNotCopied) {
   // Ten thousand levels in `filename` overflowed the stack while the job's
   // members were copied.
   const std::string gleboki = test::wczytaj_plik(test::fixture("fuzz/post_body/failed-deep-filename"));
-  EXPECT_FALSE(cialo_json(gleboki).has_value());
+  EXPECT_EQ(cialo_json(gleboki).blad(), BLAD_ZAGNIEZDZENIA);
   test::KontekstTestowy t;
   EXPECT_EQ(Handler{t.k}.skieruj({"POST", "/api/verify", {}, gleboki}).status, 400);
   EXPECT_EQ(Handler{t.k}.skieruj({"POST", "/api/quit", {}, gleboki}).po_wyslaniu, nullptr);
@@ -78,7 +78,7 @@ TEST(FuzzRegressionRequest, NestingLimitCountsOnlyBracketsOutsideTexts) {
       {zagniezdzone(65, R"("\\")"), false},
   };
   for (const auto& [cialo, przyjete] : przypadki)
-    EXPECT_EQ(cialo_json(cialo).has_value(), przyjete) << cialo.substr(0, 80);
+    EXPECT_EQ(cialo_json(cialo).ok(), przyjete) << cialo.substr(0, 80);
   EXPECT_TRUE(do_parametrow(zagniezdzone(64)));
 }
 

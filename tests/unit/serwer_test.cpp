@@ -9,13 +9,13 @@ namespace wira::shell {
 namespace {
 
 TEST(ShellSerwer, PortZeroKeepsTheChosenPortAndBindingATakenPortFailsWithAReason) {
-  std::string blad;
-  auto pierwszy = Serwer::utworz(0, blad);
-  ASSERT_TRUE(pierwszy) << blad;
-  EXPECT_NE(pierwszy->port(), 0);
-  auto drugi = Serwer::utworz(pierwszy->port(), blad);
-  EXPECT_FALSE(drugi);
-  EXPECT_FALSE(blad.empty());
+  auto pierwszy = Serwer::utworz(0);
+  ASSERT_TRUE(pierwszy.ok()) << pierwszy.blad();
+  ASSERT_NE(*pierwszy, nullptr);
+  EXPECT_NE((*pierwszy)->port(), 0);
+  auto drugi = Serwer::utworz((*pierwszy)->port());
+  ASSERT_FALSE(drugi.ok());
+  EXPECT_FALSE(drugi.blad().empty());
 }
 
 }  // namespace
