@@ -43,8 +43,27 @@ struct Polaczenie {
   tcp::socket gniazdo{*ioc};  // declared after ioc, so destroyed before it
 };
 
+// The one place that writes a connection's failures, a line on stderr each,
+// as Beast's examples do in fail().
 void zglos(const char* co, const std::string& powod) {
   std::fprintf(stderr, "WIRA Kontrolka: %s: %s\n", co, powod.c_str());
+}
+
+// A client that went away, or stayed silent past the deadline: the end of the
+// connection, not a failure.
+bool koniec_polaczenia(const beast::error_code& ec) {
+  return ec == beast::error::timeout || ec == http::error::end_of_stream || ec == asio::error::eof ||
+         ec == asio::error::connection_reset || ec == asio::error::operation_aborted ||
+         ec == http::error::partial_message || ec == asio::error::broken_pipe ||
+         ec == asio::error::connection_aborted || ec == asio::error::not_connected;
+}
+
+// Logs `ec` unless it is the client's doing: the end of the connection, or a
+// request the HTTP layer refuses (answered with its 400 or 413).
+void zglos_blad(const char* co, const beast::error_code& ec) {
+  if (koniec_polaczenia(ec) || ec.category() == http::make_error_code(http::error::bad_target).category())
+    return;
+  zglos(co, ec.message());
 }
 
 // IMF-fixdate, as HTTP wants in Date: "Sun, 06 Nov 1994 08:49:37 GMT".
@@ -98,9 +117,7 @@ class Sesja {
   void prowadz() {
     beast::error_code ec = czytaj_naglowek();
     if (ec) {
-      // A client that went away or stayed silent gets nothing; a request
-      // Beast cannot parse gets the layer's 400.
-      if (!koniec_polaczenia(ec)) wyslij(blad_warstwy(http::status::bad_request));
+      po_bledzie_odczytu(ec, MAX_CIALO_ZAPYTANIA);
       return;
     }
     const auto& req = parser_.get();
@@ -135,10 +152,14 @@ class Sesja {
   }
 
  private:
-  static bool koniec_polaczenia(const beast::error_code& ec) {
-    return ec == beast::error::timeout || ec == http::error::end_of_stream || ec == asio::error::eof ||
-           ec == asio::error::connection_reset || ec == asio::error::operation_aborted ||
-           ec == http::error::partial_message;
+  // After a failed read: nothing for a client that went away or stayed
+  // silent, 413 for a body above `limit`, else the layer's 400.
+  void po_bledzie_odczytu(const beast::error_code& ec, std::size_t limit) {
+    zglos_blad("blad odczytu zadania", ec);
+    if (ec == http::error::body_limit)
+      wyslij(za_duze_cialo(limit));
+    else if (!koniec_polaczenia(ec))
+      wyslij(blad_warstwy(http::status::bad_request));
   }
 
   beast::error_code czytaj_naglowek() {
@@ -154,10 +175,7 @@ class Sesja {
     strumien_.termin_za(std::chrono::seconds(LIMIT_ODCZYTU_S));
     http::read(strumien_, bufor_, parser_, ec);
     if (!ec) return false;
-    if (ec == http::error::body_limit)
-      wyslij(za_duze_cialo(MAX_CIALO_ZAPYTANIA));
-    else if (!koniec_polaczenia(ec))
-      wyslij(blad_warstwy(http::status::bad_request));
+    po_bledzie_odczytu(ec, MAX_CIALO_ZAPYTANIA);
     return true;
   }
 
@@ -176,10 +194,7 @@ class Sesja {
     if (!ec) return false;
     std::error_code pomijany;
     std::filesystem::remove(plik, pomijany);
-    if (ec == http::error::body_limit)
-      wyslij(za_duze_cialo(MAX_PLIK_PLASKI));
-    else if (!koniec_polaczenia(ec))
-      wyslij(blad_warstwy(http::status::bad_request));
+    po_bledzie_odczytu(ec, MAX_PLIK_PLASKI);
     return true;
   }
 
@@ -197,6 +212,7 @@ class Sesja {
     beast::error_code ec;
     strumien_.termin_za(std::chrono::seconds(LIMIT_ODCZYTU_S));
     http::write(strumien_, res, ec);
+    zglos_blad("blad zapisu odpowiedzi", ec);
     beast::error_code pomijany;
     gniazdo_.shutdown(tcp::socket::shutdown_send, pomijany);
     if (!ec && o.po_wyslaniu) o.po_wyslaniu();
@@ -285,12 +301,18 @@ struct Serwer::Stan {
     auto p = std::make_shared<Polaczenie>(ioc, k);
     akceptor.async_accept(p->gniazdo, [this, &k, p](const beast::error_code& ec) mutable {
       if (ec == asio::error::operation_aborted) return;
-      if (!ec)
+      if (!ec) {
         przyjmij(std::move(p));
-      else if (ec == asio::error::no_descriptors && zapas.is_open())
-        odrzuc_czekajace();
-      else
+      } else if (ec == asio::error::no_descriptors) {
+        // Expected under load: the reserve answers it, and the next accept retries.
+        if (zapas.is_open())
+          odrzuc_czekajace();
+        else
+          odczekaj();
+      } else {
+        zglos_blad("blad przyjecia polaczenia", ec);
         odczekaj();
+      }
       czekaj_na_polaczenie(k);
     });
   }
