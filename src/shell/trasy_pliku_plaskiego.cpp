@@ -26,6 +26,15 @@ constexpr int KONIEC_POBIERANIA = 50;  // the download's share of the job's prog
 
 using PracaPliku = std::function<pp::DzienPliku(const pp::PostepImportu& postep)>;
 
+// A job's temporary file, removed however the job ends.
+struct UsunNaKoncu {
+  std::filesystem::path p;
+  ~UsunNaKoncu() {
+    std::error_code ec;
+    std::filesystem::remove(p, ec);
+  }
+};
+
 std::string rekord_dnia(const pp::DzienPliku& d) {
   nlohmann::ordered_json j;
   j["stan"] = "gotowe";
@@ -84,13 +93,7 @@ pp::DzienPliku pobierz_i_importuj(const std::filesystem::path& katalog, const st
   if (auto jest = pp::dzien(katalog, dzien)) return *jest;
   std::filesystem::create_directories(katalog);
   const std::filesystem::path archiwum = katalog / nazwa_tymczasowa("pobrany");
-  struct Sprzatanie {
-    std::filesystem::path p;
-    ~Sprzatanie() {
-      std::error_code ec;
-      std::filesystem::remove(p, ec);
-    }
-  } sprzatanie{archiwum};
+  const UsunNaKoncu sprzatanie{archiwum};
   postep("Pobieram plik płaski", 0);
   pp::pobierz_archiwum(pp::adres_archiwum(dzien), archiwum, dzien,
                        [&postep, ostatni = -1](std::uint64_t bajty, std::uint64_t razem) mutable {
@@ -184,13 +187,7 @@ Odpowiedz obsluz_plik_plaski_import(const Kontekst& k, const ZapytanieHttp& z) {
   }
   return rozpocznij(k.zadania, [katalog = katalog_pliku_plaskiego(k.katalog_dane), plik = z.plik_ciala,
                                 nazwa](const pp::PostepImportu& postep) {
-    struct Sprzatanie {
-      std::filesystem::path p;
-      ~Sprzatanie() {
-        std::error_code ec;
-        std::filesystem::remove(p, ec);
-      }
-    } sprzatanie{plik};
+    const UsunNaKoncu sprzatanie{plik};
     return pp::importuj(pp::ZlecenieImportu{plik, nazwa, {}, 0, 99}, katalog, postep);
   });
 }

@@ -72,13 +72,18 @@ std::string czekaj_na_koniec(const Kontekst& k, const std::string& id) {
   return rekord;
 }
 
-TEST(ZadaniaStart, BadBodiesAnswer400AndStartNothing) {
-  test::KontekstTestowy t;
-  std::atomic<int> wywolania = 0;
-  const Uruchomienie run = [&](auto&&...) {
+// A run that is never meant to be reached: it only counts its calls.
+Uruchomienie liczaca(std::atomic<int>& wywolania) {
+  return [&wywolania](auto&&...) {
     ++wywolania;
     return WynikWeryfikacji{};
   };
+}
+
+TEST(ZadaniaStart, BadBodiesAnswer400AndStartNothing) {
+  test::KontekstTestowy t;
+  std::atomic<int> wywolania = 0;
+  const Uruchomienie run = liczaca(wywolania);
   for (const std::string body :
        {"[]", R"("x")", "1", "true", "null", R"({"data_b64": null})", R"({"data_b64": 5})",
         R"({"data_b64": []})", R"({"data_b64": {}})", R"({"data_b64": true})", R"({"data_b64": "QUJDé"})",
@@ -171,10 +176,7 @@ TEST(ZadaniaBledy, AnyExceptionEndsTheJobInBladWithAText) {
 TEST(ZadaniaBledy, UnreadableThresholdFailsTheJobBeforeTheRun) {
   test::KontekstTestowy t;
   std::atomic<int> wywolania = 0;
-  const Uruchomienie run = [&](auto&&...) {
-    ++wywolania;
-    return WynikWeryfikacji{};
-  };
+  const Uruchomienie run = liczaca(wywolania);
   for (const nlohmann::json& prog : {nlohmann::json("abc"), nlohmann::json(nullptr)}) {
     SCOPED_TRACE(prog.dump());
     const Odpowiedz o = rozpocznij_zadanie(t.k, {{"prog", prog}}, run);
