@@ -65,11 +65,11 @@ Odpowiedz strona(const std::filesystem::path& katalog) {
   return o;
 }
 
-Odpowiedz ping(bool demo) {
+Odpowiedz ping(const Kontekst& k) {
   nlohmann::ordered_json obj;
   obj["ok"] = true;
-  obj["demo"] = demo;
-  obj["licznik"] = do_json(LICZNIK_API.kopia());
+  obj["demo"] = k.demo;
+  obj["licznik"] = do_json(k.rejestr.licznik());
   return _json(obj);
 }
 
@@ -174,7 +174,7 @@ Odpowiedz Handler::get(const ZapytanieHttp& z) const {
     return _plik_statyczny(k_.katalog, wzgledna);
   }
   if (cel.starts_with("/api/job")) return obsluz_job(k_, cel);
-  if (cel == "/api/ping") return ping(k_.demo);
+  if (cel == "/api/ping") return ping(k_);
   if (cel == "/api/plik-plaski") return obsluz_plik_plaski_lista(k_);
   if (cel == "/api/historia") return obsluz_historie(k_);
   if (cel.starts_with("/api/historia/wynik")) return obsluz_wynik_historii(k_, cel);

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <thread>
 
-#include "json_tekst.h"
 #include "register/licznik.h"
 #include "shell/handler.h"
 #include "shell/start.h"
@@ -134,11 +133,13 @@ TEST_F(ShellHandler, PageThatCannotBeReadGives500) {
   EXPECT_EQ(o.cialo, R"({"blad": "Brak pliku index.html obok app"})");
 }
 
-TEST_F(ShellHandler, PingCarriesTheDemoFlagAndCounters) {
-  // Other tests in this process may have moved the counters; a fresh process's
-  // zeros are checked over HTTP by the integration tests.
-  EXPECT_EQ(get("/api/ping").cialo,
-            R"({"ok": true, "demo": true, "licznik": )" + json_tekst(do_json(LICZNIK_API.kopia())) + "}");
+TEST_F(ShellHandler, PingCarriesTheDemoFlagAndTheRegistersCounters) {
+  // A fresh process's zeros are checked over HTTP by the integration tests.
+  t_.rejestr.licznik = [] { return StanLicznika{7, 3, 12, 5, true}; };
+  EXPECT_EQ(
+      get("/api/ping").cialo,
+      R"({"ok": true, "demo": true, "licznik": {"zapytania": 7, "checki": 3, "konta": 12, "z_cache": 5, )"
+      R"("limit_wyczerpany": true}})");
   t_.k.demo = false;
   EXPECT_EQ(get("/api/ping").cialo.substr(0, 28), R"({"ok": true, "demo": false, )");
 }
