@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/json_tekst.h"
-#include "shell/zadania.h"
+#include "json_tekst.h"
+#include "shell/dokument.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ void BM_Lista1000(benchmark::State& state) {
   for (auto _ : state) {
     nlohmann::ordered_json lista = nlohmann::ordered_json::array();
     for (const auto& p : h.lista()) lista.push_back(historia::do_json(p));
-    benchmark::DoNotOptimize(shell::json_tekst(nlohmann::ordered_json{{"przebiegi", lista}}));
+    benchmark::DoNotOptimize(json_tekst(nlohmann::ordered_json{{"przebiegi", lista}}));
   }
   double bajty = 0;
   for (const auto& e : std::filesystem::directory_iterator(katalog / "historia")) {

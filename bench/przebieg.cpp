@@ -9,8 +9,8 @@
 #include "engine/weryfikuj.h"
 #include "register/demo.h"
 #include "shell/base64.h"
+#include "shell/dokument.h"
 #include "shell/handler.h"
-#include "shell/zadania.h"
 
 namespace {
 

@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "register/operacje.h"
 #include "shell/handler.h"
-#include "shell/start.h"
+#include "shell/kontekst.h"
 
 namespace {
 
@@ -22,6 +23,11 @@ using namespace wira::shell;
 constexpr std::string_view SEKRET = "SEKRET-POZA-KATALOGIEM";
 
 fs::path KORZEN;
+std::atomic<double> OSTATNI_PING{0.0};
+TabelaZadan ZADANIA;
+const wira::OperacjeRejestru REJESTR = wira::operacje_demo();
+Kontekst KONTEKST{.ostatni_ping = OSTATNI_PING, .zadania = ZADANIA, .rejestr = REJESTR};
+const fs::path& KATALOG = KONTEKST.katalog;
 
 // Own normalisation of an absolute base joined with `wzgledna`, split on "/":
 // "." and empty parts vanish, ".." drops the last part (never the root).
@@ -84,7 +90,7 @@ void sprawdz_zadanie(std::string_view wejscie) {
   ZapytanieHttp z;
   z.metoda = "GET";
   z.cel = wejscie.starts_with('/') ? std::string(wejscie) : "/assets/" + std::string(wejscie);
-  const Odpowiedz o = Handler().odpowiedz(z);
+  const Odpowiedz o = Handler(KONTEKST).skieruj(z);
   if (o.cialo.find(SEKRET) != std::string::npos) std::abort();
 }
 
@@ -99,7 +105,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // root/prog is the program directory; the secret lies beside it, above it,
   // in a sibling whose name starts with the directory's, and at root/prog\..
   KORZEN = fs::temp_directory_path() / "wira-fuzz-asset-path";
-  KATALOG = KORZEN / "prog";
+  KONTEKST.katalog = KORZEN / "prog";
   zapisz(KATALOG / "index.html", "<p>strona</p>");
   zapisz(KATALOG / "assets" / "a.css", "css");
   zapisz(KORZEN / "sekret.txt", SEKRET);

@@ -10,10 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "register/operacje.h"
 #include "shell/base64.h"
 #include "shell/handler.h"
+#include "shell/kontekst.h"
 #include "shell/parametry_zadania.h"
-#include "shell/start.h"
 #include "shell/zadania.h"
 
 namespace {
@@ -21,6 +22,12 @@ namespace {
 using namespace wira::shell;
 
 constexpr unsigned short PORT_TESTOWY = 8765;
+
+std::atomic<double> OSTATNI_PING{0.0};
+TabelaZadan ZADANIA;
+const wira::OperacjeRejestru REJESTR = wira::operacje_demo();
+Kontekst KONTEKST{
+    .port = PORT_TESTOWY, .demo = true, .ostatni_ping = OSTATNI_PING, .zadania = ZADANIA, .rejestr = REJESTR};
 
 std::string do_base64(std::string_view bajty) {
   constexpr std::string_view ALFABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -85,15 +92,15 @@ ZapytanieHttp rozbierz(std::string_view tekst) {
 }
 
 void zapytanie(const ZapytanieHttp& z) {
-  const Handler handler;
+  const Handler handler(KONTEKST);
   if (auto odmowa = handler.przyjmij(z)) {
     if (odmowa->status != 403 || odmowa->po_wyslaniu || zadanie_z_programu(z, PORT_TESTOWY)) std::abort();
     return;
   }
   if (!zadanie_z_programu(z, PORT_TESTOWY)) std::abort();
-  // The one route that starts a thread and fills ZADANIA; its body path is fuzzed above.
+  // The one route that starts a thread and fills the job table; its body path is fuzzed above.
   if (z.metoda == "POST" && z.cel == "/api/verify") return;
-  const Odpowiedz o = handler.odpowiedz(z);
+  const Odpowiedz o = handler.skieruj(z);
   // The exit is only ever scheduled by a valid POST /api/quit; it is never run here.
   if (o.po_wyslaniu && !(z.metoda == "POST" && z.cel == "/api/quit" && o.status == 200)) std::abort();
   if (o.status != 200 && o.status != 400 && o.status != 404 && o.status != 500) std::abort();
@@ -103,9 +110,8 @@ void zapytanie(const ZapytanieHttp& z) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // An empty program directory: the page and assets are simply missing.
-  KATALOG = std::filesystem::temp_directory_path() / "wira-fuzz-post-body";
-  std::filesystem::create_directories(KATALOG);
-  PORT = PORT_TESTOWY;
+  KONTEKST.katalog = std::filesystem::temp_directory_path() / "wira-fuzz-post-body";
+  std::filesystem::create_directories(KONTEKST.katalog);
   return 0;
 }
 

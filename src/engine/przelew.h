@@ -32,7 +32,12 @@ struct Przelew {
   std::string data_zlecenia;
 };
 
-// The record as JSON, members in their fixed order.
+// Appends the record as one JSON object in the program's text form (see
+// json_tekst.h), members in their fixed order. The only writer of a transfer's JSON.
+void dopisz_json(std::string& cel, const Przelew& p);
+
+// The same object as a tree, read back from that text, for the places that
+// build the whole document as a tree. The texts must be valid UTF-8.
 nlohmann::ordered_json do_json(const Przelew& p);
 
 }  // namespace wira

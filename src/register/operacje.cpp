@@ -1,10 +1,9 @@
-// The demo register operations, the live-or-demo choice, and the process's operations.
+// The demo register operations and the live-or-demo choice.
 #include "register/operacje.h"
 
 #include <stdlib.h>
 
 #include "register/demo.h"
-#include "register/rejestr.h"
 
 namespace wira {
 
@@ -23,7 +22,5 @@ OperacjeRejestru operacje_demo() {
   o.demo = true;
   return o;
 }
-
-const OperacjeRejestru& operacje_procesu() { return rejestr_procesu().operacje(); }
 
 }  // namespace wira

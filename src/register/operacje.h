@@ -44,8 +44,4 @@ bool tryb_demo_ze_srodowiska();
 // counters stay at zero.
 OperacjeRejestru operacje_demo();
 
-// The operations of the process's register (rejestr_procesu()), chosen from
-// WIRA_MOCK on first use, which is start-up.
-const OperacjeRejestru& operacje_procesu();
-
 }  // namespace wira

@@ -52,9 +52,4 @@ void Rejestr::zapamietaj_sprawdzenie(const KluczSprawdzenia& klucz, std::string 
   pamiec_.cache_check.zapisz(klucz, std::move(przypisanie));
 }
 
-Rejestr& rejestr_procesu() {
-  static Rejestr rejestr(tryb_demo_ze_srodowiska() ? Rejestr::Tryb::demo : Rejestr::Tryb::na_zywo);
-  return rejestr;
-}
-
 }  // namespace wira

@@ -1,7 +1,7 @@
 // Rejestr: the register as one process sees it. It owns what the register
 // operations keep between requests: the two caches, the counters, the pacing
-// gate and the answer listener. The process makes one at start-up; tests make
-// their own. Thread-safe once the listener is set.
+// gate and the answer listener. The process makes one at start-up and passes
+// it on; tests make their own. Thread-safe once the listener is set.
 #pragma once
 
 #include <string>
@@ -48,9 +48,5 @@ class Rejestr {
   LaczeRejestru lacze_;
   OperacjeRejestru operacje_;
 };
-
-// The process's register, live or demo from WIRA_MOCK, made on first use,
-// which is start-up.
-Rejestr& rejestr_procesu();
 
 }  // namespace wira

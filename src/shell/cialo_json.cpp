@@ -103,14 +103,14 @@ nlohmann::json parsuj_bez_dlugich(const Przeglad& p) {
 
 }  // namespace
 
-std::optional<nlohmann::json> cialo_json(const std::string& cialo) {
+Wynik<nlohmann::json> cialo_json(const std::string& cialo) {
   if (cialo.empty()) return nlohmann::json::object();
-  if (!tekst_json_dozwolony(cialo)) return std::nullopt;
+  if (WynikOperacji dozwolony = tekst_json_dozwolony(cialo); !dozwolony.ok()) return blad(dozwolony.blad());
   const Przeglad przeglad = przejrzyj(cialo);
-  if (przeglad.za_gleboko) return std::nullopt;
+  if (przeglad.za_gleboko) return blad(BLAD_ZAGNIEZDZENIA);
   auto wartosc = przeglad.wyciete.empty() ? nlohmann::json::parse(cialo, nullptr, /*allow_exceptions=*/false)
                                           : parsuj_bez_dlugich(przeglad);
-  if (wartosc.is_discarded()) return std::nullopt;
+  if (wartosc.is_discarded()) return blad(BLAD_JSON);
   return wartosc;
 }
 

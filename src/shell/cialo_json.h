@@ -2,14 +2,20 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
+
+#include "text/json_scisly.h"
+#include "wynik.h"
 
 namespace wira::shell {
 
-// The POST body as a JSON value: {} when empty; nullopt when it is not strict
-// UTF-8, starts with a byte-order mark, is not JSON, or nests arrays and
-// objects more than 64 deep. The value is what nlohmann's parser makes of the body.
-std::optional<nlohmann::json> cialo_json(const std::string& cialo);
+// The POST body as a JSON value: {} when empty; refused, with the reason, when
+// it starts with a byte-order mark, is not strict UTF-8, nests arrays and
+// objects more than 64 deep, or is not JSON (BLAD_BOM, BLAD_UTF8,
+// BLAD_ZAGNIEZDZENIA, BLAD_JSON). The value is what nlohmann's parser makes of the body.
+Wynik<nlohmann::json> cialo_json(const std::string& cialo);
+
+inline constexpr const char* BLAD_ZAGNIEZDZENIA = "treść zagnieżdża tablice i obiekty głębiej niż 64 poziomy";
+inline constexpr const char* BLAD_JSON = "treść nie jest poprawnym JSON";
 
 }  // namespace wira::shell

@@ -56,8 +56,8 @@ bool origin_programu(std::string_view origin, unsigned short port) {
   return origin == "http://127.0.0.1:" + p || origin == "http://localhost:" + p;
 }
 
-Odpowiedz strona() {
-  auto tresc = przeczytaj_plik(KATALOG / "index.html");
+Odpowiedz strona(const std::filesystem::path& katalog) {
+  auto tresc = przeczytaj_plik(katalog / "index.html");
   if (!tresc) return odpowiedz_blad(500, "Brak pliku index.html obok app");
   Odpowiedz o;
   o.typ = "text/html; charset=utf-8";
@@ -65,11 +65,11 @@ Odpowiedz strona() {
   return o;
 }
 
-Odpowiedz ping() {
+Odpowiedz ping(const Kontekst& k) {
   nlohmann::ordered_json obj;
   obj["ok"] = true;
-  obj["demo"] = TRYB_DEMO;
-  obj["licznik"] = do_json(operacje_procesu().licznik());
+  obj["demo"] = k.demo;
+  obj["licznik"] = do_json(k.rejestr.licznik());
   return _json(obj);
 }
 
@@ -116,8 +116,8 @@ std::string typ_zasobu(const std::filesystem::path& plik) {
   return "application/octet-stream";
 }
 
-Odpowiedz _plik_statyczny(std::string_view wzgledna) {
-  auto sciezka = sciezka_w_katalogu(KATALOG, wzgledna);
+Odpowiedz _plik_statyczny(const std::filesystem::path& katalog, std::string_view wzgledna) {
+  auto sciezka = sciezka_w_katalogu(katalog, wzgledna);
   if (!sciezka) return nie_znaleziono();
   // Missing, a directory, or a file that cannot be read: all answered as missing.
   auto tresc = przeczytaj_plik(*sciezka);
@@ -151,51 +151,51 @@ bool z_innej_strony(const ZapytanieHttp& z, unsigned short port) {
 
 Odpowiedz Handler::obsluz(const ZapytanieHttp& z) const {
   if (auto odmowa = przyjmij(z)) return *odmowa;
-  return odpowiedz(z);
+  return skieruj(z);
 }
 
 std::optional<Odpowiedz> Handler::przyjmij(const ZapytanieHttp& z) const {
   // Web pages the user visits can send requests to 127.0.0.1 too (cross-site
   // requests, DNS rebinding); only our own page may end the program or spend quota.
-  if (!zadanie_z_programu(z, PORT)) return odpowiedz_blad(403, "zadanie spoza programu");
+  if (!zadanie_z_programu(z, k_.port)) return odpowiedz_blad(403, "zadanie spoza programu");
   // A page elsewhere that polls us must not keep the program alive once its window is closed.
-  if (!z_innej_strony(z, PORT)) OSTATNI_PING.store(teraz());
+  if (!z_innej_strony(z, k_.port)) k_.ostatni_ping.store(teraz());
   return std::nullopt;
 }
 
-Odpowiedz Handler::odpowiedz(const ZapytanieHttp& z) const { return z.metoda == "POST" ? post(z) : get(z); }
+Odpowiedz Handler::skieruj(const ZapytanieHttp& z) const { return z.metoda == "POST" ? post(z) : get(z); }
 
 Odpowiedz Handler::get(const ZapytanieHttp& z) const {
   std::string_view cel = z.cel;
-  if (cel == "/" || cel == "/index.html") return strona();
+  if (cel == "/" || cel == "/index.html") return strona(k_.katalog);
   if (cel.starts_with("/assets/")) {
     std::string_view wzgledna = cel.substr(0, cel.find('?'));
     while (wzgledna.starts_with('/')) wzgledna.remove_prefix(1);
-    return _plik_statyczny(wzgledna);
+    return _plik_statyczny(k_.katalog, wzgledna);
   }
-  if (cel.starts_with("/api/job")) return obsluz_job(cel);
-  if (cel == "/api/ping") return ping();
-  if (cel == "/api/plik-plaski") return obsluz_plik_plaski_lista();
-  if (cel == "/api/historia") return obsluz_historie();
-  if (cel.starts_with("/api/historia/wynik")) return obsluz_wynik_historii(cel);
-  if (cel.starts_with("/api/historia/zapis")) return obsluz_zapis_historii(cel);
+  if (cel.starts_with("/api/job")) return obsluz_job(k_, cel);
+  if (cel == "/api/ping") return ping(k_);
+  if (cel == "/api/plik-plaski") return obsluz_plik_plaski_lista(k_);
+  if (cel == "/api/historia") return obsluz_historie(k_);
+  if (cel.starts_with("/api/historia/wynik")) return obsluz_wynik_historii(k_, cel);
+  if (cel.starts_with("/api/historia/zapis")) return obsluz_zapis_historii(k_, cel);
   return nie_znaleziono();
 }
 
 std::optional<std::filesystem::path> Handler::plik_na_cialo(const ZapytanieHttp& z) const {
   if (z.metoda != "POST" || !cel_importu_pliku_plaskiego(z.cel)) return std::nullopt;
-  return plik_na_import();
+  return plik_na_import(k_);
 }
 
 Odpowiedz Handler::post(const ZapytanieHttp& z) const {
   if (cel_importu_pliku_plaskiego(z.cel))
-    return obsluz_plik_plaski_import(z);  // the body is a file, not JSON
+    return obsluz_plik_plaski_import(k_, z);  // the body is a file, not JSON
   auto body = cialo_json(z.cialo);
   if (!body) return odpowiedz_blad(400, "nieprawidlowe zadanie");
-  if (z.cel == "/api/verify") return obsluz_verify(*body);
+  if (z.cel == "/api/verify") return obsluz_verify(k_, *body);
   if (z.cel == "/api/quit") return zakoncz();
-  if (z.cel == "/api/plik-plaski/pobierz") return obsluz_plik_plaski_pobierz(*body);
-  if (z.cel == "/api/historia/usun") return obsluz_usun_z_historii(*body);
+  if (z.cel == "/api/plik-plaski/pobierz") return obsluz_plik_plaski_pobierz(k_, *body);
+  if (z.cel == "/api/historia/usun") return obsluz_usun_z_historii(k_, *body);
   return nie_znaleziono();
 }
 

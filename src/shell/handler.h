@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/cialo_json.h"
+#include "shell/kontekst.h"
 #include "shell/odpowiedz.h"
 
 namespace wira::shell {
@@ -46,18 +47,21 @@ bool z_innej_strony(const ZapytanieHttp& z, unsigned short port);
 // Content type of an asset by its extension, compared after lower-casing.
 std::string typ_zasobu(const std::filesystem::path& plik);
 
-// `_plik_statyczny`: the asset reply for `wzgledna`, relative to KATALOG.
-Odpowiedz _plik_statyczny(std::string_view wzgledna);
+// `_plik_statyczny`: the asset reply for `wzgledna`, relative to the program directory `katalog`.
+Odpowiedz _plik_statyczny(const std::filesystem::path& katalog, std::string_view wzgledna);
 
+// Everything it reads and writes is in the context, which must outlive it.
 class Handler {
  public:
-  // The whole handling of one request: przyjmij, then odpowiedz.
+  explicit Handler(const Kontekst& k) : k_(k) {}
+
+  // The whole handling of one request: przyjmij, then skieruj.
   Odpowiedz obsluz(const ZapytanieHttp& z) const;
 
   // Runs once the request line and headers are in, before the body is read.
   // A request from outside the program (a foreign Host, or a POST with a
   // foreign Origin) gets its 403 here and changes nothing. Any other gets
-  // nullopt and marks the process as in use (OSTATNI_PING := now), unless it
+  // nullopt and marks the process as in use (ostatni_ping := now), unless it
   // comes from another web site: such a GET is served but keeps nothing alive.
   std::optional<Odpowiedz> przyjmij(const ZapytanieHttp& z) const;
 
@@ -66,11 +70,13 @@ class Handler {
   std::optional<std::filesystem::path> plik_na_cialo(const ZapytanieHttp& z) const;
 
   // Routing, once the body (if any) has been read.
-  Odpowiedz odpowiedz(const ZapytanieHttp& z) const;
+  Odpowiedz skieruj(const ZapytanieHttp& z) const;
 
  private:
   Odpowiedz get(const ZapytanieHttp& z) const;
   Odpowiedz post(const ZapytanieHttp& z) const;
+
+  const Kontekst& k_;
 };
 
 }  // namespace wira::shell

@@ -1,7 +1,7 @@
 // The JSON and error replies shared by every route.
 #include "shell/odpowiedz.h"
 
-#include "shell/json_tekst.h"
+#include "json_tekst.h"
 
 namespace wira::shell {
 

@@ -7,7 +7,7 @@
 
 #include "engine/czas.h"
 #include "engine/nazwy.h"
-#include "shell/json_tekst.h"
+#include "json_tekst.h"
 #include "text/znaki.h"
 
 namespace wira::shell {

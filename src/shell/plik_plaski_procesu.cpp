@@ -7,21 +7,22 @@
 #include "plik_plaski/dni.h"
 #include "plik_plaski/indeks.h"
 #include "plik_plaski/sprawdzanie.h"
-#include "shell/start.h"
 
 namespace wira::shell {
 
-std::filesystem::path katalog_pliku_plaskiego() { return KATALOG_DANE / "plik_plaski"; }
+std::filesystem::path katalog_pliku_plaskiego(const std::filesystem::path& katalog_dane) {
+  return katalog_dane / "plik_plaski";
+}
 
-PotwierdzLokalnie potwierdzenia_z_pliku_plaskiego() {
-  return [](const std::vector<std::pair<std::string, std::string>>& pary,
-            const std::string& dzien) -> std::optional<PotwierdzeniaLokalne> {
+PotwierdzLokalnie potwierdzenia_z_pliku_plaskiego(std::filesystem::path katalog) {
+  return [katalog = std::move(katalog)](const std::vector<std::pair<std::string, std::string>>& pary,
+                                        const std::string& dzien) -> std::optional<PotwierdzeniaLokalne> {
     const std::string zwarta = plik_plaski::data_zwarta(dzien);
     if (zwarta.empty()) return std::nullopt;
-    const auto wpis = plik_plaski::dzien(katalog_pliku_plaskiego(), zwarta);
+    const auto wpis = plik_plaski::dzien(katalog, zwarta);
     if (!wpis) return std::nullopt;
     try {
-      const plik_plaski::IndeksDnia indeks(plik_plaski::sciezka_dnia(katalog_pliku_plaskiego(), zwarta));
+      const plik_plaski::IndeksDnia indeks(plik_plaski::sciezka_dnia(katalog, zwarta));
       std::map<std::pair<std::string, std::string>, std::size_t> rozne;
       std::vector<plik_plaski::Para> do_sprawdzenia;
       for (const auto& para : pary)

@@ -8,12 +8,13 @@
 
 namespace wira::shell {
 
-// KATALOG_DANE/plik_plaski.
-std::filesystem::path katalog_pliku_plaskiego();
+// <katalog_dane>/plik_plaski.
+std::filesystem::path katalog_pliku_plaskiego(const std::filesystem::path& katalog_dane);
 
-// Answers pairs from the imported day of the run's date: nullopt when that day
+// Answers pairs from the day, imported into `katalog` (the flat file's
+// directory), of the run's date: nullopt when that day
 // is not imported (or its index is damaged). Each distinct pair is hashed once,
 // the chains spread over all cores on the calling (job) thread's helpers.
-PotwierdzLokalnie potwierdzenia_z_pliku_plaskiego();
+PotwierdzLokalnie potwierdzenia_z_pliku_plaskiego(std::filesystem::path katalog);
 
 }  // namespace wira::shell

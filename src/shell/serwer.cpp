@@ -30,17 +30,40 @@ using tcp = asio::ip::tcp;
 
 constexpr const char* NAZWA_SERWERA = "WIRA-Kontrolka/1.0";
 
-// One accepted connection. Its socket belongs to the server's io_context, which
-// it keeps alive; it does no asynchronous work there, so the loop that accepts
-// never runs anything of a connection.
+// One accepted connection and the context its requests are answered in.
+// No io_context of its own: one costs three descriptors more than the socket
+// (epoll, eventfd, timerfd), and under a low descriptor limit its failure ended
+// the process; so the socket belongs to the server's io_context, which it keeps
+// alive, and is read and written synchronously with a deadline per operation.
+// It does no asynchronous work there: the accepting loop never runs any of it.
 struct Polaczenie {
-  explicit Polaczenie(std::shared_ptr<asio::io_context> i) : ioc(std::move(i)) {}
+  Polaczenie(std::shared_ptr<asio::io_context> i, const Kontekst& k) : ioc(std::move(i)), kontekst(k) {}
   std::shared_ptr<asio::io_context> ioc;
+  const Kontekst& kontekst;
   tcp::socket gniazdo{*ioc};  // declared after ioc, so destroyed before it
 };
 
+// The one place that writes a connection's failures, a line on stderr each,
+// as Beast's examples do in fail().
 void zglos(const char* co, const std::string& powod) {
   std::fprintf(stderr, "WIRA Kontrolka: %s: %s\n", co, powod.c_str());
+}
+
+// A client that went away, or stayed silent past the deadline: the end of the
+// connection, not a failure.
+bool koniec_polaczenia(const beast::error_code& ec) {
+  return ec == beast::error::timeout || ec == http::error::end_of_stream || ec == asio::error::eof ||
+         ec == asio::error::connection_reset || ec == asio::error::operation_aborted ||
+         ec == http::error::partial_message || ec == asio::error::broken_pipe ||
+         ec == asio::error::connection_aborted || ec == asio::error::not_connected;
+}
+
+// Logs `ec` unless it is the client's doing: the end of the connection, or a
+// request the HTTP layer refuses (answered with its 400 or 413).
+void zglos_blad(const char* co, const beast::error_code& ec) {
+  if (koniec_polaczenia(ec) || ec.category() == http::make_error_code(http::error::bad_target).category())
+    return;
+  zglos(co, ec.message());
 }
 
 // IMF-fixdate, as HTTP wants in Date: "Sun, 06 Nov 1994 08:49:37 GMT".
@@ -87,16 +110,14 @@ Odpowiedz blad_warstwy(http::status status) {
 
 class Sesja {
  public:
-  explicit Sesja(Polaczenie& p) : gniazdo_(p.gniazdo), strumien_(p.gniazdo) {
+  Sesja(Polaczenie& p, const Kontekst& k) : gniazdo_(p.gniazdo), strumien_(p.gniazdo), handler_(k) {
     parser_.body_limit(std::numeric_limits<std::uint64_t>::max());  // limited once the request is let in
   }
 
   void prowadz() {
     beast::error_code ec = czytaj_naglowek();
     if (ec) {
-      // A client that went away or stayed silent gets nothing; a request
-      // Beast cannot parse gets the layer's 400.
-      if (!koniec_polaczenia(ec)) wyslij(blad_warstwy(http::status::bad_request));
+      po_bledzie_odczytu(ec, MAX_CIALO_ZAPYTANIA);
       return;
     }
     const auto& req = parser_.get();
@@ -105,15 +126,14 @@ class Sesja {
       return;
     }
     ZapytanieHttp z = zapytanie(req);
-    Handler handler;
-    if (auto odmowa = handler.przyjmij(z)) {
+    if (auto odmowa = handler_.przyjmij(z)) {
       wyslij(*odmowa);  // before any body is read
       return;
     }
     // A body announced by Content-Length or sent chunked; none without either.
     // The flat file's import goes to disk under its own limit, the rest to memory.
     if (req.method() == http::verb::post && !parser_.is_done()) {
-      auto plik = handler.plik_na_cialo(z);
+      auto plik = handler_.plik_na_cialo(z);
       const std::size_t limit = plik ? MAX_PLIK_PLASKI : MAX_CIALO_ZAPYTANIA;
       if (parser_.content_length().value_or(0) > limit) {
         wyslij(za_duze_cialo(limit));  // before any of the body
@@ -128,14 +148,18 @@ class Sesja {
         z.cialo = std::move(parser_.get().body());
       }
     }
-    wyslij(handler.odpowiedz(z));
+    wyslij(handler_.skieruj(z));
   }
 
  private:
-  static bool koniec_polaczenia(const beast::error_code& ec) {
-    return ec == beast::error::timeout || ec == http::error::end_of_stream || ec == asio::error::eof ||
-           ec == asio::error::connection_reset || ec == asio::error::operation_aborted ||
-           ec == http::error::partial_message;
+  // After a failed read: nothing for a client that went away or stayed
+  // silent, 413 for a body above `limit`, else the layer's 400.
+  void po_bledzie_odczytu(const beast::error_code& ec, std::size_t limit) {
+    zglos_blad("blad odczytu zadania", ec);
+    if (ec == http::error::body_limit)
+      wyslij(za_duze_cialo(limit));
+    else if (!koniec_polaczenia(ec))
+      wyslij(blad_warstwy(http::status::bad_request));
   }
 
   beast::error_code czytaj_naglowek() {
@@ -151,10 +175,7 @@ class Sesja {
     strumien_.termin_za(std::chrono::seconds(LIMIT_ODCZYTU_S));
     http::read(strumien_, bufor_, parser_, ec);
     if (!ec) return false;
-    if (ec == http::error::body_limit)
-      wyslij(za_duze_cialo(MAX_CIALO_ZAPYTANIA));
-    else if (!koniec_polaczenia(ec))
-      wyslij(blad_warstwy(http::status::bad_request));
+    po_bledzie_odczytu(ec, MAX_CIALO_ZAPYTANIA);
     return true;
   }
 
@@ -173,10 +194,7 @@ class Sesja {
     if (!ec) return false;
     std::error_code pomijany;
     std::filesystem::remove(plik, pomijany);
-    if (ec == http::error::body_limit)
-      wyslij(za_duze_cialo(MAX_PLIK_PLASKI));
-    else if (!koniec_polaczenia(ec))
-      wyslij(blad_warstwy(http::status::bad_request));
+    po_bledzie_odczytu(ec, MAX_PLIK_PLASKI);
     return true;
   }
 
@@ -194,6 +212,7 @@ class Sesja {
     beast::error_code ec;
     strumien_.termin_za(std::chrono::seconds(LIMIT_ODCZYTU_S));
     http::write(strumien_, res, ec);
+    zglos_blad("blad zapisu odpowiedzi", ec);
     beast::error_code pomijany;
     gniazdo_.shutdown(tcp::socket::shutdown_send, pomijany);
     if (!ec && o.po_wyslaniu) o.po_wyslaniu();
@@ -203,11 +222,12 @@ class Sesja {
   GniazdoZTerminem strumien_;
   beast::flat_buffer bufor_;
   http::request_parser<http::string_body> parser_;
+  Handler handler_;
 };
 
 void obsluz_polaczenie(const std::shared_ptr<Polaczenie>& p) {
   try {
-    Sesja(*p).prowadz();
+    Sesja(*p, p->kontekst).prowadz();
   } catch (const std::exception& e) {
     zglos("blad polaczenia", e.what());
   }
@@ -277,17 +297,23 @@ struct Serwer::Stan {
     if (!ec) bez_dziedziczenia(static_cast<std::uintptr_t>(zapas.native_handle()));
   }
 
-  void czekaj_na_polaczenie() {
-    auto p = std::make_shared<Polaczenie>(ioc);
-    akceptor.async_accept(p->gniazdo, [this, p](const beast::error_code& ec) mutable {
+  void czekaj_na_polaczenie(const Kontekst& k) {
+    auto p = std::make_shared<Polaczenie>(ioc, k);
+    akceptor.async_accept(p->gniazdo, [this, &k, p](const beast::error_code& ec) mutable {
       if (ec == asio::error::operation_aborted) return;
-      if (!ec)
+      if (!ec) {
         przyjmij(std::move(p));
-      else if (ec == asio::error::no_descriptors && zapas.is_open())
-        odrzuc_czekajace();
-      else
+      } else if (ec == asio::error::no_descriptors) {
+        // Expected under load: the reserve answers it, and the next accept retries.
+        if (zapas.is_open())
+          odrzuc_czekajace();
+        else
+          odczekaj();
+      } else {
+        zglos_blad("blad przyjecia polaczenia", ec);
         odczekaj();
-      czekaj_na_polaczenie();
+      }
+      czekaj_na_polaczenie(k);
     });
   }
 
@@ -320,7 +346,7 @@ struct Serwer::Stan {
 Serwer::Serwer(std::unique_ptr<Stan> stan) : stan_(std::move(stan)) {}
 Serwer::~Serwer() = default;
 
-std::unique_ptr<Serwer> Serwer::utworz(unsigned short port, std::string& blad) {
+Wynik<std::unique_ptr<Serwer>> Serwer::utworz(unsigned short port) {
   auto stan = std::make_unique<Stan>();
   try {
     tcp::endpoint adres{asio::ip::address_v4::loopback(), port};
@@ -331,8 +357,7 @@ std::unique_ptr<Serwer> Serwer::utworz(unsigned short port, std::string& blad) {
     stan->akceptor.listen(asio::socket_base::max_listen_connections);
     stan->akceptor.non_blocking(true);
   } catch (const std::exception& e) {
-    blad = e.what();
-    return nullptr;
+    return blad(e.what());
   }
   stan->otworz_zapas();
   return std::unique_ptr<Serwer>(new Serwer(std::move(stan)));
@@ -340,11 +365,11 @@ std::unique_ptr<Serwer> Serwer::utworz(unsigned short port, std::string& blad) {
 
 unsigned short Serwer::port() const { return stan_->akceptor.local_endpoint().port(); }
 
-void Serwer::petla() {
+void Serwer::petla(const Kontekst& k) {
   stan_->sygnaly.async_wait([this](const beast::error_code& ec, int) {
     if (!ec) stan_->ioc->stop();
   });
-  stan_->czekaj_na_polaczenie();
+  stan_->czekaj_na_polaczenie(k);
   stan_->ioc->run();
 }
 

@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "shell/kontekst.h"
+#include "wynik.h"
+
 namespace wira::shell {
 
 // Time limit for each read and write on a connection, so that a client that
@@ -15,18 +18,19 @@ class Serwer {
  public:
   // Bound and listening on 127.0.0.1:`port` once this returns; port 0 lets the
   // system pick a free one, which stays ours since the socket stays open.
-  // nullptr with the reason in `blad` when the address cannot be bound.
+  // The system's reason instead when the address cannot be bound.
   // The listening socket is not inherited by programs the process starts.
-  static std::unique_ptr<Serwer> utworz(unsigned short port, std::string& blad);
+  static Wynik<std::unique_ptr<Serwer>> utworz(unsigned short port);
   ~Serwer();
 
   unsigned short port() const;
 
   // Accepts connections on the calling thread, each handed to a detached
-  // thread, until an interrupt from the console (SIGINT). A connection costs
+  // thread and answered by a Handler over `k` (which must outlive every
+  // connection), until an interrupt from the console (SIGINT). A connection costs
   // one descriptor; one that cannot get its descriptor or thread is closed at
   // once with a line on stderr, and accepting goes on.
-  void petla();
+  void petla(const Kontekst& k);
 
  private:
   struct Stan;

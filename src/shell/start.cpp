@@ -10,18 +10,13 @@
 
 #include "engine/czas.h"
 #include "register/operacje.h"
+#include "register/rejestr.h"
 #include "shell/historia_procesu.h"
+#include "shell/kontekst.h"
 #include "shell/platforma.h"
 #include "shell/serwer.h"
-#include "shell/zadania.h"
 
 namespace wira::shell {
-
-std::filesystem::path KATALOG;
-std::filesystem::path KATALOG_DANE;
-bool TRYB_DEMO = false;
-unsigned short PORT = 0;
-std::atomic<double> OSTATNI_PING{0.0};
 
 double teraz() {
   using namespace std::chrono;
@@ -47,19 +42,36 @@ std::string linia_logu(std::time_t chwila, const std::string& url) {
 
 namespace {
 
-void zaladuj() {
-  KATALOG = katalog_programu();
-  auto korzen = korzen_danych();
-  KATALOG_DANE = wybierz_katalog_danych(korzen ? &*korzen : nullptr, KATALOG);
+// The process's single instances besides the context's values: made once in
+// uruchom, never destroyed, since the process ends without returning.
+struct Jedynki {
   // The live-or-demo choice is made here, once, for the whole process.
-  TRYB_DEMO = operacje_procesu().demo;
-  przygotuj_pamiec(KATALOG_DANE, TRYB_DEMO);
-  PO_WYNIKU = {zacznij_zapis, zapisz_w_historii};
-  OSTATNI_PING.store(teraz());
+  Rejestr rejestr{tryb_demo_ze_srodowiska() ? Rejestr::Tryb::demo : Rejestr::Tryb::na_zywo};
+  std::atomic<double> ostatni_ping{teraz()};
+  TabelaZadan zadania;
+  std::unique_ptr<PamiecProcesu> pamiec;
+};
+
+// The context of this process; the port is set once the server has one.
+Kontekst zaladuj(Jedynki& j) {
+  std::filesystem::path katalog = katalog_programu();
+  auto korzen = korzen_danych();
+  std::filesystem::path dane = wybierz_katalog_danych(korzen ? &*korzen : nullptr, katalog);
+  const OperacjeRejestru& rejestr = j.rejestr.operacje();
+  j.pamiec = std::make_unique<PamiecProcesu>(dane, j.rejestr);
+  return Kontekst{.katalog = std::move(katalog),
+                  .katalog_dane = std::move(dane),
+                  .port = 0,
+                  .demo = rejestr.demo,
+                  .ostatni_ping = j.ostatni_ping,
+                  .zadania = j.zadania,
+                  .pamiec = j.pamiec.get(),
+                  .po_wyniku = j.pamiec->zapis_wyniku(),
+                  .rejestr = rejestr};
 }
 
-void zapisz_log(const std::string& url) {
-  std::ofstream log(KATALOG_DANE / NAZWA_LOGU, std::ios::binary | std::ios::trunc);
+void zapisz_log(const std::filesystem::path& katalog_dane, const std::string& url) {
+  std::ofstream log(katalog_dane / NAZWA_LOGU, std::ios::binary | std::ios::trunc);
   log << linia_logu(std::time(nullptr), url);  // failures are ignored
 }
 
@@ -69,10 +81,10 @@ void wypisz_linie_konsoli(const std::string& url) {
   std::fflush(stdout);
 }
 
-[[noreturn]] void straznik() {
+[[noreturn]] void straznik(const std::atomic<double>& ostatni_ping) {
   for (;;) {
     std::this_thread::sleep_for(std::chrono::duration<double>(PAUZA_STRAZNIKA_S));
-    if (teraz() - OSTATNI_PING.load() > LIMIT_BEZCZYNNOSCI_S) natychmiastowe_wyjscie();
+    if (teraz() - ostatni_ping.load() > LIMIT_BEZCZYNNOSCI_S) natychmiastowe_wyjscie();
   }
 }
 
@@ -80,30 +92,31 @@ void wypisz_linie_konsoli(const std::string& url) {
 
 int uruchom() {
   pamiec_duzych_blokow_osobno();
-  zaladuj();
+  Jedynki jedynki;
+  Kontekst kontekst = zaladuj(jedynki);
 
   podnies_limit_deskryptorow();
-  std::string blad;
   // Port 0: the system picks a free port and the socket keeps it, so no other
   // program can take it between choosing and binding.
-  auto serwer = Serwer::utworz(0, blad);
-  if (!serwer) {
-    std::fprintf(stderr, "WIRA Kontrolka: nie mozna uruchomic serwera: %s\n", blad.c_str());
+  auto utworzony = Serwer::utworz(0);
+  if (!utworzony) {
+    std::fprintf(stderr, "WIRA Kontrolka: nie mozna uruchomic serwera: %s\n", utworzony.blad().c_str());
     return 1;
   }
+  const std::unique_ptr<Serwer> serwer = std::move(*utworzony);
 
-  PORT = serwer->port();
-  const std::string url = "http://127.0.0.1:" + std::to_string(PORT);
-  zapisz_log(url);
+  kontekst.port = serwer->port();
+  const std::string url = "http://127.0.0.1:" + std::to_string(kontekst.port);
+  zapisz_log(kontekst.katalog_dane, url);
   wypisz_linie_konsoli(url);
-  std::thread(straznik).detach();
+  std::thread(straznik, std::cref(jedynki.ostatni_ping)).detach();
   // Not detached: an interrupt within the first 0.7 s still lets the window open.
   std::thread okno([url] {
     std::this_thread::sleep_for(std::chrono::duration<double>(OPOZNIENIE_OKNA_S));
     otworz_okno(url);
   });
 
-  serwer->petla();  // until Ctrl+C
+  serwer->petla(kontekst);  // until Ctrl+C
 
   okno.join();
   std::fflush(stdout);

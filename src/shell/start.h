@@ -1,8 +1,7 @@
-// Start-up and shutdown: the process-wide values of the shell, the watchdog
-// `straznik`, the immediate exit and `main`'s start-up sequence.
+// Start-up and shutdown: the clock of the shell, the watchdog `straznik`, the
+// immediate exit and `main`'s start-up sequence, which builds the context.
 #pragma once
 
-#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -15,16 +14,6 @@ inline constexpr double OPOZNIENIE_OKNA_S = 0.7;       // from scheduling to otw
 inline constexpr const char* NAZWA_KATALOGU_DANYCH = "WIRA_Kontrolka";
 inline constexpr const char* NAZWA_LOGU = "ostatni_start.log";
 
-// Set once at start-up, before any other thread exists.
-extern std::filesystem::path KATALOG;       // the program directory
-extern std::filesystem::path KATALOG_DANE;  // the data directory (start log)
-extern bool TRYB_DEMO;                      // WIRA_MOCK non-empty
-extern unsigned short PORT;                 // the port the server listens on
-
-// Wall-clock time of the last GET or POST request, in seconds. Written by
-// connection threads and read by the watchdog; each access is one atomic step.
-extern std::atomic<double> OSTATNI_PING;
-
 // Now on the system's wall clock, in seconds with fraction.
 double teraz();
 
@@ -32,7 +21,7 @@ double teraz();
 // no waiting for threads.
 [[noreturn]] void natychmiastowe_wyjscie();
 
-// KATALOG_DANE for a given root: root/WIRA_Kontrolka, created with its
+// The data directory for a given root: root/WIRA_Kontrolka, created with its
 // parents, or `katalog` when there is no root or it cannot be created.
 std::filesystem::path wybierz_katalog_danych(const std::filesystem::path* korzen,
                                              const std::filesystem::path& katalog);

@@ -1,24 +1,23 @@
-// The history routes over the process's history.
+// The history routes over the context's history.
 #include "shell/trasy_historii.h"
 
 #include "shell/historia_procesu.h"
-#include "shell/zadania.h"
+#include "shell/id_zadania.h"
 
 namespace wira::shell {
 
-Odpowiedz obsluz_historie() {
+Odpowiedz obsluz_historie(const Kontekst& k) {
   nlohmann::ordered_json lista = nlohmann::ordered_json::array();
-  if (historia::Historia* h = historia_procesu())
-    for (const historia::Przebieg& p : h->lista()) lista.push_back(historia::do_json(p));
+  if (k.pamiec)
+    for (const historia::Przebieg& p : k.pamiec->historia().lista()) lista.push_back(historia::do_json(p));
   nlohmann::ordered_json j;
   j["przebiegi"] = std::move(lista);
   return _json(j);
 }
 
-Odpowiedz obsluz_wynik_historii(std::string_view target) {
-  historia::Historia* h = historia_procesu();
-  if (!h) return nie_znaleziono();
-  historia::Odczyt odczyt = h->wczytaj(id_z_celu(target));
+Odpowiedz obsluz_wynik_historii(const Kontekst& k, std::string_view target) {
+  if (!k.pamiec) return nie_znaleziono();
+  historia::Odczyt odczyt = k.pamiec->historia().wczytaj(id_z_celu(target));
   if (odczyt.stan == historia::Odczyt::Stan::brak) return nie_znaleziono();
   if (odczyt.stan == historia::Odczyt::Stan::uszkodzony)
     return odpowiedz_blad(500, "zapis w historii jest uszkodzony");
@@ -28,8 +27,8 @@ Odpowiedz obsluz_wynik_historii(std::string_view target) {
   return o;
 }
 
-Odpowiedz obsluz_zapis_historii(std::string_view target) {
-  auto stan = stan_zapisu(id_z_celu(target));
+Odpowiedz obsluz_zapis_historii(const Kontekst& k, std::string_view target) {
+  auto stan = k.pamiec ? k.pamiec->stan_zapisu(id_z_celu(target)) : std::nullopt;
   if (!stan) return nie_znaleziono();
   Odpowiedz o;
   o.typ = "application/json; charset=utf-8";
@@ -37,12 +36,11 @@ Odpowiedz obsluz_zapis_historii(std::string_view target) {
   return o;
 }
 
-Odpowiedz obsluz_usun_z_historii(const nlohmann::json& body) {
+Odpowiedz obsluz_usun_z_historii(const Kontekst& k, const nlohmann::json& body) {
   const auto id = body.is_object() ? body.find("id") : body.end();
   if (!body.is_object() || id == body.end() || !id->is_string())
     return odpowiedz_blad(400, "nieprawidlowe zadanie");
-  historia::Historia* h = historia_procesu();
-  if (!h || !h->usun(id->get<std::string>())) return nie_znaleziono();
+  if (!k.pamiec || !k.pamiec->historia().usun(id->get<std::string>())) return nie_znaleziono();
   nlohmann::ordered_json j;
   j["ok"] = true;
   return _json(j);

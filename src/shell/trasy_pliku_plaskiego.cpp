@@ -9,14 +9,12 @@
 #include <thread>
 
 #include "engine/czas.h"
+#include "json_tekst.h"
 #include "plik_plaski/dni.h"
 #include "plik_plaski/import.h"
 #include "plik_plaski/pobieranie.h"
-#include "shell/json_tekst.h"
-#include "shell/losowe.h"
+#include "shell/id_zadania.h"
 #include "shell/plik_plaski_procesu.h"
-#include "shell/start.h"
-#include "shell/zadania.h"
 
 namespace wira::shell {
 namespace {
@@ -28,6 +26,15 @@ constexpr int KONIEC_POBIERANIA = 50;  // the download's share of the job's prog
 
 using PracaPliku = std::function<pp::DzienPliku(const pp::PostepImportu& postep)>;
 
+// A job's temporary file, removed however the job ends.
+struct UsunNaKoncu {
+  std::filesystem::path p;
+  ~UsunNaKoncu() {
+    std::error_code ec;
+    std::filesystem::remove(p, ec);
+  }
+};
+
 std::string rekord_dnia(const pp::DzienPliku& d) {
   nlohmann::ordered_json j;
   j["stan"] = "gotowe";
@@ -36,26 +43,26 @@ std::string rekord_dnia(const pp::DzienPliku& d) {
   return json_tekst(j);
 }
 
-void wykonaj(const std::string& id, const PracaPliku& praca) {
+void wykonaj(TabelaZadan& zadania, const std::string& id, const PracaPliku& praca) {
   std::string koncowy;
   try {
-    koncowy = rekord_dnia(
-        praca([&id](const std::string& krok, int procent) { ZADANIA.postep(id, krok, procent); }));
+    koncowy =
+        rekord_dnia(praca([&](const std::string& krok, int procent) { zadania.postep(id, krok, procent); }));
   } catch (const std::exception& e) {
     koncowy = rekord_blad(e.what());
   } catch (...) {
     koncowy = rekord_blad("Nieoczekiwany błąd pliku płaskiego");
   }
-  ZADANIA.zakoncz(id, std::move(koncowy));
+  zadania.zakoncz(id, std::move(koncowy));
 }
 
-Odpowiedz rozpocznij(PracaPliku praca) {
+Odpowiedz rozpocznij(TabelaZadan& zadania, PracaPliku praca) {
   const std::string id = nowy_id_zadania();
-  ZADANIA.dodaj(id);
+  zadania.dodaj(id);
   try {
-    std::thread([id, praca = std::move(praca)] { wykonaj(id, praca); }).detach();
+    std::thread([&zadania, id, praca = std::move(praca)] { wykonaj(zadania, id, praca); }).detach();
   } catch (const std::exception& e) {
-    ZADANIA.zakoncz(id, rekord_blad(e.what()));
+    zadania.zakoncz(id, rekord_blad(e.what()));
   }
   nlohmann::ordered_json j;
   j["job_id"] = id;
@@ -81,18 +88,12 @@ std::optional<std::string> dzien_pobrania(const nlohmann::json& body) {
   return zwarta;
 }
 
-pp::DzienPliku pobierz_i_importuj(const std::string& dzien, const pp::PostepImportu& postep) {
-  const std::filesystem::path katalog = katalog_pliku_plaskiego();
+pp::DzienPliku pobierz_i_importuj(const std::filesystem::path& katalog, const std::string& dzien,
+                                  const pp::PostepImportu& postep) {
   if (auto jest = pp::dzien(katalog, dzien)) return *jest;
   std::filesystem::create_directories(katalog);
   const std::filesystem::path archiwum = katalog / nazwa_tymczasowa("pobrany");
-  struct Sprzatanie {
-    std::filesystem::path p;
-    ~Sprzatanie() {
-      std::error_code ec;
-      std::filesystem::remove(p, ec);
-    }
-  } sprzatanie{archiwum};
+  const UsunNaKoncu sprzatanie{archiwum};
   postep("Pobieram plik płaski", 0);
   pp::pobierz_archiwum(pp::adres_archiwum(dzien), archiwum, dzien,
                        [&postep, ostatni = -1](std::uint64_t bajty, std::uint64_t razem) mutable {
@@ -142,36 +143,39 @@ std::string nazwa_z_celu(std::string_view cel) {
 
 }  // namespace
 
-Odpowiedz obsluz_plik_plaski_lista() {
+Odpowiedz obsluz_plik_plaski_lista(const Kontekst& k) {
   nlohmann::ordered_json dni = nlohmann::ordered_json::array();
-  for (const pp::DzienPliku& d : pp::lista_dni(katalog_pliku_plaskiego())) dni.push_back(pp::do_json(d));
+  for (const pp::DzienPliku& d : pp::lista_dni(katalog_pliku_plaskiego(k.katalog_dane)))
+    dni.push_back(pp::do_json(d));
   nlohmann::ordered_json j;
   j["dni"] = std::move(dni);
   return _json(j);
 }
 
-Odpowiedz obsluz_plik_plaski_pobierz(const nlohmann::json& body) {
+Odpowiedz obsluz_plik_plaski_pobierz(const Kontekst& k, const nlohmann::json& body) {
   if (!body.is_object()) return odpowiedz_blad(400, "nieprawidlowe zadanie");
-  if (TRYB_DEMO)
+  if (k.demo)
     return odpowiedz_blad(400, "W trybie demo program nie łączy się z siecią: wczytaj plik płaski z dysku");
   const std::optional<std::string> dzien = dzien_pobrania(body);
   if (!dzien) return odpowiedz_blad(400, "nieprawidlowa data (oczekiwano RRRR-MM-DD)");
-  return rozpocznij([d = *dzien](const pp::PostepImportu& postep) { return pobierz_i_importuj(d, postep); });
+  return rozpocznij(k.zadania,
+                    [katalog = katalog_pliku_plaskiego(k.katalog_dane), d = *dzien](
+                        const pp::PostepImportu& postep) { return pobierz_i_importuj(katalog, d, postep); });
 }
 
 bool cel_importu_pliku_plaskiego(std::string_view cel) {
   return cel == CEL_IMPORTU || (cel.starts_with(CEL_IMPORTU) && cel[CEL_IMPORTU.size()] == '?');
 }
 
-std::optional<std::filesystem::path> plik_na_import() {
+std::optional<std::filesystem::path> plik_na_import(const Kontekst& k) {
   std::error_code ec;
-  const std::filesystem::path katalog = katalog_pliku_plaskiego();
+  const std::filesystem::path katalog = katalog_pliku_plaskiego(k.katalog_dane);
   std::filesystem::create_directories(katalog, ec);
   if (ec) return std::nullopt;
   return katalog / nazwa_tymczasowa("wyslany");
 }
 
-Odpowiedz obsluz_plik_plaski_import(const ZapytanieHttp& z) {
+Odpowiedz obsluz_plik_plaski_import(const Kontekst& k, const ZapytanieHttp& z) {
   const std::string nazwa = nazwa_z_celu(z.cel);
   if (nazwa.empty() || z.plik_ciala.empty()) {
     std::error_code ec;
@@ -181,15 +185,10 @@ Odpowiedz obsluz_plik_plaski_import(const ZapytanieHttp& z) {
     if (!z.cialo.empty()) return odpowiedz_blad(500, "nie mozna zapisac pliku w katalogu danych");
     return odpowiedz_blad(400, "pusty plik");
   }
-  return rozpocznij([plik = z.plik_ciala, nazwa](const pp::PostepImportu& postep) {
-    struct Sprzatanie {
-      std::filesystem::path p;
-      ~Sprzatanie() {
-        std::error_code ec;
-        std::filesystem::remove(p, ec);
-      }
-    } sprzatanie{plik};
-    return pp::importuj(pp::ZlecenieImportu{plik, nazwa, {}, 0, 99}, katalog_pliku_plaskiego(), postep);
+  return rozpocznij(k.zadania, [katalog = katalog_pliku_plaskiego(k.katalog_dane), plik = z.plik_ciala,
+                                nazwa](const pp::PostepImportu& postep) {
+    const UsunNaKoncu sprzatanie{plik};
+    return pp::importuj(pp::ZlecenieImportu{plik, nazwa, {}, 0, 99}, katalog, postep);
   });
 }
 

@@ -1,20 +1,20 @@
-// The two job routes the handler hands over to the jobs module
-// (implemented in shell/zadania.cpp).
+// The two job routes of the request handler.
 #pragma once
 
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "shell/kontekst.h"
 #include "shell/odpowiedz.h"
 
 namespace wira::shell {
 
 // POST "/api/verify"; `body` is the parsed request body, any JSON value.
-Odpowiedz obsluz_verify(const nlohmann::json& body);
+Odpowiedz obsluz_verify(const Kontekst& k, const nlohmann::json& body);
 
 // GET with a target beginning with "/api/job", exactly as it arrived
 // (query included, not percent-decoded). 404 "nie znaleziono" for a finished
 // job whose record is no longer kept.
-Odpowiedz obsluz_job(std::string_view target);
+Odpowiedz obsluz_job(const Kontekst& k, std::string_view target);
 
 }  // namespace wira::shell

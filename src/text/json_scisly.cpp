@@ -5,12 +5,14 @@
 
 namespace wira {
 
-bool tekst_json_dozwolony(std::string_view tekst) {
-  return !tekst.starts_with("\xEF\xBB\xBF") && text::poprawne_utf8(tekst);
+WynikOperacji tekst_json_dozwolony(std::string_view tekst) {
+  if (tekst.starts_with("\xEF\xBB\xBF")) return blad(BLAD_BOM);
+  if (!text::poprawne_utf8(tekst)) return blad(BLAD_UTF8);
+  return Gotowe{};
 }
 
 std::optional<nlohmann::json> czytaj_json(std::string_view tekst) {
-  if (!tekst_json_dozwolony(tekst)) return std::nullopt;
+  if (!tekst_json_dozwolony(tekst).ok()) return std::nullopt;
   nlohmann::json wartosc = nlohmann::json::parse(tekst, nullptr, /*allow_exceptions=*/false);
   if (wartosc.is_discarded()) return std::nullopt;
   return wartosc;

@@ -6,11 +6,17 @@
 #include <optional>
 #include <string_view>
 
+#include "wynik.h"
+
 namespace wira {
 
-// Whether the text may be read as JSON at all: well-formed UTF-8 that does not
-// start with a byte-order mark. For a caller that parses the text its own way.
-bool tekst_json_dozwolony(std::string_view tekst);
+inline constexpr const char* BLAD_BOM = "treść zaczyna się znacznikiem kolejności bajtów";
+inline constexpr const char* BLAD_UTF8 = "treść nie jest poprawnym UTF-8";
+
+// Whether the text may be read as JSON at all: well-formed UTF-8 (else BLAD_UTF8)
+// that does not start with a byte-order mark (else BLAD_BOM). For a caller that
+// parses the text its own way.
+WynikOperacji tekst_json_dozwolony(std::string_view tekst);
 
 // The text as one JSON value; nullopt when it is not UTF-8, starts with a
 // byte-order mark, or is not one JSON value.

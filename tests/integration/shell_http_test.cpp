@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "support/klient_http.h"
+#include "support/ping_programu.h"
 #include "support/program.h"
 
 namespace wira::test {
@@ -236,20 +237,35 @@ TEST_F(ShellHttp, SilentAndShortBodyClientsDoNotBlockOthers) {
   krotki.join();
 }
 
-TEST_F(ShellHttp, RequestsFromOutsideTheProgramGet403BeforeTheBodyIsRead) {
+// Requests from outside the program get 403 before any body is read; the own
+// page and local tools are served.
+TEST_F(ShellHttp, OnlyTheProgramsOwnRequestsAreServed) {
   const std::string p = std::to_string(port_);
-  const std::string obce[] = {
-      "GET /api/ping HTTP/1.1\r\nHost: evil.example\r\n\r\n",
-      "GET / HTTP/1.1\r\nHost: evil.example:" + p + "\r\n\r\n",
-      "POST /api/quit HTTP/1.1\r\nHost: rebind.example:" + p + "\r\nContent-Length: 0\r\n\r\n",
-      "POST /api/quit HTTP/1.1\r\nHost: 127.0.0.1:" + p + "\r\nOrigin: http://evil.example\r\n\r\n",
-      "POST /api/quit HTTP/1.1\r\nOrigin: null\r\nContent-Length: 2\r\n\r\n{}",
-      "POST /api/verify HTTP/1.1\r\nOrigin: http://127.0.0.1:1\r\nContent-Length: 2\r\n\r\n{}",
+  const std::pair<std::string, bool> zadania[] = {
+      {"GET /api/ping HTTP/1.1\r\nHost: evil.example\r\n\r\n", false},
+      {"GET / HTTP/1.1\r\nHost: evil.example:" + p + "\r\n\r\n", false},
+      {"POST /api/quit HTTP/1.1\r\nHost: rebind.example:" + p + "\r\nContent-Length: 0\r\n\r\n", false},
+      {"POST /api/quit HTTP/1.1\r\nHost: 127.0.0.1:" + p + "\r\nOrigin: http://evil.example\r\n\r\n", false},
+      {"POST /api/quit HTTP/1.1\r\nOrigin: null\r\nContent-Length: 2\r\n\r\n{}", false},
+      {"POST /api/verify HTTP/1.1\r\nOrigin: http://127.0.0.1:1\r\nContent-Length: 2\r\n\r\n{}", false},
       // The body is never awaited: the 403 comes although it is missing.
-      "POST /api/quit HTTP/1.1\r\nOrigin: null\r\nContent-Length: 100\r\n\r\n",
+      {"POST /api/quit HTTP/1.1\r\nOrigin: null\r\nContent-Length: 100\r\n\r\n", false},
+      {"GET /api/ping HTTP/1.0\r\n\r\n", true},
+      {"GET /api/ping HTTP/1.1\r\nHost: 127.0.0.1:" + p + "\r\n\r\n", true},
+      {"GET /api/ping HTTP/1.1\r\nHost: localhost:" + p + "\r\nOrigin: http://evil.example\r\n\r\n", true},
+      {"POST /nic HTTP/1.1\r\nHost: 127.0.0.1:" + p + "\r\nOrigin: http://127.0.0.1:" + p +
+           "\r\nContent-Length: 2\r\n\r\n{}",
+       true},
+      {"POST /nic HTTP/1.1\r\nHost: localhost:" + p + "\r\nOrigin: http://localhost:" + p +
+           "\r\nContent-Length: 0\r\n\r\n",
+       true},
   };
-  for (const auto& zadanie : obce) {
+  for (const auto& [zadanie, swoje] : zadania) {
     auto o = zapytaj(zadanie);
+    if (swoje) {
+      EXPECT_NE(o.status, 403) << zadanie;
+      continue;
+    }
     EXPECT_EQ(o.linia_statusu, "HTTP/1.0 403 Forbidden") << zadanie;
     EXPECT_EQ(o.nazwy_naglowkow(), NAGLOWKI_JSON) << zadanie;
     EXPECT_EQ(o.cialo, R"({"blad": "zadanie spoza programu"})") << zadanie;
@@ -257,46 +273,21 @@ TEST_F(ShellHttp, RequestsFromOutsideTheProgramGet403BeforeTheBodyIsRead) {
   EXPECT_FALSE(program_.proces().czekaj(std::chrono::milliseconds(800)));  // no exit was scheduled
 }
 
-TEST_F(ShellHttp, OwnPageAndLocalToolsAreServed) {
-  const std::string p = std::to_string(port_);
-  const std::string swoje[] = {
-      "GET /api/ping HTTP/1.0\r\n\r\n",
-      "GET /api/ping HTTP/1.1\r\nHost: 127.0.0.1:" + p + "\r\n\r\n",
-      "GET /api/ping HTTP/1.1\r\nHost: localhost:" + p + "\r\nOrigin: http://evil.example\r\n\r\n",
-      "POST /nic HTTP/1.1\r\nHost: 127.0.0.1:" + p + "\r\nOrigin: http://127.0.0.1:" + p +
-          "\r\nContent-Length: 2\r\n\r\n{}",
-      "POST /nic HTTP/1.1\r\nHost: localhost:" + p + "\r\nOrigin: http://localhost:" + p +
-          "\r\nContent-Length: 0\r\n\r\n",
-  };
-  for (const auto& zadanie : swoje) EXPECT_NE(zapytaj(zadanie).status, 403) << zadanie;
-}
-
-TEST(ShellHttpLive, PingWithoutWiraMockSaysDemoFalse) {
-  UstawieniaProgramu u;
-  u.demo = false;
-  Program program(u);
-  program.uruchom();
-  auto port = program.czekaj_na_start();
-  ASSERT_NE(port, 0);
-  auto o = rozbierz(wyslij(port, zadanie_get("/api/ping")).bajty);
-  ASSERT_TRUE(o);
-  EXPECT_EQ(
-      o->cialo,
-      R"({"ok": true, "demo": false, "licznik": {"zapytania": 0, "checki": 0, "konta": 0, "z_cache": 0, )"
-      R"("limit_wyczerpany": false}})");
-}
-
-TEST(ShellHttpLive, EmptyWiraMockIsNotDemo) {
-  UstawieniaProgramu u;
-  u.demo = false;
-  u.srodowisko["WIRA_MOCK"] = "";
-  Program program(u);
-  program.uruchom();
-  auto port = program.czekaj_na_start();
-  ASSERT_NE(port, 0);
-  auto o = rozbierz(wyslij(port, zadanie_get("/api/ping")).bajty);
-  ASSERT_TRUE(o);
-  EXPECT_NE(o->cialo.find("\"demo\": false"), std::string::npos) << o->cialo;
+// Without WIRA_MOCK, or with it empty, the program is live.
+TEST(ShellHttpLive, PingWithoutOrWithEmptyWiraMockSaysDemoFalse) {
+  for (const bool pusty : {false, true}) {
+    SCOPED_TRACE(pusty ? "WIRA_MOCK empty" : "no WIRA_MOCK");
+    UstawieniaProgramu u;
+    u.demo = false;
+    if (pusty) u.srodowisko["WIRA_MOCK"] = "";
+    Program program(u);
+    const auto o = ping_po_starcie(program);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(
+        o->cialo,
+        R"({"ok": true, "demo": false, "licznik": {"zapytania": 0, "checki": 0, "konta": 0, "z_cache": 0, )"
+        R"("limit_wyczerpany": false}})");
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "support/klient_http.h"
+#include "support/ping_programu.h"
 #include "support/program.h"
 
 namespace wira::test {
@@ -40,10 +41,7 @@ TEST(ShellStart, WithoutStandardOutputItStillStartsAndServes) {
   UstawieniaProgramu u;
   u.ze_standardowym_wyjsciem = false;
   Program p(u);
-  p.uruchom();
-  auto port = p.czekaj_na_start();
-  ASSERT_NE(port, 0);
-  EXPECT_EQ(rozbierz(wyslij(port, zadanie_get("/api/ping")).bajty).value_or(OdpowiedzHttp{}).status, 200);
+  EXPECT_EQ(ping_po_starcie(p).value_or(OdpowiedzHttp{}).status, 200);
 }
 
 TEST(ShellStart, StartLogHoldsOnlyTheLatestStart) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wira::shell {
@@ -39,7 +41,7 @@ TEST(CialoJson, LongTextsReadAsTheParserReadsTheWholeBody) {
     const auto oczekiwany = wprost(cialo);
     ASSERT_TRUE(oczekiwany.has_value());
     const auto wynik = cialo_json(cialo);
-    ASSERT_TRUE(wynik.has_value());
+    ASSERT_TRUE(wynik.ok()) << wynik.blad();
     EXPECT_EQ(*wynik, *oczekiwany);
   }
 }
@@ -58,19 +60,30 @@ TEST(CialoJson, BodiesWithLongTextsAreRefusedWhenTheParserRefusesThem) {
   for (const std::string& cialo : ciala) {
     SCOPED_TRACE(cialo.substr(cialo.size() > 40 ? cialo.size() - 40 : 0));
     ASSERT_FALSE(wprost(cialo).has_value());
-    EXPECT_FALSE(cialo_json(cialo).has_value());
+    const auto wynik = cialo_json(cialo);
+    ASSERT_FALSE(wynik.ok());
+    EXPECT_EQ(wynik.blad(), BLAD_JSON);
   }
 }
 
 TEST(CialoJson, EmptyBomInvalidUtf8AndDeepNesting) {
-  EXPECT_EQ(cialo_json(""), nlohmann::json::object());
-  EXPECT_FALSE(cialo_json("\xEF\xBB\xBF{}").has_value());
-  EXPECT_FALSE(cialo_json(R"({"data_b64": ")" + dlugi('A') + "\xC3(\"}").has_value());
-  const std::string gleboko = std::string(65, '[') + std::string(65, ']');
-  EXPECT_FALSE(cialo_json(gleboko).has_value());
-  EXPECT_TRUE(cialo_json(std::string(64, '[') + "\"" + dlugi('A') + "\"" + std::string(64, ']')).has_value());
+  ASSERT_TRUE(cialo_json("").ok());
+  EXPECT_EQ(*cialo_json(""), nlohmann::json::object());
+  const std::pair<std::string, const char*> odrzucone[] = {
+      {"\xEF\xBB\xBF{}", BLAD_BOM},
+      {R"({"data_b64": ")" + dlugi('A') + "\xC3(\"}", BLAD_UTF8},
+      {"\xFF", BLAD_UTF8},
+      {std::string(65, '[') + std::string(65, ']'), BLAD_ZAGNIEZDZENIA},
+      {"{", BLAD_JSON},
+  };
+  for (const auto& [cialo, powod] : odrzucone) {
+    const auto wynik = cialo_json(cialo);
+    ASSERT_FALSE(wynik.ok()) << cialo.substr(0, 40);
+    EXPECT_EQ(wynik.blad(), powod) << cialo.substr(0, 40);
+  }
+  EXPECT_TRUE(cialo_json(std::string(64, '[') + "\"" + dlugi('A') + "\"" + std::string(64, ']')).ok());
   // Brackets inside a long text are not nesting.
-  EXPECT_TRUE(cialo_json("[\"" + dlugi('[') + "\"]").has_value());
+  EXPECT_TRUE(cialo_json("[\"" + dlugi('[') + "\"]").ok());
 }
 
 }  // namespace

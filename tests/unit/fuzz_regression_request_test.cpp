@@ -11,9 +11,9 @@
 
 #include "shell/handler.h"
 #include "shell/parametry_zadania.h"
-#include "shell/start.h"
 #include "shell/zadania.h"
 #include "support/fixture_bajty.h"
+#include "support/kontekst_testowy.h"
 #include "support/temp_dir.h"
 
 namespace wira::shell {
@@ -59,9 +59,10 @@ TEST(FuzzRegressionRequest, DeeplyNestedBodyIsRefusedNotCopied) {
   // Ten thousand levels in `filename` overflowed the stack while the job's
   // members were copied.
   const std::string gleboki = test::wczytaj_plik(test::fixture("fuzz/post_body/failed-deep-filename"));
-  EXPECT_FALSE(cialo_json(gleboki).has_value());
-  EXPECT_EQ(Handler{}.odpowiedz({"POST", "/api/verify", {}, gleboki}).status, 400);
-  EXPECT_EQ(Handler{}.odpowiedz({"POST", "/api/quit", {}, gleboki}).po_wyslaniu, nullptr);
+  EXPECT_EQ(cialo_json(gleboki).blad(), BLAD_ZAGNIEZDZENIA);
+  test::KontekstTestowy t;
+  EXPECT_EQ(Handler{t.k}.skieruj({"POST", "/api/verify", {}, gleboki}).status, 400);
+  EXPECT_EQ(Handler{t.k}.skieruj({"POST", "/api/quit", {}, gleboki}).po_wyslaniu, nullptr);
 }
 
 TEST(FuzzRegressionRequest, NestingLimitCountsOnlyBracketsOutsideTexts) {
@@ -77,15 +78,14 @@ TEST(FuzzRegressionRequest, NestingLimitCountsOnlyBracketsOutsideTexts) {
       {zagniezdzone(65, R"("\\")"), false},
   };
   for (const auto& [cialo, przyjete] : przypadki)
-    EXPECT_EQ(cialo_json(cialo).has_value(), przyjete) << cialo.substr(0, 80);
+    EXPECT_EQ(cialo_json(cialo).ok(), przyjete) << cialo.substr(0, 80);
   EXPECT_TRUE(do_parametrow(zagniezdzone(64)));
 }
 
 class FuzzRegressionRequestAsset : public ::testing::Test {
  protected:
   void SetUp() override {
-    KATALOG = tmp_.sciezka() / "prog";
-    zapisz(KATALOG / "assets" / "a.css", "css");
+    zapisz(katalog_ / "assets" / "a.css", "css");
     for (const fs::path& p :
          {tmp_.sciezka() / "sekret.txt", tmp_.sciezka() / "prog-zly" / "sekret.txt",
           tmp_.sciezka() / "progzly" / "assets" / "sekret.txt", tmp_.sciezka() / "prog\\.." / "sekret.txt"})
@@ -95,8 +95,11 @@ class FuzzRegressionRequestAsset : public ::testing::Test {
     fs::create_directories(plik.parent_path());
     std::ofstream(plik, std::ios::binary) << tresc;
   }
+  Odpowiedz get(const std::string& cel) const { return Handler{t_.k}.skieruj({"GET", cel, {}, ""}); }
   static constexpr const char* SEKRET = "SEKRET-POZA-KATALOGIEM";
   test::KatalogTymczasowy tmp_;
+  const fs::path katalog_ = tmp_.sciezka() / "prog";
+  test::KontekstTestowy t_{katalog_};
 };
 
 TEST_F(FuzzRegressionRequestAsset, KeptPathsNeverLeaveTheDirectory) {
@@ -104,7 +107,7 @@ TEST_F(FuzzRegressionRequestAsset, KeptPathsNeverLeaveTheDirectory) {
   for (const auto& wpis : fs::directory_iterator(test::fixture("fuzz/asset_path"))) {
     const std::string wejscie = test::wczytaj_plik(wpis.path().string());
     SCOPED_TRACE(wpis.path().filename().string() + ": " + wejscie);
-    for (const fs::path& katalog : {KATALOG, fs::path(KATALOG.string() + "/"), fs::path("/")}) {
+    for (const fs::path& katalog : {katalog_, fs::path(katalog_.string() + "/"), fs::path("/")}) {
       const auto sciezka = sciezka_w_katalogu(katalog, wejscie);
       if (!sciezka) continue;
       const fs::path wzgledna = sciezka->lexically_relative(katalog.lexically_normal());
@@ -112,21 +115,21 @@ TEST_F(FuzzRegressionRequestAsset, KeptPathsNeverLeaveTheDirectory) {
       EXPECT_EQ(std::find(wzgledna.begin(), wzgledna.end(), ".."), wzgledna.end()) << *sciezka;
     }
     const std::string cel = wejscie.starts_with('/') ? wejscie : "/assets/" + wejscie;
-    EXPECT_EQ(Handler{}.odpowiedz({"GET", cel, {}, ""}).cialo.find(SEKRET), std::string::npos);
+    EXPECT_EQ(get(cel).cialo.find(SEKRET), std::string::npos);
     ++ile;
   }
   EXPECT_GE(ile, 10);
 }
 
 TEST_F(FuzzRegressionRequestAsset, EscapesAreRefusedAndTheAssetIsServed) {
-  EXPECT_EQ(Handler{}.odpowiedz({"GET", "/assets/a.css", {}, ""}).cialo, "css");
-  EXPECT_EQ(Handler{}.odpowiedz({"GET", "/assets/../../prog/assets/a.css?v=1", {}, ""}).cialo, "css");
+  EXPECT_EQ(get("/assets/a.css").cialo, "css");
+  EXPECT_EQ(get("/assets/../../prog/assets/a.css?v=1").cialo, "css");
   for (const char* cel : {"/assets/../../sekret.txt", "/assets/../../prog-zly/sekret.txt",
                           "/assets/%2e%2e/%2e%2e/sekret.txt", "/assets/..\\..\\sekret.txt",
                           "/assets/../../prog\\../sekret.txt", "/assets//..//../progzly/assets/sekret.txt"})
-    EXPECT_EQ(Handler{}.odpowiedz({"GET", cel, {}, ""}).status, 404) << cel;
+    EXPECT_EQ(get(cel).status, 404) << cel;
   EXPECT_FALSE(
-      sciezka_w_katalogu(KATALOG, std::string("assets/a.css\0/../../../sekret.txt", 34)).has_value());
+      sciezka_w_katalogu(katalog_, std::string("assets/a.css\0/../../../sekret.txt", 34)).has_value());
 }
 
 }  // namespace

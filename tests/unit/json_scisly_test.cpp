@@ -24,7 +24,7 @@ TEST(CzytajJson, RefusesAMarkIllFormedUtf8AndNonJson) {
       {"", true, false},
   };
   for (const auto& p : przypadki) {
-    EXPECT_EQ(tekst_json_dozwolony(p.tekst), p.dozwolony) << testing::PrintToString(p.tekst);
+    EXPECT_EQ(tekst_json_dozwolony(p.tekst).ok(), p.dozwolony) << testing::PrintToString(p.tekst);
     EXPECT_EQ(czytaj_json(p.tekst).has_value(), p.json) << testing::PrintToString(p.tekst);
   }
   EXPECT_EQ(czytaj_json(R"({"a": "Łódź"})")->at("a"), "Łódź");

@@ -39,14 +39,5 @@ TEST(Operacje, DemoModeFromWiraMock) {
   }
 }
 
-TEST(Operacje, ProcessChoiceIsMadeOnce) {
-  const bool demo = tryb_demo_ze_srodowiska();
-  const OperacjeRejestru& pierwsze = operacje_procesu();
-  EXPECT_EQ(pierwsze.demo, demo);
-  test::ZmiennaSrodowiska z("WIRA_MOCK", demo ? "" : "tak");
-  EXPECT_EQ(&operacje_procesu(), &pierwsze);
-  EXPECT_EQ(operacje_procesu().demo, demo);
-}
-
 }  // namespace
 }  // namespace wira

@@ -168,12 +168,5 @@ TEST(Rejestr, DemoObjectAnswersFromTheTableAndCountsNothing) {
   EXPECT_EQ(licznik.zapytania + licznik.checki + licznik.konta + licznik.z_cache, 0);
 }
 
-TEST(Rejestr, TheProcessHasOneWhoseOperationsTheShellReaches) {
-  Rejestr& pierwszy = rejestr_procesu();
-  EXPECT_EQ(&rejestr_procesu(), &pierwszy);
-  EXPECT_EQ(&operacje_procesu(), &pierwszy.operacje());
-  EXPECT_EQ(pierwszy.operacje().demo, tryb_demo_ze_srodowiska());
-}
-
 }  // namespace
 }  // namespace wira

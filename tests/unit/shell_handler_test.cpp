@@ -7,9 +7,8 @@
 
 #include "register/operacje.h"
 #include "shell/handler.h"
-#include "shell/json_tekst.h"
-#include "shell/serwer.h"
 #include "shell/start.h"
+#include "support/kontekst_testowy.h"
 #include "support/temp_dir.h"
 
 namespace wira::shell {
@@ -81,18 +80,18 @@ TEST(ShellTypZasobu, ByExtensionAfterLowerCasing) {
 class ShellHandler : public ::testing::Test {
  protected:
   void SetUp() override {
-    KATALOG = tmp_.sciezka();
-    TRYB_DEMO = true;
-    fs::create_directories(KATALOG / "assets" / "sub");
-    std::ofstream(KATALOG / "index.html", std::ios::binary) << "<p>strona ż</p>";
-    std::ofstream(KATALOG / "assets" / "a.css", std::ios::binary) << "css";
+    fs::create_directories(katalog() / "assets" / "sub");
+    std::ofstream(katalog() / "index.html", std::ios::binary) << "<p>strona ż</p>";
+    std::ofstream(katalog() / "assets" / "a.css", std::ios::binary) << "css";
   }
-  Odpowiedz get(const std::string& cel) { return Handler{}.obsluz({"GET", cel, {}, ""}); }
+  const fs::path& katalog() const { return t_.k.katalog; }
+  Odpowiedz get(const std::string& cel) { return Handler{t_.k}.obsluz({"GET", cel, {}, ""}); }
   Odpowiedz post(const std::string& cel, const std::string& cialo) {
-    return Handler{}.obsluz({"POST", cel, {}, cialo});
+    return Handler{t_.k}.obsluz({"POST", cel, {}, cialo});
   }
 
   test::KatalogTymczasowy tmp_;
+  test::KontekstTestowy t_{tmp_.sciezka()};
 };
 
 TEST_F(ShellHandler, GetRoutes) {
@@ -127,19 +126,21 @@ TEST_F(ShellHandler, AssetRepliesCarryOneDayCacheAndThePageNone) {
 }
 
 TEST_F(ShellHandler, PageThatCannotBeReadGives500) {
-  fs::remove(KATALOG / "index.html");
-  fs::create_directory(KATALOG / "index.html");  // a directory in its place
+  fs::remove(katalog() / "index.html");
+  fs::create_directory(katalog() / "index.html");  // a directory in its place
   auto o = get("/");
   EXPECT_EQ(o.status, 500);
   EXPECT_EQ(o.cialo, R"({"blad": "Brak pliku index.html obok app"})");
 }
 
-TEST_F(ShellHandler, PingCarriesTheDemoFlagAndCounters) {
-  // Other tests in this process may have moved the counters; a fresh process's
-  // zeros are checked over HTTP by the integration tests.
-  EXPECT_EQ(get("/api/ping").cialo, R"({"ok": true, "demo": true, "licznik": )" +
-                                        json_tekst(do_json(operacje_procesu().licznik())) + "}");
-  TRYB_DEMO = false;
+TEST_F(ShellHandler, PingCarriesTheDemoFlagAndTheRegistersCounters) {
+  // A fresh process's zeros are checked over HTTP by the integration tests.
+  t_.rejestr.licznik = [] { return StanLicznika{7, 3, 12, 5, true}; };
+  EXPECT_EQ(
+      get("/api/ping").cialo,
+      R"({"ok": true, "demo": true, "licznik": {"zapytania": 7, "checki": 3, "konta": 12, "z_cache": 5, )"
+      R"("limit_wyczerpany": true}})");
+  t_.k.demo = false;
   EXPECT_EQ(get("/api/ping").cialo.substr(0, 28), R"({"ok": true, "demo": false, )");
 }
 
@@ -165,10 +166,10 @@ TEST_F(ShellHandler, EveryGetAndPostRefreshesTheLastRequestTime) {
       {"POST", "/nic", {}, "{}"},
   };
   for (const auto& z : przypadki) {
-    OSTATNI_PING.store(0.0);
+    t_.ostatni_ping.store(0.0);
     double przed = teraz();
-    Handler{}.obsluz(z);
-    EXPECT_GE(OSTATNI_PING.load(), przed) << z.metoda << " " << z.cel;
+    Handler{t_.k}.obsluz(z);
+    EXPECT_GE(t_.ostatni_ping.load(), przed) << z.metoda << " " << z.cel;
   }
 }
 
@@ -180,28 +181,20 @@ TEST_F(ShellHandler, HeaderLookupIgnoresCase) {
 }
 
 TEST(ShellHandlerConcurrent, PingsFromManyThreadsWhileTheWatchdogReads) {
+  test::KontekstTestowy t;
+  const Handler handler{t.k};
   std::atomic<bool> koniec{false};
   std::thread czytelnik([&] {
-    while (!koniec.load()) (void)(teraz() - OSTATNI_PING.load());
+    while (!koniec.load()) (void)(teraz() - t.ostatni_ping.load());
   });
   std::vector<std::thread> watki;
   for (int i = 0; i < 8; ++i)
-    watki.emplace_back([] {
-      for (int j = 0; j < 200; ++j) EXPECT_EQ(Handler{}.obsluz({"GET", "/api/ping", {}, ""}).status, 200);
+    watki.emplace_back([&handler] {
+      for (int j = 0; j < 200; ++j) EXPECT_EQ(handler.obsluz({"GET", "/api/ping", {}, ""}).status, 200);
     });
   for (auto& w : watki) w.join();
   koniec.store(true);
   czytelnik.join();
-}
-
-TEST(ShellSerwer, PortZeroKeepsTheChosenPortAndBindingATakenPortFailsWithAReason) {
-  std::string blad;
-  auto pierwszy = Serwer::utworz(0, blad);
-  ASSERT_TRUE(pierwszy) << blad;
-  EXPECT_NE(pierwszy->port(), 0);
-  auto drugi = Serwer::utworz(pierwszy->port(), blad);
-  EXPECT_FALSE(drugi);
-  EXPECT_FALSE(blad.empty());
 }
 
 }  // namespace
@@ -245,17 +238,16 @@ TEST(ShellZadanieZProgramu, HostAndOriginMustNameThisServer) {
 }
 
 TEST(ShellZadanieZProgramu, RefusalIs403AndDoesNotCountAsActivity) {
-  PORT = 4321;
-  OSTATNI_PING.store(0.0);
-  auto o = Handler{}.obsluz({"POST", "/api/quit", {{"Origin", "null"}}, ""});
+  test::KontekstTestowy t;
+  t.k.port = 4321;
+  auto o = Handler{t.k}.obsluz({"POST", "/api/quit", {{"Origin", "null"}}, ""});
   EXPECT_EQ(o.status, 403);
   EXPECT_EQ(o.cialo, R"({"blad": "zadanie spoza programu"})");
   EXPECT_FALSE(o.po_wyslaniu);
-  EXPECT_EQ(OSTATNI_PING.load(), 0.0);
-  o = Handler{}.obsluz({"GET", "/api/ping", {{"Host", "evil.example:4321"}}, ""});
+  EXPECT_EQ(t.ostatni_ping.load(), 0.0);
+  o = Handler{t.k}.obsluz({"GET", "/api/ping", {{"Host", "evil.example:4321"}}, ""});
   EXPECT_EQ(o.status, 403);
-  EXPECT_EQ(OSTATNI_PING.load(), 0.0);
-  PORT = 0;
+  EXPECT_EQ(t.ostatni_ping.load(), 0.0);
 }
 
 TEST(ShellZadanieZProgramu, CrossSiteGetsAreServedButDoNotKeepTheProgramAlive) {
@@ -276,17 +268,17 @@ TEST(ShellZadanieZProgramu, CrossSiteGetsAreServedButDoNotKeepTheProgramAlive) {
       {{{"sec-fetch-site", "same-site"}}, true},  // another port of 127.0.0.1
       {{{"Origin", "http://127.0.0.1:4321"}, {"Sec-Fetch-Site", "cross-site"}}, true},
   };
-  PORT = 4321;
+  test::KontekstTestowy t;
+  t.k.port = 4321;
   for (const auto& p : przypadki) {
     ZapytanieHttp z{"GET", "/api/ping", p.naglowki, ""};
     std::string opis;
     for (const auto& [n, w] : p.naglowki) opis += n + ": " + w + "; ";
     EXPECT_EQ(z_innej_strony(z, 4321), p.z_innej) << opis;
-    OSTATNI_PING.store(0.0);
-    EXPECT_EQ(Handler{}.obsluz(z).status, 200) << opis;
-    EXPECT_EQ(OSTATNI_PING.load() == 0.0, p.z_innej) << opis;
+    t.ostatni_ping.store(0.0);
+    EXPECT_EQ(Handler{t.k}.obsluz(z).status, 200) << opis;
+    EXPECT_EQ(t.ostatni_ping.load() == 0.0, p.z_innej) << opis;
   }
-  PORT = 0;
 }
 
 }  // namespace

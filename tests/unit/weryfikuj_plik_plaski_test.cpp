@@ -8,8 +8,8 @@
 
 #include "engine/nazwy.h"
 #include "engine/weryfikuj.h"
+#include "json_tekst.h"
 #include "register/bledy_api.h"
-#include "shell/json_tekst.h"
 #include "support/konta_testowe.h"
 
 namespace wira {
@@ -83,7 +83,7 @@ TEST(WeryfikujPlikPlaski, ConfirmedPairsSkipTheRegisterAndMissesFallBack) {
   EXPECT_EQ(w.meta.plik_plaski->first, "2026-12-20");
 
   const auto j = do_json(w);
-  EXPECT_EQ(shell::json_tekst(j["meta"]["plik_plaski"]),
+  EXPECT_EQ(json_tekst(j["meta"]["plik_plaski"]),
             R"({"data": "2026-12-20", "sha512": ")" + std::string(128, 'e') + "\"}");
   for (const auto& p : j["przelewy"]) EXPECT_EQ(p.contains("plik_plaski"), p["lp"] == 1) << p["lp"];
 }

@@ -8,7 +8,7 @@
 
 #include "engine/rownolegle.h"
 #include "engine/weryfikuj.h"
-#include "shell/zadania.h"
+#include "shell/dokument.h"
 #include "support/konta_testowe.h"
 
 namespace wira {

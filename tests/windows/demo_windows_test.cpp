@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "shell/zadania.h"
+#include "shell/tabela_zadan.h"
 #include "support/program.h"
 #include "windows/program_windows.h"
 #include "windows/wspolne.h"

@@ -1,10 +1,10 @@
 // The exact JSON text form of every reply body.
+#include "json_tekst.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "shell/json_tekst.h"
 
 namespace wira::shell {
 namespace {

@@ -1,13 +1,13 @@
 // The JSON text writer. nlohmann's dump() writes "," and ":" without blanks,
 // so the exact form is written here by hand.
-#include "shell/json_tekst.h"
+#include "json_tekst.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
 
-namespace wira::shell {
+namespace wira {
 namespace {
 
 // Whether the byte can be copied into a JSON string as it is.
@@ -171,4 +171,4 @@ std::string json_tekst(const nlohmann::json& wartosc) {
   return cel;
 }
 
-}  // namespace wira::shell
+}  // namespace wira

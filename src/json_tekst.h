@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace wira::shell {
+namespace wira {
 
 // Serialises `wartosc` in that form. Quote, backslash and control characters
 // are escaped as JSON requires; integers stay integers; doubles are written
@@ -20,4 +20,4 @@ std::string json_tekst(const nlohmann::json& wartosc);
 // Appends `tekst` as a JSON string in that form, quotes included.
 void dopisz_tekst_json(std::string& cel, std::string_view tekst);
 
-}  // namespace wira::shell
+}  // namespace wira

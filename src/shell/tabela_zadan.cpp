@@ -1,0 +1,78 @@
+// The job table and the texts of its running and failed records.
+#include "shell/tabela_zadan.h"
+
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+#include "json_tekst.h"
+
+namespace wira::shell {
+namespace {
+
+std::string rekord_praca(const std::string& krok, int procent) {
+  nlohmann::ordered_json j;
+  j["stan"] = "praca";
+  j["krok"] = krok;
+  j["procent"] = procent;
+  return json_tekst(j);
+}
+
+}  // namespace
+
+std::string rekord_blad(const std::string& blad) {
+  nlohmann::ordered_json j;
+  j["stan"] = "blad";
+  j["blad"] = blad;
+  return json_tekst(j);
+}
+
+void TabelaZadan::dodaj(const std::string& id) {
+  std::lock_guard blokada(mutex_);
+  rekordy_[id] = Rekord{};
+}
+
+void TabelaZadan::postep(const std::string& id, const std::string& krok, int procent) {
+  std::lock_guard blokada(mutex_);
+  const auto it = rekordy_.find(id);
+  if (it == rekordy_.end() || it->second.koncowy) return;
+  it->second.krok = krok;
+  it->second.procent = procent;
+}
+
+void TabelaZadan::zakoncz(const std::string& id, std::string tekst_rekordu) {
+  zakoncz(id, std::make_shared<const std::string>(std::move(tekst_rekordu)));
+}
+
+void TabelaZadan::zakoncz(const std::string& id, std::shared_ptr<const std::string> koncowy) {
+  std::vector<std::shared_ptr<const std::string>> zwolnione;  // let go after the lock
+  std::lock_guard blokada(mutex_);
+  Rekord& rekord = rekordy_[id];
+  if (!rekord.koncowy && !rekord.zapomniany) zakonczone_.push_back(id);
+  rekord.koncowy = std::move(koncowy);
+  while (zakonczone_.size() > ZACHOWANE_WYNIKI) {
+    Rekord& najstarszy = rekordy_[zakonczone_.front()];
+    zwolnione.push_back(std::move(najstarszy.koncowy));
+    najstarszy.zapomniany = true;
+    zakonczone_.pop_front();
+  }
+}
+
+std::shared_ptr<const std::string> TabelaZadan::tekst(const std::string& id) const {
+  Rekord kopia;
+  bool jest = false;
+  {
+    std::lock_guard blokada(mutex_);
+    const auto it = rekordy_.find(id);
+    if (it != rekordy_.end()) {
+      kopia = it->second;
+      jest = true;
+    }
+  }
+  if (!jest) return std::make_shared<const std::string>(REKORD_BRAK);
+  if (kopia.zapomniany) return nullptr;
+  if (kopia.koncowy) return kopia.koncowy;
+  return std::make_shared<const std::string>(rekord_praca(kopia.krok, kopia.procent));
+}
+
+}  // namespace wira::shell

@@ -1,0 +1,54 @@
+// The job table: the record of every job of this process, as GET /api/job
+// answers it. Thread-safe: one mutex guards the table and its records; it is
+// held only for a lookup, a store or a copy, never across a run.
+// Only the latest finished jobs keep their final records (a result document
+// takes some 300 bytes per transfer); older ones are forgotten.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace wira::shell {
+
+// How many finished jobs keep their final records.
+inline constexpr std::size_t ZACHOWANE_WYNIKI = 5;
+
+// The record of an id the table never had.
+inline constexpr std::string_view REKORD_BRAK = R"({"stan": "brak"})";
+
+// The final record of a job that failed, with its reason.
+std::string rekord_blad(const std::string& blad);
+
+class TabelaZadan {
+ public:
+  // Stores a fresh record: "praca", krok "Start", procent 0.
+  void dodaj(const std::string& id);
+  // Overwrites krok and procent of a running record.
+  void postep(const std::string& id, const std::string& krok, int procent);
+  // Replaces the record whole with its final JSON text. Of the finished jobs,
+  // only the ZACHOWANE_WYNIKI that finished last keep theirs; running jobs are
+  // never touched. The shared form stores the text itself, not a copy.
+  void zakoncz(const std::string& id, std::string tekst_rekordu);
+  void zakoncz(const std::string& id, std::shared_ptr<const std::string> tekst_rekordu);
+  // The record's JSON text as it stands at this moment, shared rather than
+  // copied for a finished job; REKORD_BRAK for an unknown id; nullptr for a
+  // finished job whose record is no longer kept.
+  std::shared_ptr<const std::string> tekst(const std::string& id) const;
+
+ private:
+  struct Rekord {
+    std::string krok = "Start";
+    int procent = 0;
+    std::shared_ptr<const std::string> koncowy;  // set once the job has ended
+    bool zapomniany = false;                     // ended, and its record let go
+  };
+  mutable std::mutex mutex_;
+  std::map<std::string, Rekord> rekordy_;
+  std::deque<std::string> zakonczone_;  // ids of the kept final records, oldest first
+};
+
+}  // namespace wira::shell

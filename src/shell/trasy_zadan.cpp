@@ -1,0 +1,40 @@
+// The two job routes: a verification's start, and a job's record by its id.
+#include "shell/trasy_zadan.h"
+
+#include <utility>
+
+#include "shell/historia_procesu.h"
+#include "shell/id_zadania.h"
+
+namespace wira::shell {
+namespace {
+
+Odpowiedz odpowiedz_json_tekst(std::string cialo) {
+  Odpowiedz o;
+  o.status = 200;
+  o.typ = "application/json; charset=utf-8";
+  o.cialo = std::move(cialo);
+  return o;
+}
+
+}  // namespace
+
+Odpowiedz obsluz_verify(const Kontekst& k, const nlohmann::json& body) {
+  return rozpocznij_zadanie(k, body, uruchomienie_w(k));
+}
+
+Odpowiedz obsluz_job(const Kontekst& k, std::string_view target) {
+  const std::string id = id_z_celu(target);
+  auto tekst = k.zadania.tekst(id);
+  // A job no longer in memory, or one of an earlier process, is found in the history.
+  if (!tekst || *tekst == REKORD_BRAK) {
+    if (auto z_historii = k.pamiec ? k.pamiec->rekord_z_historii(id) : std::nullopt)
+      return odpowiedz_json_tekst(std::move(*z_historii));
+    if (!tekst) return nie_znaleziono();
+  }
+  Odpowiedz o = odpowiedz_json_tekst({});
+  o.cialo_wspolne = std::move(tekst);
+  return o;
+}
+
+}  // namespace wira::shell

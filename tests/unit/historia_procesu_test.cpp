@@ -1,0 +1,79 @@
+// The process's history reached through the context: the save states a job's
+// document goes through, and the job routes finding a finished job there once
+// the job table has let it go.
+#include "shell/historia_procesu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/weryfikuj.h"
+#include "shell/dokument.h"
+#include "shell/trasy_historii.h"
+#include "shell/trasy_zadan.h"
+#include "support/kontekst_testowy.h"
+#include "support/temp_dir.h"
+
+namespace wira::shell {
+namespace {
+
+WynikWeryfikacji wynik() {
+  WynikWeryfikacji w;
+  Przelew p;
+  p.lp = 1;
+  p.nazwa = "Zakład";
+  p.status = "ZGODNY";
+  w.przelewy.push_back(p);
+  w.podsumowanie = {{"ZGODNY", 1}};
+  w.meta.plik = "plik.csv";
+  w.meta.liczba = 1;
+  w.meta.czas = "2026-12-20T10:00:00";
+  return w;
+}
+
+class HistoriaProcesu : public ::testing::Test {
+ protected:
+  void SetUp() override { t_.k.pamiec = &pamiec_; }
+
+  test::KatalogTymczasowy tmp_;
+  Rejestr rejestr_{Rejestr::Tryb::demo};
+  PamiecProcesu pamiec_{tmp_.sciezka(), rejestr_};
+  test::KontekstTestowy t_{{}, tmp_.sciezka()};
+};
+
+TEST_F(HistoriaProcesu, SaveStatesGoFromSavingToSavedThroughTheJobsHook) {
+  const std::string dokument = tekst_wyniku(wynik());
+  const ZapisWyniku zapis = pamiec_.zapis_wyniku();
+  EXPECT_FALSE(pamiec_.stan_zapisu("0123456789ab").has_value());
+  zapis.poczatek("0123456789ab");
+  EXPECT_EQ(obsluz_zapis_historii(t_.k, "/api/historia/zapis?id=0123456789ab").tresc(),
+            R"({"stan": "zapisywanie"})");
+  zapis.zapis("0123456789ab", dokument);
+  EXPECT_EQ(obsluz_zapis_historii(t_.k, "/api/historia/zapis?id=0123456789ab").tresc(),
+            R"({"stan": "zapisano"})");
+  EXPECT_EQ(obsluz_zapis_historii(t_.k, "/api/historia/zapis?id=inny").status, 404);
+  EXPECT_EQ(obsluz_wynik_historii(t_.k, "/api/historia/wynik?id=0123456789ab").tresc(), dokument);
+}
+
+TEST_F(HistoriaProcesu, AFailedSaveKeepsItsReason) {
+  // An id that cannot name a file is refused by the history, and the state says why.
+  pamiec_.zacznij_zapis("../x");
+  pamiec_.zapisz_w_historii("../x", tekst_wyniku(wynik()));
+  EXPECT_EQ(pamiec_.stan_zapisu("../x"), R"({"stan": "nie_zapisano", "blad": "niepoprawny identyfikator"})");
+  EXPECT_EQ(pamiec_.rekord_z_historii("../x"), std::nullopt);
+}
+
+TEST_F(HistoriaProcesu, AJobNoLongerInTheTableIsRebuiltFromTheHistory) {
+  const std::string dokument = tekst_wyniku(wynik());
+  pamiec_.zapisz_w_historii("abcdef012345", dokument);
+  EXPECT_EQ(pamiec_.rekord_z_historii("abcdef012345"), rekord_gotowe(wynik()));
+  EXPECT_EQ(obsluz_job(t_.k, "/api/job?id=abcdef012345").tresc(), rekord_gotowe(wynik()));
+  EXPECT_EQ(obsluz_job(t_.k, "/api/job?id=nieznany").tresc(), REKORD_BRAK);
+  // Without the context's history the same job is unknown.
+  test::KontekstTestowy bez_historii;
+  EXPECT_EQ(obsluz_job(bez_historii.k, "/api/job?id=abcdef012345").tresc(), REKORD_BRAK);
+  EXPECT_EQ(obsluz_wynik_historii(bez_historii.k, "/api/historia/wynik?id=abcdef012345").status, 404);
+}
+
+}  // namespace
+}  // namespace wira::shell
