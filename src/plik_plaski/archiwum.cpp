@@ -152,10 +152,6 @@ namespace {
 
 constexpr std::size_t BLOK_ARCHIWUM = std::size_t{1} << 20;
 
-bool konczy_sie(const std::string& s, std::string_view koncowka) {
-  return s.size() >= koncowka.size() && s.compare(s.size() - koncowka.size(), koncowka.size(), koncowka) == 0;
-}
-
 using Archiwum = std::unique_ptr<archive, decltype(&archive_read_free)>;
 
 std::string opis_bledu(archive* a) {
@@ -195,7 +191,7 @@ ZawartoscArchiwum czytaj_archiwum(
     if (r != ARCHIVE_OK && r != ARCHIVE_WARN) zle_archiwum(opis_bledu(a.get()));
     const char* nazwa_c = archive_entry_pathname(wpis);
     const std::string nazwa = nazwa_c ? nazwa_c : "";
-    if (!json && konczy_sie(nazwa, ".json")) {
+    if (!json && nazwa.ends_with(".json")) {
       json = true;
       z.nazwa_json = nazwa;
       // Unpacked on a thread of its own while the JSON is read: the two take about as long.
@@ -207,7 +203,7 @@ ZawartoscArchiwum czytaj_archiwum(
       const ZrodloBajtow zrodlo = [&w_tle](char* bufor, std::size_t n) { return w_tle.czytaj(bufor, n); };
       const auto rozmiar = archive_entry_size_is_set(wpis) ? archive_entry_size(wpis) : 0;
       na_json(zrodlo, nazwa, static_cast<std::uint64_t>(rozmiar > 0 ? rozmiar : 0));
-    } else if (konczy_sie(nazwa, ".sha512sum")) {
+    } else if (nazwa.ends_with(".sha512sum")) {
       z.sha512sum = skrot_z_sha512sum(czytaj_maly(a.get()));
       if (!z.sha512sum) zle_archiwum("plik .sha512sum nie zawiera skrótu SHA-512");
     }
