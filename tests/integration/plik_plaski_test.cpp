@@ -4,8 +4,6 @@
 // the flat file answers without the register, or misses so that the register asks.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -14,6 +12,7 @@
 #include "support/klient_http.h"
 #include "support/klient_zadan.h"
 #include "support/plik_plaski_generator.h"
+#include "support/proces.h"
 #include "support/program.h"
 #include "support/temp_dir.h"
 
@@ -26,11 +25,6 @@ const std::string KONTO_ABC = "38101010100000001234567890";
 const std::string NIP_ABC = "5250001121";
 const std::string KONTO_MODRE = "05102030400000009876543210";
 const std::string NIP_MODRE = "7777777777";
-
-std::string czytaj(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
 
 class PlikPlaski : public ::testing::Test {
  protected:
@@ -76,7 +70,7 @@ class PlikPlaski : public ::testing::Test {
 
   json importuj(const std::filesystem::path& plik, const std::string& nazwa) {
     return koniec(
-        job_id(klient_->zapytaj(zadanie_post("/api/plik-plaski/import?plik=" + nazwa, czytaj(plik)))));
+        job_id(klient_->zapytaj(zadanie_post("/api/plik-plaski/import?plik=" + nazwa, przeczytaj(plik)))));
   }
 
   json pobierz(const std::string& data) {
@@ -88,6 +82,13 @@ class PlikPlaski : public ::testing::Test {
 
   std::filesystem::path katalog_dni() const {
     return program_->localappdata() / "WIRA_Kontrolka" / "plik_plaski";
+  }
+
+  // Everything in the days' folder: index files and any temporary leftovers.
+  std::size_t plikow_dni() const {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& w : std::filesystem::directory_iterator(katalog_dni())) ++n;
+    return n;
   }
 
   std::size_t sprawdzenia_w_rejestrze() const {
@@ -154,13 +155,11 @@ TEST_F(PlikPlaski, ImportsArchiveAndJsonAndListsThemNewestFirst) {
   const json inny_dzien = importuj(pliki_.sciezka() / "20261220.7z", "20261218.7z");
   EXPECT_EQ(inny_dzien["stan"], "blad") << inny_dzien.dump();
   EXPECT_EQ(inny_dzien["blad"], "To plik płaski z dnia 2026-12-20, a nie z dnia 2026-12-18");
-  const std::string polowa = czytaj(pliki_.sciezka() / "20261220.7z").substr(0, 4000);
+  const std::string polowa = przeczytaj(pliki_.sciezka() / "20261220.7z").substr(0, 4000);
   const json uciety =
       koniec(job_id(klient_->zapytaj(zadanie_post("/api/plik-plaski/import?plik=20261217.7z", polowa))));
   EXPECT_EQ(uciety["stan"], "blad") << uciety.dump();
-  std::size_t plikow = 0;
-  for ([[maybe_unused]] const auto& w : std::filesystem::directory_iterator(katalog_dni())) ++plikow;
-  EXPECT_EQ(plikow, 2u);
+  EXPECT_EQ(plikow_dni(), 2u);
   EXPECT_EQ(dni().dump(), lista.dump());
 }
 
@@ -188,9 +187,7 @@ TEST_F(PlikPlaski, RefusedUploads) {
     EXPECT_EQ(obcy->status, 403) << cel;
   }
   EXPECT_EQ(dni()["dni"].size(), 0u);
-  std::size_t plikow = 0;
-  for ([[maybe_unused]] const auto& w : std::filesystem::directory_iterator(katalog_dni())) ++plikow;
-  EXPECT_EQ(plikow, 0u);
+  EXPECT_EQ(plikow_dni(), 0u);
 }
 
 TEST_F(PlikPlaski, ImportKeepsItsOwnBodyLimitTakesChunkedBodiesAndStaysOutOfTheHistory) {
@@ -204,13 +201,11 @@ TEST_F(PlikPlaski, ImportKeepsItsOwnBodyLimitTakesChunkedBodiesAndStaysOutOfTheH
              std::chrono::seconds(10), true);
   EXPECT_TRUE(przerwany.zamknieta);
   EXPECT_FALSE(rozbierz(przerwany.bajty)) << przerwany.bajty;
-  std::size_t plikow = 0;
-  for ([[maybe_unused]] const auto& w : std::filesystem::directory_iterator(katalog_dni())) ++plikow;
-  EXPECT_EQ(plikow, 0u);
+  EXPECT_EQ(plikow_dni(), 0u);
 
   const auto o =
       rozbierz(wyslij(program_->port(), zadanie_post_kawalkami("/api/plik-plaski/import?plik=20261220.7z",
-                                                               czytaj(dzien("20261220", true)), 4096))
+                                                               przeczytaj(dzien("20261220", true)), 4096))
                    .bajty);
   ASSERT_TRUE(o);
   const json wynik = koniec(job_id(*o));
@@ -227,7 +222,7 @@ TEST_F(PlikPlaski, ImportKeepsItsOwnBodyLimitTakesChunkedBodiesAndStaysOutOfTheH
 
 TEST_F(PlikPlaski, DownloadsTheDayAndReportsUnpublishedAndCutOffDays) {
   OdpowiedzRejestru archiwum;
-  archiwum.body = czytaj(dzien("20261220", true));
+  archiwum.body = przeczytaj(dzien("20261220", true));
   archiwum.content_type = "application/x-7z-compressed";
   opublikuj("/plikplaski/20261220.7z", archiwum);
   const json pobrany = pobierz("2026-12-20");
@@ -254,9 +249,7 @@ TEST_F(PlikPlaski, DownloadsTheDayAndReportsUnpublishedAndCutOffDays) {
       << przerwany["blad"];
 
   ASSERT_EQ(dni()["dni"].size(), 1u);
-  std::size_t plikow = 0;
-  for ([[maybe_unused]] const auto& w : std::filesystem::directory_iterator(katalog_dni())) ++plikow;
-  EXPECT_EQ(plikow, 1u);  // no leftovers of the failed downloads
+  EXPECT_EQ(plikow_dni(), 1u);  // no leftovers of the failed downloads
 
   const OdpowiedzHttp zla_data =
       klient_->zapytaj(zadanie_post("/api/plik-plaski/pobierz", R"({"data": "21.12.2026"})"));
