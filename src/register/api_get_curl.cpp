@@ -73,17 +73,14 @@ void ustaw(CURL* h, const std::string& url, const UstawieniaApi& u, const Naglow
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, bufor_bledu);
 }
 
-std::string czesc_url(const std::string& url, CURLUPart czesc) {
-  CURLU* u = curl_url();
-  if (!u) return {};
+// One part of a parsed URL; empty when it has none.
+std::string czesc_url(CURLU* u, CURLUPart czesc) {
   std::string wynik;
   char* tekst = nullptr;
-  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-      curl_url_get(u, czesc, &tekst, 0) == CURLUE_OK && tekst) {
+  if (curl_url_get(u, czesc, &tekst, 0) == CURLUE_OK && tekst) {
     wynik = tekst;
     curl_free(tekst);
   }
-  curl_url_cleanup(u);
   return wynik;
 }
 
@@ -141,7 +138,9 @@ Wynik<Odebrane> wyslij_get(const std::string& url, const UstawieniaApi& u) {
 
 // curl gives the scheme in lower case.
 CzesciUrl rozloz_url(const std::string& url) {
-  return CzesciUrl{czesc_url(url, CURLUPART_SCHEME), czesc_url(url, CURLUPART_HOST)};
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
+  if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
+  return CzesciUrl{czesc_url(u.get(), CURLUPART_SCHEME), czesc_url(u.get(), CURLUPART_HOST)};
 }
 
 }  // namespace wira
