@@ -13,6 +13,7 @@
 #include "support/klient_http.h"
 #include "support/klient_zadan.h"
 #include "support/program.h"
+#include "support/program_na_zywo.h"
 
 namespace wira::test {
 namespace {
@@ -232,15 +233,12 @@ struct ZRejestrem {
 
 class HistoriaNaZywo : protected ZRejestrem, public Historia {
  protected:
-  static UstawieniaProgramu ustawienia(const std::string& api_url) {
-    UstawieniaProgramu u;
-    u.demo = false;
-    u.srodowisko = {{"WIRA_API_URL", api_url},
-                    {"SSL_CERT_FILE", FalszywyRejestr::plik_ca()},
-                    {"WIRA_DZIS", "2026-12-20"}};
+  static UstawieniaProgramu ustawienia(const FalszywyRejestr& rejestr) {
+    UstawieniaProgramu u = ustawienia_na_zywo(rejestr);
+    u.srodowisko["WIRA_DZIS"] = "2026-12-20";
     return u;
   }
-  HistoriaNaZywo() : Historia(ustawienia(rejestr_.api_url())) {
+  HistoriaNaZywo() : Historia(ustawienia(rejestr_)) {
     rejestr_.domyslnie([this](const ZapytanieRejestru& z) { return odpowiedz(z); });
   }
 
@@ -249,13 +247,9 @@ class HistoriaNaZywo : protected ZRejestrem, public Historia {
     nlohmann::json result;
     if (z.sciezka.rfind(SZUKAJ, 0) == 0) {
       nlohmann::json wpisy = nlohmann::json::array();
-      std::string konta = z.sciezka.substr(SZUKAJ.size());
-      for (std::size_t p = 0; p <= konta.size();) {
-        const std::size_t k = std::min(konta.find(',', p), konta.size());
+      for (const std::string& konto : z.konta_wyszukiwania()) {
         nlohmann::json podmiot = {{"name", "ABC SP. Z O.O."}, {"nip", "5250001121"}, {"statusVat", "Czynny"}};
-        wpisy.push_back(
-            {{"identifier", konta.substr(p, k - p)}, {"subjects", nlohmann::json::array({podmiot})}});
-        p = k + 1;
+        wpisy.push_back({{"identifier", konto}, {"subjects", nlohmann::json::array({podmiot})}});
       }
       result = {{"entries", wpisy}, {"requestId", "req-" + std::to_string(++numer_)}};
     } else {

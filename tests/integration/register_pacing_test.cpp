@@ -48,20 +48,17 @@ class Wykaz {
   OdpowiedzRejestru odpowiedz(const ZapytanieRejestru& z) {
     std::lock_guard b(m_);
     OdpowiedzRejestru o =
-        z.sciezka.rfind(SZUKAJ, 0) == 0 ? wyszukanie(z.sciezka.substr(SZUKAJ.size())) : sprawdzenie();
+        z.sciezka.rfind(SZUKAJ, 0) == 0 ? wyszukanie(z.konta_wyszukiwania()) : sprawdzenie();
     o.opoznienie = zwloka_;
     return o;
   }
 
  private:
-  static OdpowiedzRejestru wyszukanie(const std::string& konta) {
+  static OdpowiedzRejestru wyszukanie(const std::vector<std::string>& konta) {
     json wpisy = json::array();
-    for (std::size_t od = 0; od <= konta.size();) {
-      const std::size_t przecinek = std::min(konta.find(',', od), konta.size());
-      const std::string k = konta.substr(od, przecinek - od);
+    for (const std::string& k : konta) {
       const json podmiot = {{"name", "FIRMA " + k}, {"nip", "1"}, {"statusVat", "Czynny"}};
       wpisy.push_back({{"identifier", k}, {"subjects", json::array({podmiot})}});
-      od = przecinek + 1;
     }
     return OdpowiedzRejestru::json(json{{"result", {{"entries", wpisy}, {"requestId", "req"}}}}.dump());
   }

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -46,6 +47,19 @@ std::optional<std::string> ZapytanieRejestru::naglowek(const std::string& nazwa)
   for (const auto& [n, w] : naglowki)
     if (strcasecmp(n.c_str(), nazwa.c_str()) == 0) return w;
   return std::nullopt;
+}
+
+std::vector<std::string> ZapytanieRejestru::konta_wyszukiwania() const {
+  const std::string SZUKAJ = "/api/search/bank-accounts/";
+  if (sciezka.rfind(SZUKAJ, 0) != 0) return {};
+  const std::string konta = sciezka.substr(SZUKAJ.size());
+  std::vector<std::string> wynik;
+  for (std::size_t od = 0; od <= konta.size();) {
+    const std::size_t przecinek = std::min(konta.find(',', od), konta.size());
+    wynik.push_back(konta.substr(od, przecinek - od));
+    od = przecinek + 1;
+  }
+  return wynik;
 }
 
 struct FalszywyRejestr::Stan {

@@ -64,6 +64,9 @@ struct ZapytanieRejestru {
 
   // The value of the first header of that name (case-insensitive), if any.
   std::optional<std::string> naglowek(const std::string& nazwa) const;
+  // The accounts a search asks for (the path after /api/search/bank-accounts/,
+  // split at commas), in order; empty for any other request.
+  std::vector<std::string> konta_wyszukiwania() const;
 };
 
 class FalszywyRejestr {
