@@ -19,16 +19,11 @@ bool nip_poprawny(std::string_view nip) {
 }
 
 std::string nip_z_identyfikatora(std::string_view identyfikator) {
-  std::string_view t = identyfikator;
+  // The prefix may follow leading whitespace: trim that first.
+  const std::string_view t = text::przytnij_widok(identyfikator);
   std::string cyfry;
   std::size_t i = 0;
-  // The prefix may follow leading whitespace: skip that first.
-  while (i < t.size()) {
-    std::size_t nastepny = i;
-    if (!text::bialy(text::znak_utf8(t, nastepny))) break;
-    i = nastepny;
-  }
-  if (t.size() - i >= 2 && (t[i] == 'P' || t[i] == 'p') && (t[i + 1] == 'L' || t[i + 1] == 'l')) i += 2;
+  if (t.size() >= 2 && (t[0] == 'P' || t[0] == 'p') && (t[1] == 'L' || t[1] == 'l')) i = 2;
   while (i < t.size()) {
     const std::size_t od = i;
     const char32_t z = text::znak_utf8(t, i);
