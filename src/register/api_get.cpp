@@ -5,15 +5,10 @@
 
 #include "register/bledy_api.h"
 #include "register/transport.h"
+#include "text/utf8.h"
 
 namespace wira {
 namespace {
-
-bool tylko_ascii(const std::string& url) {
-  for (unsigned char c : url)
-    if (c >= 0x80) return false;
-  return true;
-}
 
 bool przekierowujacy(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -40,7 +35,7 @@ WynikApi api_get(const std::string& url) { return api_get(url, UstawieniaApi{});
 WynikApi api_get(const std::string& url, const UstawieniaApi& ustawienia) {
   std::string adres = url;
   for (int przekierowania = 0;; ++przekierowania) {
-    if (!tylko_ascii(adres)) return porazka("adres zapytania zawiera znaki spoza ASCII");
+    if (!text::tylko_ascii(adres)) return porazka("adres zapytania zawiera znaki spoza ASCII");
     Wynik<Odebrane> odebrane = wyslij_get(adres, ustawienia);
     if (!odebrane.ok()) return porazka(odebrane.blad());
     Odebrane& o = *odebrane;

@@ -1,8 +1,6 @@
 // The demo register's table and operations.
 #include "register/demo.h"
 
-#include <algorithm>
-
 #include "register/pauza.h"
 #include "text/utf8.h"
 
@@ -19,8 +17,7 @@ const std::map<std::string, std::vector<Podmiot>> MOCK_DB = {
 namespace {
 
 std::string identyfikator_demo(const std::string& nrb) {
-  if (std::all_of(nrb.begin(), nrb.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return "DEMO-" + nrb.substr(nrb.size() > 6 ? nrb.size() - 6 : 0);
+  if (text::tylko_ascii(nrb)) return "DEMO-" + nrb.substr(nrb.size() > 6 ? nrb.size() - 6 : 0);
   const std::u32string znaki = text::z_utf8(nrb);  // six characters, not six bytes
   const std::size_t od = znaki.size() > 6 ? znaki.size() - 6 : 0;
   return "DEMO-" + text::do_utf8(std::u32string_view(znaki).substr(od));

@@ -1,7 +1,6 @@
 // Account-number cleaning and the PL IBAN check (ISO 13616, MOD 97-10).
 #include "rules/nrb.h"
 
-#include <algorithm>
 #include <array>
 
 #include "text/filtr_ascii.h"
@@ -60,8 +59,7 @@ bool poprawny_ascii(std::string_view nrb) {
 }  // namespace
 
 bool nrb_poprawny(std::string_view nrb) {
-  if (std::all_of(nrb.begin(), nrb.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return poprawny_ascii(nrb);
+  if (text::tylko_ascii(nrb)) return poprawny_ascii(nrb);
   const std::u32string znaki = text::z_utf8(nrb_czysty(nrb));
   if (znaki.size() != 26) return false;
   int cyfry[26];

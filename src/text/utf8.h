@@ -21,6 +21,13 @@ std::u32string z_utf8(std::string_view tekst);
 // past it. An ill-formed byte gives U+FFFD and moves one byte.
 char32_t znak_utf8(std::string_view tekst, std::size_t& i);
 
+// Whether every byte is ASCII: the text is its own code points, one a byte.
+inline bool tylko_ascii(std::string_view tekst) {
+  for (const char c : tekst)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 // Number of code points of UTF-8 text (ill-formed bytes count one each).
 std::size_t liczba_znakow(std::string_view tekst);
 

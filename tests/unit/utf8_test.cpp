@@ -42,5 +42,19 @@ TEST(Utf8, RoundTripCountsCodePoints) {
   EXPECT_EQ(do_utf8(*znaki), tekst);
 }
 
+TEST(Utf8, OnlyAsciiMeansNoByteAbove0x7F) {
+  const struct {
+    std::string tekst;
+    bool ascii;
+  } przypadki[] = {
+      {"", true},
+      {std::string("PL 61\x7F\0x", 9), true},
+      {"61109010140000071219812874\xC2\xA0", false},  // a trailing no-break space
+      {"\x80", false},
+      {"\xFF", false},
+  };
+  for (const auto& p : przypadki) EXPECT_EQ(tylko_ascii(p.tekst), p.ascii) << testing::PrintToString(p.tekst);
+}
+
 }  // namespace
 }  // namespace wira::text
