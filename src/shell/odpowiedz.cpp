@@ -6,10 +6,15 @@
 namespace wira::shell {
 
 Odpowiedz _json(const nlohmann::ordered_json& obj, int kod) {
-  Odpowiedz o;
+  Odpowiedz o = odpowiedz_json_tekst(json_tekst(obj));
   o.status = kod;
+  return o;
+}
+
+Odpowiedz odpowiedz_json_tekst(std::string tekst) {
+  Odpowiedz o;
   o.typ = "application/json; charset=utf-8";
-  o.cialo = json_tekst(obj);
+  o.cialo = std::move(tekst);
   return o;
 }
 

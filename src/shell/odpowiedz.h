@@ -32,6 +32,9 @@ struct Odpowiedz {
 // `_json`: the JSON reply with our exact text form, status `kod`.
 Odpowiedz _json(const nlohmann::ordered_json& obj, int kod = 200);
 
+// The 200 JSON reply whose body is `tekst`, already JSON text, as it is.
+Odpowiedz odpowiedz_json_tekst(std::string tekst);
+
 // The error reply: a JSON object whose one member `blad` holds `tekst`.
 Odpowiedz odpowiedz_blad(int kod, std::string_view tekst);
 

@@ -21,19 +21,13 @@ Odpowiedz obsluz_wynik_historii(const Kontekst& k, std::string_view target) {
   if (odczyt.stan == historia::Odczyt::Stan::brak) return nie_znaleziono();
   if (odczyt.stan == historia::Odczyt::Stan::uszkodzony)
     return odpowiedz_blad(500, "zapis w historii jest uszkodzony");
-  Odpowiedz o;
-  o.typ = "application/json; charset=utf-8";
-  o.cialo = std::move(odczyt.dokument);
-  return o;
+  return odpowiedz_json_tekst(std::move(odczyt.dokument));
 }
 
 Odpowiedz obsluz_zapis_historii(const Kontekst& k, std::string_view target) {
   auto stan = k.pamiec ? k.pamiec->stan_zapisu(id_z_celu(target)) : std::nullopt;
   if (!stan) return nie_znaleziono();
-  Odpowiedz o;
-  o.typ = "application/json; charset=utf-8";
-  o.cialo = std::move(*stan);
-  return o;
+  return odpowiedz_json_tekst(std::move(*stan));
 }
 
 Odpowiedz obsluz_usun_z_historii(const Kontekst& k, const nlohmann::json& body) {

@@ -7,17 +7,6 @@
 #include "shell/id_zadania.h"
 
 namespace wira::shell {
-namespace {
-
-Odpowiedz odpowiedz_json_tekst(std::string cialo) {
-  Odpowiedz o;
-  o.status = 200;
-  o.typ = "application/json; charset=utf-8";
-  o.cialo = std::move(cialo);
-  return o;
-}
-
-}  // namespace
 
 Odpowiedz obsluz_verify(const Kontekst& k, const nlohmann::json& body) {
   return rozpocznij_zadanie(k, body, uruchomienie_w(k));
