@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <map>
+#include <vector>
 
 #include "plik_plaski/dni.h"
 #include "plik_plaski/indeks.h"
@@ -25,12 +26,17 @@ PotwierdzLokalnie potwierdzenia_z_pliku_plaskiego(std::filesystem::path katalog)
       const plik_plaski::IndeksDnia indeks(plik_plaski::sciezka_dnia(katalog, zwarta));
       std::map<std::pair<std::string, std::string>, std::size_t> rozne;
       std::vector<plik_plaski::Para> do_sprawdzenia;
-      for (const auto& para : pary)
-        if (rozne.emplace(para, do_sprawdzenia.size()).second)
-          do_sprawdzenia.push_back({para.first, para.second});
+      std::vector<std::size_t> ktora;  // each pair's place in do_sprawdzenia
+      ktora.reserve(pary.size());
+      for (const auto& para : pary) {
+        const auto [it, nowa] = rozne.emplace(para, do_sprawdzenia.size());
+        if (nowa) do_sprawdzenia.push_back({para.first, para.second});
+        ktora.push_back(it->second);
+      }
       const std::vector<char> wyniki = plik_plaski::sprawdz_pary(indeks, do_sprawdzenia);
       PotwierdzeniaLokalne p{wpis->data, wpis->sha512, {}};
-      for (const auto& para : pary) p.potwierdzone.push_back(wyniki[rozne.at(para)]);
+      p.potwierdzone.reserve(pary.size());
+      for (const std::size_t i : ktora) p.potwierdzone.push_back(wyniki[i]);
       return p;
     } catch (const std::exception&) {
       return std::nullopt;  // removed or damaged meanwhile: the register answers
