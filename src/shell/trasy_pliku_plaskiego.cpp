@@ -114,6 +114,7 @@ int cyfra_hex(char c) {
 }
 
 // The value of `plik=` in the target's query, percent-decoded; empty when absent.
+// Decoded by hand: Debian 12's Boost predates Boost.URL, and no other part reads a query.
 std::string nazwa_z_celu(std::string_view cel) {
   const std::size_t pytajnik = cel.find('?');
   if (pytajnik == std::string_view::npos) return {};
