@@ -58,10 +58,11 @@ bool koniec_polaczenia(const beast::error_code& ec) {
          ec == asio::error::connection_aborted || ec == asio::error::not_connected;
 }
 
-// Logs `ec` unless it is the client's doing: the end of the connection, or a
-// request the HTTP layer refuses (answered with its 400 or 413).
+// Logs `ec` when it is a failure and not the client's doing: the end of the
+// connection, or a request the HTTP layer refuses (answered with its 400 or 413).
 void zglos_blad(const char* co, const beast::error_code& ec) {
-  if (koniec_polaczenia(ec) || ec.category() == http::make_error_code(http::error::bad_target).category())
+  if (!ec || koniec_polaczenia(ec) ||
+      ec.category() == http::make_error_code(http::error::bad_target).category())
     return;
   zglos(co, ec.message());
 }

@@ -23,6 +23,7 @@ class ShellHttp : public ::testing::Test {
   static UstawieniaProgramu ustawienia() {
     UstawieniaProgramu u;
     u.wlasny_katalog = true;
+    u.bledy_do_pliku = true;
     return u;
   }
   void SetUp() override {
@@ -30,6 +31,9 @@ class ShellHttp : public ::testing::Test {
     port_ = program_.czekaj_na_start();
     ASSERT_NE(port_, 0);
   }
+  // Replies, refusals and clients that go away are no failures of the
+  // program's own: none of them writes to its stderr.
+  void TearDown() override { EXPECT_EQ(przeczytaj(program_.plik_bledow()), ""); }
   OdpowiedzHttp zapytaj(const std::string& zadanie) {
     auto surowa = wyslij(port_, zadanie);
     EXPECT_TRUE(surowa.zamknieta) << "server kept the connection open for: " << zadanie;

@@ -26,19 +26,25 @@ std::vector<char*> wskazniki(const std::vector<std::string>& teksty) {
 
 // fork and exec, for what posix_spawn cannot do: a descriptor limit of the child's own.
 // Between the two only async-signal-safe calls.
+bool do_pliku(const char* plik, int deskryptor) {
+  const int fd = open(plik, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || dup2(fd, deskryptor) < 0) return false;
+  if (fd != deskryptor) close(fd);
+  return true;
+}
+
 pid_t uruchom_z_limitem(const std::string& sciezka, char** argv, char** env, const char* wyjscie,
-                        std::pair<unsigned long, unsigned long> limit) {
+                        const char* bledy, std::pair<unsigned long, unsigned long> limit) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   rlimit r{limit.first, limit.second};
   if (setrlimit(RLIMIT_NOFILE, &r) != 0) _exit(126);
   if (wyjscie) {
-    const int fd = open(wyjscie, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(126);
-    if (fd != STDOUT_FILENO) close(fd);
+    if (!do_pliku(wyjscie, STDOUT_FILENO)) _exit(126);
   } else {
     close(STDOUT_FILENO);
   }
+  if (bledy && !do_pliku(bledy, STDERR_FILENO)) _exit(126);
   execve(sciezka.c_str(), argv, env);
   _exit(127);
 }
@@ -47,7 +53,8 @@ pid_t uruchom_z_limitem(const std::string& sciezka, char** argv, char** env, con
 
 Proces::Proces(const std::filesystem::path& exe, const std::vector<std::string>& srodowisko,
                const std::optional<std::filesystem::path>& wyjscie, const std::vector<std::string>& argumenty,
-               std::optional<std::pair<unsigned long, unsigned long>> limit_deskryptorow) {
+               std::optional<std::pair<unsigned long, unsigned long>> limit_deskryptorow,
+               const std::optional<std::filesystem::path>& bledy) {
   std::vector<char*> env = wskazniki(srodowisko);
   std::string sciezka = exe.string();
   std::vector<std::string> wywolanie = {sciezka};
@@ -55,8 +62,9 @@ Proces::Proces(const std::filesystem::path& exe, const std::vector<std::string>&
   std::vector<char*> argv = wskazniki(wywolanie);
   if (limit_deskryptorow) {
     const std::string plik = wyjscie ? wyjscie->string() : std::string();
+    const std::string plik_bledow = bledy ? bledy->string() : std::string();
     pid_ = uruchom_z_limitem(sciezka, argv.data(), env.data(), wyjscie ? plik.c_str() : nullptr,
-                             *limit_deskryptorow);
+                             bledy ? plik_bledow.c_str() : nullptr, *limit_deskryptorow);
     if (pid_ < 0) throw std::runtime_error("fork failed for " + sciezka);
     return;
   }
@@ -67,6 +75,9 @@ Proces::Proces(const std::filesystem::path& exe, const std::vector<std::string>&
                                      0644);
   else
     posix_spawn_file_actions_addclose(&akcje, STDOUT_FILENO);
+  if (bledy)
+    posix_spawn_file_actions_addopen(&akcje, STDERR_FILENO, bledy->c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
   int blad = posix_spawn(&pid_, sciezka.c_str(), &akcje, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&akcje);
   if (blad != 0) throw std::runtime_error("posix_spawn failed for " + sciezka);

@@ -21,9 +21,11 @@ class Proces {
   // Starts `exe` with `argumenty` and exactly the environment `srodowisko`
   // ("NAME=value"). Its stdout goes to `wyjscie` when given, otherwise stdout is
   // closed. With `limit_deskryptorow` its soft and hard RLIMIT_NOFILE are set to those values.
+  // Its stderr is the test's own, or goes to `bledy` when given.
   Proces(const std::filesystem::path& exe, const std::vector<std::string>& srodowisko,
          const std::optional<std::filesystem::path>& wyjscie, const std::vector<std::string>& argumenty = {},
-         std::optional<std::pair<unsigned long, unsigned long>> limit_deskryptorow = std::nullopt);
+         std::optional<std::pair<unsigned long, unsigned long>> limit_deskryptorow = std::nullopt,
+         const std::optional<std::filesystem::path>& bledy = std::nullopt);
   ~Proces();  // kills a process still running
   Proces(const Proces&) = delete;
   Proces& operator=(const Proces&) = delete;

@@ -69,8 +69,9 @@ std::vector<std::string> Program::srodowisko() const {
 
 void Program::uruchom() {
   auto wyjscie = u_.ze_standardowym_wyjsciem ? std::optional(plik_wyjscia()) : std::nullopt;
+  auto bledy = u_.bledy_do_pliku ? std::optional(plik_bledow()) : std::nullopt;
   proces_ = std::make_unique<Proces>(katalog_programu() / "wira-kontrolka", srodowisko(), wyjscie,
-                                     std::vector<std::string>{}, u_.limit_deskryptorow);
+                                     std::vector<std::string>{}, u_.limit_deskryptorow, bledy);
 }
 
 unsigned short Program::czekaj_na_start(const std::filesystem::path& log) {

@@ -21,6 +21,8 @@ struct UstawieniaProgramu {
   // (so that tests can shape the program directory).
   bool wlasny_katalog = false;
   bool ze_standardowym_wyjsciem = true;
+  // Its stderr to plik_bledow() instead of the test's own, for tests that read it.
+  bool bledy_do_pliku = false;
   // Fake browsers placed on PATH; each records its own name, then its arguments.
   std::vector<std::string> przegladarki = {"chromium"};
   // Environment entries to change: a value, or nullopt to leave the entry out.
@@ -41,6 +43,7 @@ class Program {
   std::filesystem::path localappdata() const { return tmp() / "lad"; }
   std::filesystem::path home() const { return tmp() / "home"; }
   std::filesystem::path plik_wyjscia() const { return tmp() / "stdout.txt"; }
+  std::filesystem::path plik_bledow() const { return tmp() / "stderr.txt"; }
   std::filesystem::path plik_argumentow() const { return tmp() / "argumenty"; }
   std::filesystem::path plik_pidu() const { return tmp() / "pid_przegladarki"; }
   std::filesystem::path domyslny_log() const {
