@@ -118,3 +118,37 @@ test('a day file is imported from the panel and answers the NIP checks it holds'
   await page.screenshot({ path: screenshotPath('plik-plaski.png'), fullPage: true });
   assert.deepEqual(pageErrors, []);
 });
+
+test('an import outlives a few missed polls, and polls that stay unanswered end it with a message', async () => {
+  const d = new Date(Date.now() - 24 * 3600 * 1000);
+  const date = `${d.getFullYear()}${String(d.getMonth() + 1).padStart(2, '0')}${String(d.getDate()).padStart(2, '0')}`;
+  const pl = `${date.slice(6)}.${date.slice(4, 6)}.${date.slice(0, 4)}`;
+  await page.reload(); // back to the start view with the panel; the program keeps the days
+  const message = page.locator('[data-pp-komunikat]');
+  const isJob = (url) => url.pathname === '/api/job';
+  const importDay = async () => {
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('[data-pp-wczytaj]')]);
+    await chooser.setFiles(dayFile(date));
+  };
+
+  let polls = 0;
+  await page.route(isJob, (route) => (++polls <= 2 ? route.abort() : route.continue()));
+  try {
+    await importDay();
+    await message.filter({ hasText: `z dnia ${pl} jest gotowy` }).waitFor({ timeout: 20000 });
+  } finally {
+    await page.unroute(isJob);
+  }
+  assert.ok(polls > 2, 'the job was polled on after the missed polls');
+  assert.match(await page.locator('[data-stan-polaczenia]').innerText(), /^Połączono/, 'connected again');
+
+  await page.route(isJob, (route) => route.abort());
+  try {
+    await importDay();
+    await message.filter({ hasText: 'Utracono połączenie z programem' }).waitFor({ timeout: 20000 });
+  } finally {
+    await page.unroute(isJob);
+  }
+  assert.equal(await page.locator('[data-pp-wczytaj]').isDisabled(), false, 'the user can try again');
+  assert.deepEqual(pageErrors, []);
+});
