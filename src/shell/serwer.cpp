@@ -19,6 +19,7 @@
 #include "shell/gniazdo_z_terminem.h"
 #include "shell/handler.h"
 #include "shell/platforma.h"
+#include "shell/trasy_pliku_plaskiego.h"
 
 namespace wira::shell {
 namespace {
@@ -182,12 +183,15 @@ class Sesja {
 
   // The body streamed to `plik` (the flat file's upload, chunked or not, up to
   // MAX_PLIK_PLASKI); true as czytaj_cialo. On any failure the file is removed.
+  // A file that cannot be made or written (a full disk) gets the route's 500,
+  // not a 400 that would blame the request.
   bool czytaj_cialo_do_pliku(const std::filesystem::path& plik) {
     http::request_parser<http::file_body> p{std::move(parser_)};
     p.body_limit(MAX_PLIK_PLASKI);
     beast::error_code ec;
     p.get().body().open(plik.string().c_str(), beast::file_mode::write, ec);
-    if (!ec) {
+    const bool otwarty = !ec;
+    if (otwarty) {
       strumien_.termin_za(std::chrono::seconds(LIMIT_ODCZYTU_S));
       http::read(strumien_, bufor_, p, ec);
     }
@@ -195,8 +199,19 @@ class Sesja {
     if (!ec) return false;
     std::error_code pomijany;
     std::filesystem::remove(plik, pomijany);
-    po_bledzie_odczytu(ec, MAX_PLIK_PLASKI);
+    if (!otwarty || blad_zapisu_pliku(ec)) {
+      zglos("blad zapisu wysylanego pliku", ec.message());
+      wyslij(import_bez_miejsca());
+    } else {
+      po_bledzie_odczytu(ec, MAX_PLIK_PLASKI);
+    }
     return true;
+  }
+
+  // While a body goes to a file, the file's own failures come from the
+  // system, and those of the connection are its end or the HTTP layer's.
+  static bool blad_zapisu_pliku(const beast::error_code& ec) {
+    return ec.category() == beast::system_category() && !koniec_polaczenia(ec);
   }
 
   static ZapytanieHttp zapytanie(const http::request<http::string_body>& req) {

@@ -176,6 +176,8 @@ std::optional<std::filesystem::path> plik_na_import(const Kontekst& k) {
   return katalog / nazwa_tymczasowa("wyslany");
 }
 
+Odpowiedz import_bez_miejsca() { return odpowiedz_blad(500, "nie mozna zapisac pliku w katalogu danych"); }
+
 Odpowiedz obsluz_plik_plaski_import(const Kontekst& k, const ZapytanieHttp& z) {
   const std::string nazwa = nazwa_z_celu(z.cel);
   if (nazwa.empty() || z.plik_ciala.empty()) {
@@ -183,7 +185,7 @@ Odpowiedz obsluz_plik_plaski_import(const Kontekst& k, const ZapytanieHttp& z) {
     if (!z.plik_ciala.empty()) std::filesystem::remove(z.plik_ciala, ec);
     if (nazwa.empty()) return odpowiedz_blad(400, "brak nazwy pliku (?plik=RRRRMMDD.7z)");
     // A body read into memory means the data directory had no room for it.
-    if (!z.cialo.empty()) return odpowiedz_blad(500, "nie mozna zapisac pliku w katalogu danych");
+    if (!z.cialo.empty()) return import_bez_miejsca();
     return odpowiedz_blad(400, "pusty plik");
   }
   return rozpocznij(k.zadania, [katalog = katalog_pliku_plaskiego(k.katalog_dane), plik = z.plik_ciala,

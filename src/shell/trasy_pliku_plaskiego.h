@@ -29,6 +29,10 @@ bool cel_importu_pliku_plaskiego(std::string_view cel);
 // file's directory (created when missing); nullopt when it cannot be made.
 std::optional<std::filesystem::path> plik_na_import(const Kontekst& k);
 
+// The 500 for an import whose body the data directory could not take (the file
+// could not be made, or a write failed: the disk is full).
+Odpowiedz import_bez_miejsca();
+
 // POST "/api/plik-plaski/import?plik=NAME" once its body is in `z.plik_ciala`:
 // an import job that owns (and finally removes) that file; 400 without a name.
 Odpowiedz obsluz_plik_plaski_import(const Kontekst& k, const ZapytanieHttp& z);

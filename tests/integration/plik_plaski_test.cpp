@@ -220,6 +220,36 @@ TEST_F(PlikPlaski, ImportKeepsItsOwnBodyLimitTakesChunkedBodiesAndStaysOutOfTheH
     EXPECT_EQ(w.path().filename(), "indeks.json") << "a run file: " << w.path();
 }
 
+// An upload the disk cannot take, here cut off by a file-size limit on the
+// program as a full disk would cut it: the route's 500, not a 400 that blames
+// the request; nothing left behind, and the program serves on.
+TEST(PlikPlaskiBezMiejsca, AnUploadTheDiskCannotTakeGetsA500AndLeavesNoFile) {
+  UstawieniaProgramu u;
+  u.limit_rozmiaru_pliku = 1 << 20;
+  u.bledy_do_pliku = true;
+  Program program(u);
+  program.uruchom();
+  const unsigned short port = program.czekaj_na_start();
+  ASSERT_NE(port, 0);
+  const std::string cialo(3 << 20, 'x');
+  for (const bool kawalkami : {false, true}) {
+    SCOPED_TRACE(kawalkami ? "chunked" : "Content-Length");
+    const std::string cel = "/api/plik-plaski/import?plik=20261220.json";
+    const auto surowa =
+        wyslij(port, kawalkami ? zadanie_post_kawalkami(cel, cialo, 65536) : zadanie_post(cel, cialo),
+               std::chrono::seconds(20));
+    const auto o = rozbierz(surowa.bajty);
+    ASSERT_TRUE(o) << surowa.bajty.substr(0, 200);
+    EXPECT_EQ(o->status, 500);
+    EXPECT_EQ(o->cialo, R"({"blad": "nie mozna zapisac pliku w katalogu danych"})");
+    const auto katalog = program.localappdata() / "WIRA_Kontrolka" / "plik_plaski";
+    for (const auto& w : std::filesystem::directory_iterator(katalog))
+      ADD_FAILURE() << "left behind: " << w.path();
+  }
+  EXPECT_EQ(rozbierz(wyslij(port, zadanie_get("/api/ping")).bajty).value_or(OdpowiedzHttp{}).status, 200);
+  EXPECT_NE(przeczytaj(program.plik_bledow()).find("blad zapisu wysylanego pliku"), std::string::npos);
+}
+
 TEST_F(PlikPlaski, DownloadsTheDayAndReportsUnpublishedAndCutOffDays) {
   OdpowiedzRejestru archiwum;
   archiwum.body = przeczytaj(dzien("20261220", true));

@@ -24,8 +24,6 @@ std::vector<char*> wskazniki(const std::vector<std::string>& teksty) {
   return w;
 }
 
-// fork and exec, for what posix_spawn cannot do: a descriptor limit of the child's own.
-// Between the two only async-signal-safe calls.
 bool do_pliku(const char* plik, int deskryptor) {
   const int fd = open(plik, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0 || dup2(fd, deskryptor) < 0) return false;
@@ -33,12 +31,22 @@ bool do_pliku(const char* plik, int deskryptor) {
   return true;
 }
 
-pid_t uruchom_z_limitem(const std::string& sciezka, char** argv, char** env, const char* wyjscie,
-                        const char* bledy, std::pair<unsigned long, unsigned long> limit) {
+// fork and exec, for what posix_spawn cannot do: limits of the child's own.
+// Between the two only async-signal-safe calls.
+pid_t uruchom_z_limitami(const std::string& sciezka, char** argv, char** env, const char* wyjscie,
+                         const char* bledy, const OpcjeProcesu& o) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
-  rlimit r{limit.first, limit.second};
-  if (setrlimit(RLIMIT_NOFILE, &r) != 0) _exit(126);
+  if (o.limit_deskryptorow) {
+    const rlimit r{o.limit_deskryptorow->first, o.limit_deskryptorow->second};
+    if (setrlimit(RLIMIT_NOFILE, &r) != 0) _exit(126);
+  }
+  if (o.limit_rozmiaru_pliku) {
+    struct sigaction pomin {};
+    pomin.sa_handler = SIG_IGN;  // ignored stays ignored across exec
+    const rlimit r{*o.limit_rozmiaru_pliku, *o.limit_rozmiaru_pliku};
+    if (sigaction(SIGXFSZ, &pomin, nullptr) != 0 || setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(126);
+  }
   if (wyjscie) {
     if (!do_pliku(wyjscie, STDOUT_FILENO)) _exit(126);
   } else {
@@ -53,18 +61,18 @@ pid_t uruchom_z_limitem(const std::string& sciezka, char** argv, char** env, con
 
 Proces::Proces(const std::filesystem::path& exe, const std::vector<std::string>& srodowisko,
                const std::optional<std::filesystem::path>& wyjscie, const std::vector<std::string>& argumenty,
-               std::optional<std::pair<unsigned long, unsigned long>> limit_deskryptorow,
-               const std::optional<std::filesystem::path>& bledy) {
+               const OpcjeProcesu& opcje) {
   std::vector<char*> env = wskazniki(srodowisko);
   std::string sciezka = exe.string();
   std::vector<std::string> wywolanie = {sciezka};
   wywolanie.insert(wywolanie.end(), argumenty.begin(), argumenty.end());
   std::vector<char*> argv = wskazniki(wywolanie);
-  if (limit_deskryptorow) {
+  const auto& bledy = opcje.bledy;
+  if (opcje.limit_deskryptorow || opcje.limit_rozmiaru_pliku) {
     const std::string plik = wyjscie ? wyjscie->string() : std::string();
     const std::string plik_bledow = bledy ? bledy->string() : std::string();
-    pid_ = uruchom_z_limitem(sciezka, argv.data(), env.data(), wyjscie ? plik.c_str() : nullptr,
-                             bledy ? plik_bledow.c_str() : nullptr, *limit_deskryptorow);
+    pid_ = uruchom_z_limitami(sciezka, argv.data(), env.data(), wyjscie ? plik.c_str() : nullptr,
+                              bledy ? plik_bledow.c_str() : nullptr, opcje);
     if (pid_ < 0) throw std::runtime_error("fork failed for " + sciezka);
     return;
   }

@@ -16,16 +16,24 @@ namespace wira::test {
 // Generous for a loaded machine running the tests in parallel under ASan.
 inline constexpr std::chrono::seconds CZAS_STARTU{30};
 
+// What a test may change about the process it starts.
+struct OpcjeProcesu {
+  // Its soft and hard RLIMIT_NOFILE.
+  std::optional<std::pair<unsigned long, unsigned long>> limit_deskryptorow;
+  // Its RLIMIT_FSIZE in bytes, with SIGXFSZ ignored: a write beyond it fails as on a full disk.
+  std::optional<unsigned long> limit_rozmiaru_pliku;
+  // Its stderr to this file instead of the test's own.
+  std::optional<std::filesystem::path> bledy;
+};
+
 class Proces {
  public:
   // Starts `exe` with `argumenty` and exactly the environment `srodowisko`
   // ("NAME=value"). Its stdout goes to `wyjscie` when given, otherwise stdout is
-  // closed. With `limit_deskryptorow` its soft and hard RLIMIT_NOFILE are set to those values.
-  // Its stderr is the test's own, or goes to `bledy` when given.
+  // closed.
   Proces(const std::filesystem::path& exe, const std::vector<std::string>& srodowisko,
          const std::optional<std::filesystem::path>& wyjscie, const std::vector<std::string>& argumenty = {},
-         std::optional<std::pair<unsigned long, unsigned long>> limit_deskryptorow = std::nullopt,
-         const std::optional<std::filesystem::path>& bledy = std::nullopt);
+         const OpcjeProcesu& opcje = {});
   ~Proces();  // kills a process still running
   Proces(const Proces&) = delete;
   Proces& operator=(const Proces&) = delete;

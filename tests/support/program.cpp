@@ -69,9 +69,12 @@ std::vector<std::string> Program::srodowisko() const {
 
 void Program::uruchom() {
   auto wyjscie = u_.ze_standardowym_wyjsciem ? std::optional(plik_wyjscia()) : std::nullopt;
-  auto bledy = u_.bledy_do_pliku ? std::optional(plik_bledow()) : std::nullopt;
+  OpcjeProcesu opcje;
+  opcje.limit_deskryptorow = u_.limit_deskryptorow;
+  opcje.limit_rozmiaru_pliku = u_.limit_rozmiaru_pliku;
+  if (u_.bledy_do_pliku) opcje.bledy = plik_bledow();
   proces_ = std::make_unique<Proces>(katalog_programu() / "wira-kontrolka", srodowisko(), wyjscie,
-                                     std::vector<std::string>{}, u_.limit_deskryptorow, bledy);
+                                     std::vector<std::string>{}, opcje);
 }
 
 unsigned short Program::czekaj_na_start(const std::filesystem::path& log) {

@@ -32,6 +32,8 @@ struct UstawieniaProgramu {
   bool przegladarka_zostaje = false;
   // Soft and hard RLIMIT_NOFILE of the program.
   std::optional<std::pair<unsigned long, unsigned long>> limit_deskryptorow;
+  // Its RLIMIT_FSIZE: a file it writes beyond this fails as on a full disk.
+  std::optional<unsigned long> limit_rozmiaru_pliku;
 };
 
 class Program {
