@@ -71,8 +71,10 @@ OpisDnia czytaj_7z(const ZlecenieImportu& z, PisarzIndeksu& pisarz, const Postep
   if (!z_nazwy.empty() && z_nazwy != opis.data)
     throw std::runtime_error("Plik " + zawartosc.nazwa_json + " w archiwum jest z dnia " +
                              data_iso(opis.data));
+  // 7-Zip's unpacking to a pipe (Windows) does not name the member.
+  const std::string json = zawartosc.nazwa_json.empty() ? "JSON z archiwum" : zawartosc.nazwa_json;
   if (zawartosc.sha512sum && *zawartosc.sha512sum != do_hex(opis.sha512))
-    throw std::runtime_error("Suma SHA-512 pliku " + zawartosc.nazwa_json +
+    throw std::runtime_error("Suma SHA-512 pliku " + json +
                              " nie zgadza się z plikiem .sha512sum: plik jest uszkodzony");
   return opis;
 }
