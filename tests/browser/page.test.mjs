@@ -223,6 +223,33 @@ test('every sample file is verified through the file chooser and shown whole', a
   }
 });
 
+test('a date typed into the field digit by digit is kept as typed and sent with the request', async () => {
+  await openSettings();
+  const field = page.locator('[data-data]');
+  const today = await field.inputValue();
+  await field.fill('2025-03-05');
+  // Every digit that makes a whole date redraws the page, which must leave the field's typing alone.
+  // Day and month stand in the browser's locale's order, so both readings of "11", "12" count.
+  await field.click({ position: { x: 10, y: 10 } });
+  await page.keyboard.type('1112');
+  const typed = await field.inputValue();
+  assert.ok(['2025-11-12', '2025-12-11'].includes(typed), `typed 11, 12 into day and month: ${typed}`);
+  await page.keyboard.type('2024');
+  assert.equal(await field.inputValue(), '2024' + typed.slice(4));
+  // A cleared part leaves the others, and typing it again gives the whole date back.
+  await page.keyboard.press('Backspace');
+  assert.equal(await field.inputValue(), '');
+  await page.keyboard.type('2023');
+  const date = '2023' + typed.slice(4);
+  assert.equal(await field.inputValue(), date);
+  const sent = page.waitForRequest((r) => r.url().endsWith('/api/verify'));
+  const wynik = await verify();
+  assert.equal((await sent).postDataJSON().data, date);
+  assert.equal(wynik.meta.data, date);
+  await openSettings();
+  await field.fill(today);
+});
+
 test('the NIP check switch is sent with the request', async () => {
   await openSettings();
   await page.check('[data-nip]', { force: true });
