@@ -781,6 +781,35 @@ test('the keyboard moves the focus through rows that were not built yet', async 
   await page.evaluate(() => window.scrollTo(0, 0));
 });
 
+test('a window resized and scrolled while the history is shown leaves the large table whole', async () => {
+  const { wynik } = big;
+  const pageHeight = () => page.evaluate(() => document.documentElement.scrollHeight);
+  const before = await pageHeight();
+  await page.click('[data-historia-otworz]');
+  await page.locator('[data-historia]').waitFor({ state: 'visible' });
+  await page.setViewportSize({ width: 1366, height: 700 });
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await page.evaluate(() => window.scrollTo(0, 100));
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await page.click('[data-historia-zamknij]');
+  await page.locator('[data-wynik]').waitFor({ state: 'visible' });
+  // Rows of the hidden table measure 0 px: had they been taken for the rows' height, the scrollbar
+  // would shrink as the table scrolls and Page Down would jump to the last row.
+  await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight / 3));
+  await page.waitForFunction(() => document.querySelector('[data-wiersze] tr[data-lp]'));
+  const after = await pageHeight();
+  assert.ok(Math.abs(after - before) < before * 0.05, `the page was ${before} px high and is ${after} px`);
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await page.focus('[data-ramka]');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('PageDown');
+  const down = await focusedRow();
+  assert.ok(down.index > 3 && down.index < 40, `Page Down from the first row: ${JSON.stringify(down)}`);
+  assert.equal(down.lp, wynik.przelewy[down.index - 2].lp);
+  await page.setViewportSize({ width: 1366, height: 768 });
+  await page.evaluate(() => window.scrollTo(0, 0));
+});
+
 test('a large result exports every row and the filtered ones, and prints all its rows', async () => {
   const { wynik } = big;
   const settings = { prog: 62, nip: false };
