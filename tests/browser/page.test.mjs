@@ -223,6 +223,33 @@ test('every sample file is verified through the file chooser and shown whole', a
   }
 });
 
+test('a date typed into the field digit by digit is kept as typed and sent with the request', async () => {
+  await openSettings();
+  const field = page.locator('[data-data]');
+  const today = await field.inputValue();
+  await field.fill('2025-03-05');
+  // Every digit that makes a whole date redraws the page, which must leave the field's typing alone.
+  // Day and month stand in the browser's locale's order, so both readings of "11", "12" count.
+  await field.click({ position: { x: 10, y: 10 } });
+  await page.keyboard.type('1112');
+  const typed = await field.inputValue();
+  assert.ok(['2025-11-12', '2025-12-11'].includes(typed), `typed 11, 12 into day and month: ${typed}`);
+  await page.keyboard.type('2024');
+  assert.equal(await field.inputValue(), '2024' + typed.slice(4));
+  // A cleared part leaves the others, and typing it again gives the whole date back.
+  await page.keyboard.press('Backspace');
+  assert.equal(await field.inputValue(), '');
+  await page.keyboard.type('2023');
+  const date = '2023' + typed.slice(4);
+  assert.equal(await field.inputValue(), date);
+  const sent = page.waitForRequest((r) => r.url().endsWith('/api/verify'));
+  const wynik = await verify();
+  assert.equal((await sent).postDataJSON().data, date);
+  assert.equal(wynik.meta.data, date);
+  await openSettings();
+  await field.fill(today);
+});
+
 test('the NIP check switch is sent with the request', async () => {
   await openSettings();
   await page.check('[data-nip]', { force: true });
@@ -751,6 +778,35 @@ test('the keyboard moves the focus through rows that were not built yet', async 
   await page.waitForFunction(() => document.activeElement.matches('[data-ramka]'));
   await page.keyboard.press('ArrowDown');
   assert.equal((await focusedRow()).lp, wynik.przelewy[1].lp);
+  await page.evaluate(() => window.scrollTo(0, 0));
+});
+
+test('a window resized and scrolled while the history is shown leaves the large table whole', async () => {
+  const { wynik } = big;
+  const pageHeight = () => page.evaluate(() => document.documentElement.scrollHeight);
+  const before = await pageHeight();
+  await page.click('[data-historia-otworz]');
+  await page.locator('[data-historia]').waitFor({ state: 'visible' });
+  await page.setViewportSize({ width: 1366, height: 700 });
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await page.evaluate(() => window.scrollTo(0, 100));
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await page.click('[data-historia-zamknij]');
+  await page.locator('[data-wynik]').waitFor({ state: 'visible' });
+  // Rows of the hidden table measure 0 px: had they been taken for the rows' height, the scrollbar
+  // would shrink as the table scrolls and Page Down would jump to the last row.
+  await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight / 3));
+  await page.waitForFunction(() => document.querySelector('[data-wiersze] tr[data-lp]'));
+  const after = await pageHeight();
+  assert.ok(Math.abs(after - before) < before * 0.05, `the page was ${before} px high and is ${after} px`);
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await page.focus('[data-ramka]');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('PageDown');
+  const down = await focusedRow();
+  assert.ok(down.index > 3 && down.index < 40, `Page Down from the first row: ${JSON.stringify(down)}`);
+  assert.equal(down.lp, wynik.przelewy[down.index - 2].lp);
+  await page.setViewportSize({ width: 1366, height: 768 });
   await page.evaluate(() => window.scrollTo(0, 0));
 });
 
