@@ -18,6 +18,12 @@ bool adres_https(const std::string& url) { return rozloz_url(url).schemat == "ht
 
 WynikApi porazka(std::string tekst, bool limit = false) { return WynikApi{blad(std::move(tekst)), limit}; }
 
+// Any status but success and a redirect that can be followed: its text comes
+// from the status and the body, and a body that could not be read is no text.
+bool blad_http_statusu(const Odebrane& o) {
+  return (o.status < 200 || o.status > 299) && !(przekierowujacy(o.status) && !o.przekierowanie.empty());
+}
+
 WynikApi z_odebranego(const Odebrane& o) {
   if (o.status >= 200 && o.status <= 299) {
     if (auto body = czytaj_json(o.body)) return WynikApi{std::move(*body)};
@@ -39,6 +45,7 @@ WynikApi api_get(const std::string& url, const UstawieniaApi& ustawienia) {
     Wynik<Odebrane> odebrane = wyslij_get(adres, ustawienia);
     if (!odebrane.ok()) return porazka(odebrane.blad());
     Odebrane& o = *odebrane;
+    if (!o.blad_ciala.empty() && !blad_http_statusu(o)) return porazka(o.blad_ciala);
     if (!przekierowujacy(o.status) || o.przekierowanie.empty()) return z_odebranego(o);
     if (przekierowania == ustawienia.max_przekierowan)
       return porazka("zbyt wiele przekierowan (ponad " + std::to_string(ustawienia.max_przekierowan) + ")");

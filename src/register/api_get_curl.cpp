@@ -122,17 +122,24 @@ Wynik<Odebrane> wyslij_get(const std::string& url, const UstawieniaApi& u) {
   Cialo body{wynik.body, u.max_odpowiedzi};
   ustaw(h.get(), url, u, naglowki, body, bufor_bledu);
   const CURLcode kod = curl_easy_perform(h.get());
-  if (body.za_duze || kod == CURLE_FILESIZE_EXCEEDED) return blad(tekst_za_duzej_odpowiedzi());
-  if (kod != CURLE_OK) {
-    const std::string powod = *bufor_bledu ? bufor_bledu : curl_easy_strerror(kod);
-    curl_off_t po_tls = 0;
-    curl_easy_getinfo(h.get(), CURLINFO_APPCONNECT_TIME_T, &po_tls);
-    return blad(niedostarczone(kod, po_tls > 0) ? tekst_braku_polaczenia(host_api(), powod) : powod);
-  }
   curl_easy_getinfo(h.get(), CURLINFO_RESPONSE_CODE, &wynik.status);
   char* dokad = nullptr;
   if (curl_easy_getinfo(h.get(), CURLINFO_REDIRECT_URL, &dokad) == CURLE_OK && dokad)
     wynik.przekierowanie = dokad;
+  std::string powod;
+  if (body.za_duze || kod == CURLE_FILESIZE_EXCEEDED) {
+    powod = tekst_za_duzej_odpowiedzi();
+  } else if (kod != CURLE_OK) {
+    powod = *bufor_bledu ? bufor_bledu : curl_easy_strerror(kod);
+    curl_off_t po_tls = 0;
+    curl_easy_getinfo(h.get(), CURLINFO_APPCONNECT_TIME_T, &po_tls);
+    if (wynik.status == 0 && niedostarczone(kod, po_tls > 0))
+      return blad(tekst_braku_polaczenia(host_api(), powod));
+  }
+  if (powod.empty()) return wynik;
+  if (wynik.status == 0) return blad(powod);  // no status line came
+  wynik.body.clear();
+  wynik.blad_ciala = std::move(powod);
   return wynik;
 }
 

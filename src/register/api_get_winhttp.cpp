@@ -310,8 +310,10 @@ Wynik<Odebrane> wyslij_get(const std::string& url, const UstawieniaApi& u) {
   Odebrane wynik;
   wynik.status = static_cast<long>(status);
   if (status >= 300 && status <= 399) wynik.przekierowanie = dokad(zadanie.get(), wurl);
-  if (WynikOperacji body = czytaj_body(zadanie.get(), u.max_odpowiedzi, wynik.body); !body.ok())
-    return blad(body.blad());
+  if (WynikOperacji body = czytaj_body(zadanie.get(), u.max_odpowiedzi, wynik.body); !body.ok()) {
+    wynik.body.clear();
+    wynik.blad_ciala = body.blad();
+  }
   return wynik;
 }
 

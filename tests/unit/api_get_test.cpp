@@ -193,6 +193,43 @@ TEST_F(ApiGet, BodyBrokenOffOrSilentMidwayFailsWithItsOwnText) {
   }
 }
 
+// An error status decides the text even when its body cannot be read: such a
+// body gives no text of its own, and a 429 is the spent quota all the same.
+TEST_F(ApiGet, ErrorReplyWhoseBodyCannotBeReadIsStillThatError) {
+  const auto zerwana = [](int status) {
+    OdpowiedzRejestru o =
+        OdpowiedzRejestru::json(R"({"code": "WL-190", "message": "Niepoprawny NIP."})", status);
+    o.przerwa_po_bajtach = 12;
+    o.zerwij = true;
+    return o;
+  };
+  OdpowiedzRejestru cicha = zerwana(500);
+  cicha.zerwij = false;
+  cicha.przestoj = std::chrono::milliseconds(20000);
+  OdpowiedzRejestru za_duza = OdpowiedzRejestru::json("\"" + std::string(4998, 'x') + "\"", 500);
+  UstawieniaApi u;
+  u.limit_ciszy = std::chrono::seconds(1);
+  u.max_odpowiedzi = 1000;
+  const struct {
+    std::string opis;
+    OdpowiedzRejestru o;
+    std::string blad;
+    bool limit;
+  } przypadki[] = {
+      {"503, connection closed mid-body", zerwana(503), "HTTP 503", false},
+      {"429, connection closed mid-body", zerwana(429), TEKST_LIMITU, true},
+      {"500, silent mid-body", cicha, "HTTP 500", false},
+      {"500, body above the size limit", za_duza, "HTTP 500", false},
+  };
+  for (const auto& c : przypadki) {
+    SCOPED_TRACE(c.opis);
+    rejestr_.dodaj(c.o);
+    const WynikApi w = api_get(rejestr_.api_url() + "/a", u);
+    EXPECT_EQ(tekst_bledu(w), c.blad);
+    EXPECT_EQ(w.limit_wyczerpany, c.limit);
+  }
+}
+
 // Each oversized body is followed by a long silence: only a client that stops
 // at the limit, rather than reading on, gets the size failure.
 TEST_F(ApiGet, BodyAboveTheSizeLimitFailsWhileItArrives) {
@@ -221,7 +258,6 @@ TEST_F(ApiGet, BodyAboveTheSizeLimitFailsWhileItArrives) {
       {"one byte more, Content-Length given", odpowiedz(1001, 200), false},
       {"one byte more, no Content-Length", bez_dlugosci, false},
       {"1 GB declared, 100 bytes sent", zadeklarowana, false},
-      {"an error reply's body counts as well", odpowiedz(5000, 500), false},
   };
   for (const Przypadek& c : PRZYPADKI) {
     SCOPED_TRACE(c.opis);
