@@ -98,9 +98,21 @@ test('after a restart the run is listed, opens in the result view and can be rem
   assert.equal(await item.locator('[data-p="demo"]').isVisible(), true, 'demo badge');
   await page.screenshot({ path: screenshotPath('historia.png') });
 
+  await page.click('[data-historia-zamknij]');
+  assert.equal(await page.locator('[data-historia]').isVisible(), false);
+  const focused = () => page.evaluate(() => document.activeElement.outerHTML.slice(0, 60));
+  assert.equal(
+    await page.evaluate(() => document.activeElement.hasAttribute('data-historia-otworz')),
+    true,
+    `after "Wróć" the keyboard is on the history button, not on ${await focused()}`,
+  );
+  await page.keyboard.press('Enter'); // and opens the list again from there
+  await item.waitFor({ state: 'visible' });
+
   await item.locator('[data-p="otworz"]').click();
   await page.locator('[data-wynik]').waitFor({ state: 'visible' });
   assert.equal(await page.locator('[data-historia]').isVisible(), false);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'wynik-tytul', await focused());
   assert.deepEqual(await tiles(page), saved.tiles, 'the same tiles as after the check');
   assert.equal(await page.locator('[data-wiersze] tr[data-lp]').count(), saved.wynik.przelewy.length);
   assert.match(await page.locator('[data-zapis-historii]').innerText(), /^Z historii: sprawdzenie z /);
