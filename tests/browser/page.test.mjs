@@ -250,6 +250,31 @@ test('a date typed into the field digit by digit is kept as typed and sent with 
   await field.fill(today);
 });
 
+test('a date typed only in part stops the check with a message, and a cleared field checks today', async () => {
+  await openSettings();
+  const field = page.locator('[data-data]');
+  const today = await field.inputValue();
+  await field.fill('2025-03-05');
+  await field.click({ position: { x: 10, y: 10 } });
+  await page.keyboard.press('Backspace'); // one part cleared: no whole date
+  assert.equal(await field.inputValue(), '');
+  let sent = 0;
+  const count = (r) => (r.url().endsWith('/api/verify') ? sent++ : 0);
+  page.on('request', count);
+  await page.click('[data-sprawdz]');
+  const message = page.locator('[data-komunikat]');
+  await message.filter({ hasText: 'jest niepełna' }).waitFor();
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'data', 'back to the field');
+  page.off('request', count);
+  assert.equal(sent, 0, 'no check was started');
+
+  await field.fill('');
+  const wynik = await verify();
+  assert.equal(wynik.meta.data, today, 'an empty field is today');
+  await openSettings();
+  await field.fill(today);
+});
+
 test('the NIP check switch is sent with the request', async () => {
   await openSettings();
   await page.check('[data-nip]', { force: true });
