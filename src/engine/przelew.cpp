@@ -9,7 +9,7 @@
 namespace wira {
 namespace {
 
-void dopisz_czlon(std::string& cel, const char* nazwa, const std::string& wartosc) {
+void dopisz_czlon(std::string& cel, const char* nazwa, std::string_view wartosc) {
   cel += nazwa;
   dopisz_tekst_json(cel, wartosc);
 }

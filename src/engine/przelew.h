@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/staly_tekst.h"
 #include "readers/rekord.h"
 
 namespace wira {
@@ -51,8 +52,8 @@ struct Przelew {
   std::string status_vat;
   std::string request_id;
   std::string nip_check;
-  std::string zrodlo_statusu = "nazwa";
-  std::string status;
+  StalyTekst zrodlo_statusu = "nazwa";
+  StalyTekst status = "";
   // plik_plaski after nip_check, the file's additions after status.
   Rzadkie rzadkie;
 };

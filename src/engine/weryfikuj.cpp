@@ -35,7 +35,7 @@ const char* const ZGODNY = "ZGODNY";
 // Transfers per range of the parallel steps: fewer are not worth a thread.
 constexpr std::size_t MIN_ZAKRES = 2048;
 
-int ranga(const std::string& status) {
+int ranga(std::string_view status) {
   static const std::array<const char*, 6> KOLEJNOSC = {NIEZGODNY,      BLEDNY_NRB,       DO_SPRAWDZENIA,
                                                        BRAK_W_WYKAZIE, NIEZWERYFIKOWANY, ZGODNY};
   for (std::size_t r = 0; r < KOLEJNOSC.size(); ++r)
@@ -298,7 +298,7 @@ std::vector<std::pair<std::string, long long>> policz_statusy(const std::vector<
     auto it = std::find_if(podsumowanie.begin(), podsumowanie.end(),
                            [&](const auto& para) { return para.first == p.status; });
     if (it == podsumowanie.end()) {
-      podsumowanie.emplace_back(p.status, 1);
+      podsumowanie.emplace_back(p.status.widok(), 1);
     } else {
       ++it->second;
     }
