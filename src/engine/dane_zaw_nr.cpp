@@ -26,10 +26,12 @@ bool moze_wymagac_zaw_nr(const Przelew& p) {
 }
 
 void zostaw_dane_zaw_nr(Przelew& p) {
-  if (p.adres.empty() && p.data_zlecenia.empty()) return;  // nothing to clear: most files
+  const readers::Dodatki& z_pliku = p.rzadkie->z_pliku;
+  if (z_pliku.adres.empty() && z_pliku.data_zlecenia.empty()) return;  // nothing to clear: most files
   if (moze_wymagac_zaw_nr(p)) return;
-  p.adres.clear();
-  p.data_zlecenia.clear();
+  readers::Dodatki& zmieniane = p.rzadkie.zmien().z_pliku;
+  zmieniane.adres.clear();
+  zmieniane.data_zlecenia.clear();
 }
 
 }  // namespace wira

@@ -2,13 +2,47 @@
 // at the end the few that a file can add, written only when present.
 #pragma once
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/staly_tekst.h"
+#include "readers/rekord.h"
+
 namespace wira {
 
+// The members that few transfers have, each written only when set.
+struct RzadkieCzlony {
+  std::string plik_plaski;   // the flat file's day that answered "TAK"
+  readers::Dodatki z_pliku;  // what the file adds: split payment, address, order date
+};
+
+// RzadkieCzlony held apart, allocated only once one is set: every transfer of a
+// run is in memory beside the result text, and most have none of them. Copies
+// are deep, so a Przelew keeps plain value semantics.
+class Rzadkie {
+ public:
+  Rzadkie() = default;
+  Rzadkie(const Rzadkie& inne);
+  Rzadkie& operator=(const Rzadkie& inne);
+  Rzadkie(Rzadkie&&) noexcept = default;
+  Rzadkie& operator=(Rzadkie&&) noexcept = default;
+
+  // The members, all empty when none was ever set.
+  const RzadkieCzlony& operator*() const;
+  const RzadkieCzlony* operator->() const { return &**this; }
+  // For writing; makes the held members on first use.
+  RzadkieCzlony& zmien();
+
+ private:
+  std::unique_ptr<RzadkieCzlony> czlony_;
+};
+
+// Declared in JSON order but for `wynik`, kept beside `lp` so that no padding
+// is spent on two ints; dopisz_json fixes the order of the text.
 struct Przelew {
   int lp = 0;
+  int wynik = 0;  // whole percentage once the run is done
   std::string nazwa;
   std::string nrb;
   std::string kwota;
@@ -16,20 +50,12 @@ struct Przelew {
   std::string wykaz_nazwa;
   std::string wykaz_nip;
   std::string status_vat;
-  int wynik = 0;  // whole percentage once the run is done
   std::string request_id;
   std::string nip_check;
-  std::string plik_plaski;  // the flat file's day that answered "TAK"; empty (and no member) otherwise
-  std::string zrodlo_statusu = "nazwa";
-  std::string status;
-  // Written only when set: true when `nip` came from a split-payment title.
-  bool mpp = false;
-  // Written only when non-empty: a split-payment title's IDC that is no valid NIP.
-  std::string mpp_idc;
-  // Written only when non-empty: the payee's address (Elixir-0 field 9 after the name).
-  std::string adres;
-  // Written only when non-empty: the order date, YYYY-MM-DD (Elixir-0 field 2, a CSV date column).
-  std::string data_zlecenia;
+  StalyTekst zrodlo_statusu = "nazwa";
+  StalyTekst status = "";
+  // plik_plaski after nip_check, the file's additions after status.
+  Rzadkie rzadkie;
 };
 
 // Appends the record as one JSON object in the program's text form (see

@@ -35,7 +35,7 @@ const char* const ZGODNY = "ZGODNY";
 // Transfers per range of the parallel steps: fewer are not worth a thread.
 constexpr std::size_t MIN_ZAKRES = 2048;
 
-int ranga(const std::string& status) {
+int ranga(std::string_view status) {
   static const std::array<const char*, 6> KOLEJNOSC = {NIEZGODNY,      BLEDNY_NRB,       DO_SPRAWDZENIA,
                                                        BRAK_W_WYKAZIE, NIEZWERYFIKOWANY, ZGODNY};
   for (std::size_t r = 0; r < KOLEJNOSC.size(); ++r)
@@ -83,13 +83,6 @@ ZnormalizowaneNazwy znormalizuj_podmioty(const WynikWyszukiwania& wyszukanie) {
   return wynik;
 }
 
-void dodaj_dodatki(Przelew& p, const readers::Dodatki& d) {
-  p.mpp = d.mpp;
-  p.mpp_idc = d.mpp_idc;
-  p.adres = d.adres;
-  p.data_zlecenia = d.data_zlecenia;
-}
-
 // Records streamed straight into transfers: neither a copy of valid UTF-8 bytes
 // nor a list of intermediate records.
 std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& meta) {
@@ -109,7 +102,7 @@ std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& me
     p.nrb = z_pliku.nrb;
     p.kwota = z_pliku.kwota;
     p.nip = z_pliku.nip;
-    if (z_pliku.dodatki) dodaj_dodatki(p, *z_pliku.dodatki);
+    if (z_pliku.dodatki) p.rzadkie.zmien().z_pliku = *z_pliku.dodatki;
   };
   if (meta.format == "elixir") {
     meta.ostrzezenia = readers::parsuj_elixir(zdekodowany.tekst, dodaj);
@@ -216,7 +209,7 @@ void sprawdz_nip(Przelew& p, const Ocena& ocena, const std::string& dzien, const
                  bool& limit_checkow) {
   if (!ocena.z_pliku_plaskiego.empty()) {  // answered locally: no request, no gate, no pause
     p.nip_check = "TAK";
-    p.plik_plaski = ocena.z_pliku_plaskiego;
+    p.rzadkie.zmien().plik_plaski = ocena.z_pliku_plaskiego;
     p.status = ocena.podobienstwo >= PROG_SPRAWDZENIA ? ZGODNY : DO_SPRAWDZENIA;
     p.zrodlo_statusu = "nip_check";
     return;
@@ -305,7 +298,7 @@ std::vector<std::pair<std::string, long long>> policz_statusy(const std::vector<
     auto it = std::find_if(podsumowanie.begin(), podsumowanie.end(),
                            [&](const auto& para) { return para.first == p.status; });
     if (it == podsumowanie.end()) {
-      podsumowanie.emplace_back(p.status, 1);
+      podsumowanie.emplace_back(p.status.widok(), 1);
     } else {
       ++it->second;
     }

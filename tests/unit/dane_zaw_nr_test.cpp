@@ -33,13 +33,13 @@ TEST(DaneZawNr, OnlyUnconfirmedAccountsAboveTheThresholdKeepDateAndAddress) {
     p.status = c.status;
     p.nip_check = c.nip_check;
     p.kwota = c.kwota;
-    p.adres = "UL. KRÓTKA 2, 00-950 WARSZAWA";
-    p.data_zlecenia = "2026-12-21";
+    p.rzadkie.zmien().z_pliku.adres = "UL. KRÓTKA 2, 00-950 WARSZAWA";
+    p.rzadkie.zmien().z_pliku.data_zlecenia = "2026-12-21";
     zostaw_dane_zaw_nr(p);
     const std::string opis = std::string(c.status) + " / " + c.nip_check + " / " + c.kwota;
     EXPECT_EQ(moze_wymagac_zaw_nr(p), c.zostaja) << opis;
-    EXPECT_EQ(!p.adres.empty(), c.zostaja) << opis;
-    EXPECT_EQ(!p.data_zlecenia.empty(), c.zostaja) << opis;
+    EXPECT_EQ(!p.rzadkie->z_pliku.adres.empty(), c.zostaja) << opis;
+    EXPECT_EQ(!p.rzadkie->z_pliku.data_zlecenia.empty(), c.zostaja) << opis;
   }
 }
 

@@ -37,16 +37,16 @@ TEST(Dokument, TextIsTheWriterFormOfTheWholeTree) {
   w.meta.blad_api = "Błąd";
   EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
   // The members written only when present, each alone and all together.
-  w.przelewy[0].mpp = true;
-  w.przelewy[1].mpp_idc = "DE\"123";
+  w.przelewy[0].rzadkie.zmien().z_pliku.mpp = true;
+  w.przelewy[1].rzadkie.zmien().z_pliku.mpp_idc = "DE\"123";
   EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
-  w.przelewy[0].adres = "UL. KRÓTKA 2, 00-950 WARSZAWA";
-  w.przelewy[1].data_zlecenia = "2026-12-21";
-  w.przelewy[1].mpp = true;
+  w.przelewy[0].rzadkie.zmien().z_pliku.adres = "UL. KRÓTKA 2, 00-950 WARSZAWA";
+  w.przelewy[1].rzadkie.zmien().z_pliku.data_zlecenia = "2026-12-21";
+  w.przelewy[1].rzadkie.zmien().z_pliku.mpp = true;
   EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
   EXPECT_THAT(tekst_wyniku(w), HasSubstr(R"("status": "ZGODNY", "mpp": true, "adres": )"));
   // The flat file's day on one transfer and in meta, with the reader's warnings after it.
-  w.przelewy[1].plik_plaski = "2026-12-20";
+  w.przelewy[1].rzadkie.zmien().plik_plaski = "2026-12-20";
   w.meta.plik_plaski = std::pair(std::string("2026-12-20"), std::string(128, 'e'));
   w.meta.ostrzezenia = {"Wiersz 2: uwaga"};
   EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
@@ -61,7 +61,8 @@ TEST(Dokument, TextIsTheWriterFormOfTheWholeTree) {
 TEST(Dokument, TransfersWrittenOnManyThreadsEachLandInItsPlace) {
   // Several ranges of transfers, the last one short, with texts of varied length.
   WynikWeryfikacji w = wynik(5000);
-  for (std::size_t i = 0; i < w.przelewy.size(); i += 7) w.przelewy[i].adres = std::string(i % 50, 'A');
+  for (std::size_t i = 0; i < w.przelewy.size(); i += 7)
+    w.przelewy[i].rzadkie.zmien().z_pliku.adres = std::string(i % 50, 'A');
   EXPECT_EQ(tekst_wyniku(w), json_tekst(do_json(w)));
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 namespace wira {
 namespace {
@@ -50,11 +51,11 @@ TEST(PrzelewJson, OptionalMembersOnlyWhenPresentEachInItsPlace) {
       R"({"lp": 1, "nazwa": "", "nrb": "", "kwota": "", "nip": "", "wykaz_nazwa": "", "wykaz_nip": "", )"
       R"("status_vat": "", "wynik": 0, "request_id": "", "nip_check": "", )";
   EXPECT_EQ(tekst(p), poczatek + R"("zrodlo_statusu": "nazwa", "status": "ZGODNY"})");
-  p.plik_plaski = "2026-12-20";
-  p.mpp = true;
-  p.mpp_idc = "DE\"123";
-  p.adres = "UL. KRÓTKA 2";
-  p.data_zlecenia = "2026-12-21";
+  p.rzadkie.zmien().plik_plaski = "2026-12-20";
+  p.rzadkie.zmien().z_pliku.mpp = true;
+  p.rzadkie.zmien().z_pliku.mpp_idc = "DE\"123";
+  p.rzadkie.zmien().z_pliku.adres = "UL. KRÓTKA 2";
+  p.rzadkie.zmien().z_pliku.data_zlecenia = "2026-12-21";
   EXPECT_EQ(tekst(p), poczatek + R"("plik_plaski": "2026-12-20", "zrodlo_statusu": "nazwa", )"
                                  R"("status": "ZGODNY", "mpp": true, "mpp_idc": "DE\"123", )"
                                  R"("adres": "UL. KRÓTKA 2", "data_zlecenia": "2026-12-21"})");
@@ -64,8 +65,8 @@ TEST(PrzelewJson, TheTreeHoldsTheSameMembersInTheSameOrder) {
   Przelew p;
   p.lp = 3;
   p.nazwa = "Zakład \"Ą\"";
-  p.mpp = true;
-  p.adres = "UL. DŁUGA 1";
+  p.rzadkie.zmien().z_pliku.mpp = true;
+  p.rzadkie.zmien().z_pliku.adres = "UL. DŁUGA 1";
   const nlohmann::ordered_json j = do_json(p);
   EXPECT_EQ(j.size(), 15u);
   EXPECT_EQ(j.begin().key(), "lp");
@@ -73,6 +74,41 @@ TEST(PrzelewJson, TheTreeHoldsTheSameMembersInTheSameOrder) {
   EXPECT_EQ(j["nazwa"], "Zakład \"Ą\"");
   EXPECT_EQ(j["mpp"], true);
   EXPECT_EQ((--j.end()).key(), "adres");
+}
+
+// The rare members live apart from the record: a copy must still be a value of
+// its own, and a record that never had them reads them as empty.
+TEST(PrzelewRzadkie, CopiesAreDeepAndAnUnsetRecordReadsEmpty) {
+  Przelew bez;
+  EXPECT_TRUE(bez.rzadkie->plik_plaski.empty());
+  EXPECT_FALSE(bez.rzadkie->z_pliku.mpp);
+  Przelew p;
+  p.rzadkie.zmien().z_pliku.adres = "UL. DŁUGA 1";
+  Przelew kopia = p;
+  kopia.rzadkie.zmien().z_pliku.adres = "UL. KRÓTKA 2";
+  Przelew przypisany;
+  przypisany = p;
+  p.rzadkie.zmien().plik_plaski = "2026-12-20";
+  EXPECT_EQ(p.rzadkie->z_pliku.adres, "UL. DŁUGA 1");
+  EXPECT_EQ(kopia.rzadkie->z_pliku.adres, "UL. KRÓTKA 2");
+  EXPECT_EQ(przypisany.rzadkie->z_pliku.adres, "UL. DŁUGA 1");
+  EXPECT_TRUE(przypisany.rzadkie->plik_plaski.empty());
+  przypisany = bez;
+  EXPECT_TRUE(przypisany.rzadkie->z_pliku.adres.empty());
+}
+
+// A status is held as a pointer, so it must never point into a string that
+// dies before the record; texts compare by content, not by address.
+TEST(PrzelewStatus, HoldsOnlyStaticTextsAndComparesByContent) {
+  static_assert(!std::is_constructible_v<StalyTekst, std::string>);
+  static_assert(!std::is_assignable_v<StalyTekst&, std::string>);
+  const char kopia[] = "ZGODNY";
+  Przelew p;
+  p.status = kopia;
+  EXPECT_TRUE(p.status == "ZGODNY");
+  EXPECT_TRUE(std::string("ZGODNY") == p.status);
+  EXPECT_FALSE(p.status == "ZGODNY ");
+  EXPECT_EQ(p.zrodlo_statusu.widok(), "nazwa");
 }
 
 }  // namespace

@@ -73,11 +73,11 @@ TEST(WeryfikujPlikPlaski, ConfirmedPairsSkipTheRegisterAndMissesFallBack) {
   std::map<int, const Przelew*> po_lp;
   for (const Przelew& p : w.przelewy) po_lp[p.lp] = &p;
   EXPECT_EQ(po_lp[1]->nip_check, "TAK");
-  EXPECT_EQ(po_lp[1]->plik_plaski, "2026-12-20");
+  EXPECT_EQ(po_lp[1]->rzadkie->plik_plaski, "2026-12-20");
   EXPECT_EQ(po_lp[1]->status, "ZGODNY");
   EXPECT_EQ(po_lp[1]->zrodlo_statusu, "nip_check");
   EXPECT_EQ(po_lp[2]->nip_check, "NIE");
-  EXPECT_EQ(po_lp[2]->plik_plaski, "");
+  EXPECT_EQ(po_lp[2]->rzadkie->plik_plaski, "");
   EXPECT_EQ(po_lp[2]->status, "NIEZGODNY");
   ASSERT_TRUE(w.meta.plik_plaski);
   EXPECT_EQ(w.meta.plik_plaski->first, "2026-12-20");
@@ -120,7 +120,7 @@ TEST(WeryfikujPlikPlaski, AnswersOnAfterTheRegistersDailyLimit) {
   for (int lp : {1, 3}) EXPECT_EQ(po_lp[lp]->nip_check, TEKST_LIMITU) << lp;
   for (int lp : {2, 4}) {
     EXPECT_EQ(po_lp[lp]->nip_check, "TAK") << lp;
-    EXPECT_EQ(po_lp[lp]->plik_plaski, "2026-12-20") << lp;
+    EXPECT_EQ(po_lp[lp]->rzadkie->plik_plaski, "2026-12-20") << lp;
   }
 }
 

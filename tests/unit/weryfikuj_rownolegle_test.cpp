@@ -98,8 +98,8 @@ TEST(WeryfikujRownolegle, ManyThreadsGiveTheDocumentOfOne) {
   std::set<std::string> statusy, zrodla;
   std::set<int> wyniki;
   for (const Przelew& p : wynik.przelewy) {
-    statusy.insert(p.status);
-    zrodla.insert(p.zrodlo_statusu);
+    statusy.emplace(p.status.widok());
+    zrodla.emplace(p.zrodlo_statusu.widok());
     wyniki.insert(p.wynik);
   }
   EXPECT_EQ(statusy.size(), 6u);
