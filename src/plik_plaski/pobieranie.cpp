@@ -1,20 +1,8 @@
-// The archive's download over libcurl (Linux). On Windows the register speaks
-// WinHTTP; the flat file's download is not wired to it yet, so there the user
-// downloads the archive and imports it.
+// The archive's address; the download itself is the platform's
+// (pobieranie_curl.cpp on Linux, pobieranie_winhttp.cpp on Windows).
 #include "plik_plaski/pobieranie.h"
 
 #include <stdlib.h>
-
-#include <cstdio>
-#include <memory>
-#include <stdexcept>
-
-#include "plik_plaski/dni.h"
-#include "plik_plaski/mapowanie.h"
-
-#ifndef _WIN32
-#include <curl/curl.h>
-#endif
 
 namespace wira::plik_plaski {
 
@@ -24,101 +12,5 @@ std::string adres_archiwum(std::string_view rrrrmmdd) {
   if (!baza.ends_with('/')) baza += '/';
   return baza + std::string(rrrrmmdd) + ".7z";
 }
-
-#ifdef _WIN32
-
-void pobierz_archiwum(const std::string&, const std::filesystem::path&, std::string_view,
-                      const PostepPobierania&) {
-  throw std::runtime_error(
-      "Pobieranie pliku płaskiego nie działa jeszcze w tej wersji: pobierz archiwum ze strony ministerstwa i "
-      "wczytaj je przyciskiem \"Wczytaj plik\"");
-}
-
-#else
-
-namespace {
-
-constexpr long LIMIT_POLACZENIA_S = 30;
-constexpr long LIMIT_CISZY_S = 30;
-constexpr long MAKS_PRZEKIEROWAN = 5;
-
-struct Transfer {
-  std::FILE* plik;
-  const PostepPobierania* postep;
-};
-
-size_t zapisz(char* dane, size_t rozmiar, size_t ile, void* cel) {
-  return std::fwrite(dane, rozmiar, ile, static_cast<Transfer*>(cel)->plik) * rozmiar;
-}
-
-int postep_curl(void* cel, curl_off_t razem, curl_off_t teraz, curl_off_t, curl_off_t) {
-  const auto* t = static_cast<Transfer*>(cel);
-  if (*t->postep) (*t->postep)(static_cast<std::uint64_t>(teraz), static_cast<std::uint64_t>(razem));
-  return 0;
-}
-
-void ustaw(CURL* h, const std::string& adres, Transfer& t, char* bufor_bledu) {
-  curl_easy_setopt(h, CURLOPT_URL, adres.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, MAKS_PRZEKIEROWAN);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (const char* ca = getenv("SSL_CERT_FILE"); ca && *ca) curl_easy_setopt(h, CURLOPT_CAINFO, ca);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, LIMIT_POLACZENIA_S);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, LIMIT_CISZY_S);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_USERAGENT, "WIRA-Kontrolka/1.0");
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, zapisz);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, postep_curl);
-  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, bufor_bledu);
-}
-
-// The user's text for a transfer that ended with `kod` or HTTP `status`; empty when it succeeded.
-std::string opis_porazki(CURLcode kod, long status, const char* bufor_bledu, std::string_view rrrrmmdd) {
-  if (kod == CURLE_OK && status >= 200 && status <= 299) return {};
-  const std::string dzien = data_iso(rrrrmmdd);
-  if (kod == CURLE_OK && status == 404)
-    return "Plik płaski z dnia " + dzien + " nie jest (jeszcze) opublikowany (HTTP 404)";
-  if (kod == CURLE_OK) return "Serwer pliku płaskiego odpowiedział HTTP " + std::to_string(status);
-  const std::string powod = *bufor_bledu ? bufor_bledu : curl_easy_strerror(kod);
-  if (kod == CURLE_PARTIAL_FILE || kod == CURLE_RECV_ERROR || kod == CURLE_OPERATION_TIMEDOUT)
-    return "Pobieranie pliku płaskiego zostało przerwane: " + powod;
-  return "Nie udało się pobrać pliku płaskiego: " + powod;
-}
-
-}  // namespace
-
-void pobierz_archiwum(const std::string& adres, const std::filesystem::path& plik, std::string_view rrrrmmdd,
-                      const PostepPobierania& postep) {
-  static const CURLcode inicjacja = curl_global_init(CURL_GLOBAL_DEFAULT);
-  (void)inicjacja;
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> h(curl_easy_init(), curl_easy_cleanup);
-  if (!h) throw std::runtime_error("Nie udało się pobrać pliku płaskiego (curl_easy_init)");
-  std::FILE* f = otworz_plik(plik, "wb");
-  if (!f) throw std::runtime_error("Nie można zapisać pobieranego pliku płaskiego");
-  Transfer t{f, &postep};
-  char bufor_bledu[CURL_ERROR_SIZE] = {};
-  ustaw(h.get(), adres, t, bufor_bledu);
-  const CURLcode kod = curl_easy_perform(h.get());
-  long status = 0;
-  curl_easy_getinfo(h.get(), CURLINFO_RESPONSE_CODE, &status);
-  const bool zapisany = std::fflush(f) == 0 && !std::ferror(f);
-  std::fclose(f);
-  std::string porazka = opis_porazki(kod, status, bufor_bledu, rrrrmmdd);
-  if (porazka.empty() && !zapisany) porazka = "Nie można zapisać pobieranego pliku płaskiego";
-  if (!porazka.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(plik, ec);
-    throw std::runtime_error(porazka);
-  }
-}
-
-#endif
 
 }  // namespace wira::plik_plaski

@@ -1,6 +1,7 @@
 // Downloading a day's archive from the ministry (WIRA_PLIK_PLASKI_URL for
-// tests and mirrors), with the register's TLS rules: https only, the
-// certificate and host name always checked, SSL_CERT_FILE honoured.
+// tests and mirrors), with the register's TLS rules: https only, redirects only
+// to https, the certificate and host name always checked (SSL_CERT_FILE on
+// Linux, the Windows store and the system's proxy on Windows).
 #pragma once
 
 #include <cstdint>
