@@ -152,3 +152,26 @@ test('an import outlives a few missed polls, and polls that stay unanswered end 
   assert.equal(await page.locator('[data-pp-wczytaj]').isDisabled(), false, 'the user can try again');
   assert.deepEqual(pageErrors, []);
 });
+
+test('an import the program never answers ends after ten minutes with a message', async () => {
+  const other = await page.context().newPage();
+  await other.clock.install();
+  await other.route(
+    (url) => url.pathname === '/api/plik-plaski/import',
+    () => {}, // the request stays open, as on a program that has died with its port open
+  );
+  await other.goto(program.url + '/');
+  await other.locator('[data-pp-wczytaj]').waitFor({ state: 'visible' });
+  const [chooser] = await Promise.all([other.waitForEvent('filechooser'), other.click('[data-pp-wczytaj]')]);
+  await chooser.setFiles(dayFile(today()));
+  const message = () => document.querySelector('[data-pp-komunikat]').textContent;
+  let waited = 0;
+  while (!(await other.evaluate(message)).includes('Nie udało się połączyć z programem') && waited < 700000) {
+    await other.clock.runFor(10000);
+    waited += 10000;
+  }
+  assert.ok(waited >= 590000, `the upload waits about ten minutes, not ${waited} ms`);
+  assert.match(await other.evaluate(message), /brak odpowiedzi w ciągu 600 s/);
+  assert.equal(await other.locator('[data-pp-wczytaj]').isDisabled(), false, 'the user can try again');
+  await other.close();
+});
