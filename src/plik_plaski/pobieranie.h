@@ -19,6 +19,11 @@ inline constexpr const char* DOMYSLNY_ADRES_PLIKU_PLASKIEGO =
 // the default, a "/" added when missing) followed by YYYYMMDD.7z.
 std::string adres_archiwum(std::string_view rrrrmmdd);
 
+// What both platforms' downloads share: their User-Agent and how many redirects
+// they follow (only to https); the time limits are the register's (UstawieniaApi).
+inline constexpr const char* AGENT_POBIERANIA = "WIRA-Kontrolka/1.0";
+inline constexpr int MAKS_PRZEKIEROWAN = 5;
+
 // Bytes received and the whole size (0 while unknown).
 using PostepPobierania = std::function<void(std::uint64_t bajty, std::uint64_t razem)>;
 

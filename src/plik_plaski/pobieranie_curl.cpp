@@ -9,14 +9,11 @@
 #include "plik_plaski/bledy_pobierania.h"
 #include "plik_plaski/mapowanie.h"
 #include "plik_plaski/pobieranie.h"
+#include "register/api_get.h"
 
 namespace wira::plik_plaski {
 
 namespace {
-
-constexpr long LIMIT_POLACZENIA_S = 30;
-constexpr long LIMIT_CISZY_S = 30;
-constexpr long MAKS_PRZEKIEROWAN = 5;
 
 struct Transfer {
   std::FILE* plik;
@@ -38,15 +35,16 @@ void ustaw(CURL* h, const std::string& adres, Transfer& t, char* bufor_bledu) {
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, MAKS_PRZEKIEROWAN);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(MAKS_PRZEKIEROWAN));
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   if (const char* ca = getenv("SSL_CERT_FILE"); ca && *ca) curl_easy_setopt(h, CURLOPT_CAINFO, ca);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, LIMIT_POLACZENIA_S);
+  const UstawieniaApi limity;  // the register's
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limity.limit_polaczenia.count()));
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, LIMIT_CISZY_S);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limity.limit_ciszy.count()));
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_USERAGENT, "WIRA-Kontrolka/1.0");
+  curl_easy_setopt(h, CURLOPT_USERAGENT, AGENT_POBIERANIA);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, zapisz);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, postep_curl);

@@ -19,8 +19,6 @@
 namespace wira::plik_plaski {
 namespace {
 
-constexpr const wchar_t* AGENT = L"WIRA-Kontrolka/1.0";
-constexpr int MAKS_PRZEKIEROWAN = 5;
 constexpr std::size_t BUFOR = std::size_t{1} << 16;
 
 [[noreturn]] void nieudane(std::string_view powod) {
@@ -29,10 +27,6 @@ constexpr std::size_t BUFOR = std::size_t{1} << 16;
 
 [[noreturn]] void przerwane(std::string_view powod) {
   throw std::runtime_error(tekst_przerwanego_pobierania(powod));
-}
-
-bool przekierowujacy(DWORD status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 // The register's connect and silence limits.
@@ -50,14 +44,14 @@ std::unique_ptr<winhttp::ZapytanieGet> odpowiedz(std::string adres, std::string_
     if (!a) nieudane(winhttp::opis(GetLastError()));
     if (!a->https) nieudane("adres nie jest adresem https: " + adres);
     auto z = std::make_unique<winhttp::ZapytanieGet>();
-    if (const auto p = z->wyslij(url, *a, AGENT, L"", limity())) {
+    if (const auto p = z->wyslij(url, *a, winhttp::z_utf8(AGENT_POBIERANIA).c_str(), L"", limity())) {
       if (p->wyslane && !p->niedostarczone) przerwane(winhttp::opis(p->kod));
       nieudane(winhttp::opis(p->kod));
     }
     const Wynik<DWORD> status = z->status();
     if (!status) nieudane(status.blad());
     if (*status >= 200 && *status <= 299) return z;
-    std::string dalej = przekierowujacy(*status) ? z->przekierowanie(url) : std::string();
+    std::string dalej = przekierowujacy(static_cast<long>(*status)) ? z->przekierowanie(url) : std::string();
     if (dalej.empty())
       throw std::runtime_error(tekst_statusu_pobierania(static_cast<long>(*status), rrrrmmdd));
     if (przekierowania == MAKS_PRZEKIEROWAN)

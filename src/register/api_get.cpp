@@ -10,10 +10,6 @@
 namespace wira {
 namespace {
 
-bool przekierowujacy(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 bool adres_https(const std::string& url) { return rozloz_url(url).schemat == "https"; }
 
 WynikApi porazka(std::string tekst, bool limit = false) { return WynikApi{blad(std::move(tekst)), limit}; }
@@ -35,6 +31,10 @@ WynikApi z_odebranego(const Odebrane& o) {
 }
 
 }  // namespace
+
+bool przekierowujacy(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 WynikApi api_get(const std::string& url) { return api_get(url, UstawieniaApi{}); }
 

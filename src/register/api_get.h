@@ -40,4 +40,7 @@ struct UstawieniaApi {
 WynikApi api_get(const std::string& url);
 WynikApi api_get(const std::string& url, const UstawieniaApi& ustawienia);
 
+// Whether `status` is one of the redirects followed: 301, 302, 303, 307, 308.
+bool przekierowujacy(long status);
+
 }  // namespace wira
