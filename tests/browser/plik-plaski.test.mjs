@@ -16,8 +16,9 @@ function chain(s, rounds) {
   return s;
 }
 
-function today() {
-  const d = new Date();
+// A day as the flat file names it, RRRRMMDD: today, or `back` days before.
+function today(back = 0) {
+  const d = new Date(Date.now() - back * 24 * 3600 * 1000);
   return `${d.getFullYear()}${String(d.getMonth() + 1).padStart(2, '0')}${String(d.getDate()).padStart(2, '0')}`;
 }
 
@@ -120,8 +121,7 @@ test('a day file is imported from the panel and answers the NIP checks it holds'
 });
 
 test('an import outlives a few missed polls, and polls that stay unanswered end it with a message', async () => {
-  const d = new Date(Date.now() - 24 * 3600 * 1000);
-  const date = `${d.getFullYear()}${String(d.getMonth() + 1).padStart(2, '0')}${String(d.getDate()).padStart(2, '0')}`;
+  const date = today(1);
   const pl = `${date.slice(6)}.${date.slice(4, 6)}.${date.slice(0, 4)}`;
   await page.reload(); // back to the start view with the panel; the program keeps the days
   const message = page.locator('[data-pp-komunikat]');
