@@ -66,7 +66,8 @@ void BM_LancuchPary_5000Rund(benchmark::State& state) {
 BENCHMARK(BM_LancuchPary_5000Rund)->Unit(benchmark::kMillisecond);
 
 // A day with the real file's masks (1,500 in 944 banks) and some random hashes;
-// the pairs miss, so every one is hashed exactly and then once per mask of its bank.
+// the pairs miss, so every one is hashed exactly and then once per mask of its
+// bank that fits it.
 class DzienZMaskami : public benchmark::Fixture {
  public:
   void SetUp(const benchmark::State&) override {
@@ -89,7 +90,8 @@ class DzienZMaskami : public benchmark::Fixture {
       pary_.push_back({std::to_string(1000000000 + los() % 9000000000ULL), konto});
     }
     for (const Para& p : pary_)
-      maski_ += static_cast<double>(indeks_->maski_banku(numer_banku(p.konto)).size());
+      for (std::string_view maska : indeks_->maski_banku(numer_banku(p.konto)))
+        if (kandydat_z_maski(maska, p.konto)) ++maski_;  // only the masks that fit the account cost a chain
   }
 
  protected:
@@ -99,7 +101,7 @@ class DzienZMaskami : public benchmark::Fixture {
   static inline std::filesystem::path test_json_;
 };
 
-// 10,000 pairs that all miss: the exact hash and every mask of their banks.
+// 10,000 pairs that all miss: the exact hash and every mask of their banks that fits.
 BENCHMARK_DEFINE_F(DzienZMaskami, Pary10000_ZMaskami_WszystkieRdzenie)(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(sprawdz_pary(*indeks_, pary_));
   state.counters["lancuchy"] = static_cast<double>(pary_.size()) + maski_;

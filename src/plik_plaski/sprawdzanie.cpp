@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "plik_plaski/lancuch.h"
@@ -16,9 +17,10 @@ bool sprawdz_pare(const IndeksDnia& dzien, const Para& para) {
   if (dzien.zawiera(skrot_pary(data, para.nip, para.konto, dzien.rundy()))) return true;
   if (para.konto.size() != DLUGOSC_MASKI) return false;
   for (std::string_view maska : dzien.maski_banku(numer_banku(para.konto))) {
-    const std::string kandydat = kandydat_z_maski(maska, para.konto);
-    if (kandydat == para.konto) continue;  // the exact hash, already looked up
-    if (dzien.zawiera(skrot_pary(data, para.nip, kandydat, dzien.rundy()))) return true;
+    const std::optional<std::string> kandydat = kandydat_z_maski(maska, para.konto);
+    if (!kandydat) continue;                // the account is outside the mask's range
+    if (*kandydat == para.konto) continue;  // the exact hash, already looked up
+    if (dzien.zawiera(skrot_pary(data, para.nip, *kandydat, dzien.rundy()))) return true;
   }
   return false;
 }

@@ -1,5 +1,5 @@
 // NIP–account pairs checked against one imported day: the exact hash first,
-// then the masks of the account's bank, hash chains spread over all cores.
+// then the masks of the account's bank that fit it, hash chains spread over all cores.
 // Thread-safe: reads the mapped index only.
 #pragma once
 
@@ -17,7 +17,7 @@ struct Para {
 };
 
 // Whether the day's lists hold the pair: its own hash, or (after a miss, for a
-// 26-character account) the hash of a candidate from a mask of its bank.
+// 26-character account) the hash of a candidate from a mask of its bank that fits it.
 bool sprawdz_pare(const IndeksDnia& dzien, const Para& para);
 
 // sprawdz_pare for every pair, on `watki` threads (0: one per core); one flag a pair.
