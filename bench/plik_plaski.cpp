@@ -1,17 +1,20 @@
 // Flat-file checks: one 5,000-round chain beside 5,000 single OpenSSL SHA-512
-// computations of 128-byte messages, and batches of pairs against a day with
-// 1,500 masks in 944 banks, on one thread and on every core.
+// computations of 128-byte messages, batches of pairs against a day with
+// 1,500 masks in 944 banks, on one thread and on every core, and a hostile day
+// whose masks would take far longer than the run's budget.
 #define OPENSSL_SUPPRESS_DEPRECATED  // the low-level SHA512_* calls, as a second baseline
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <random>
 #include <thread>
 
 #include "plik_plaski/import.h"
 #include "plik_plaski/lancuch.h"
 #include "plik_plaski/maski.h"
+#include "plik_plaski/pisarz_indeksu.h"
 #include "plik_plaski/sprawdzanie.h"
 #include "support/plik_plaski_generator.h"
 #include "support/temp_dir.h"
@@ -66,7 +69,8 @@ void BM_LancuchPary_5000Rund(benchmark::State& state) {
 BENCHMARK(BM_LancuchPary_5000Rund)->Unit(benchmark::kMillisecond);
 
 // A day with the real file's masks (1,500 in 944 banks) and some random hashes;
-// the pairs miss, so every one is hashed exactly and then once per mask of its bank.
+// the pairs miss, so every one is hashed exactly and then once per mask of its
+// bank that fits it (all within the run's budget of hash work).
 class DzienZMaskami : public benchmark::Fixture {
  public:
   void SetUp(const benchmark::State&) override {
@@ -89,7 +93,8 @@ class DzienZMaskami : public benchmark::Fixture {
       pary_.push_back({std::to_string(1000000000 + los() % 9000000000ULL), konto});
     }
     for (const Para& p : pary_)
-      maski_ += static_cast<double>(indeks_->maski_banku(numer_banku(p.konto)).size());
+      for (std::string_view maska : indeks_->maski_banku(numer_banku(p.konto)))
+        if (kandydat_z_maski(maska, p.konto)) ++maski_;  // only the masks that fit the account cost a chain
   }
 
  protected:
@@ -99,7 +104,7 @@ class DzienZMaskami : public benchmark::Fixture {
   static inline std::filesystem::path test_json_;
 };
 
-// 10,000 pairs that all miss: the exact hash and every mask of their banks.
+// 10,000 pairs that all miss: the exact hash and every mask of their banks that fits.
 BENCHMARK_DEFINE_F(DzienZMaskami, Pary10000_ZMaskami_WszystkieRdzenie)(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(sprawdz_pary(*indeks_, pary_));
   state.counters["lancuchy"] = static_cast<double>(pary_.size()) + maski_;
@@ -133,6 +138,53 @@ BENCHMARK_REGISTER_F(DzienZMaskami, Skalowanie)
     ->Arg(1)
     ->Arg(4)
     ->Arg(std::max(1u, std::thread::hardware_concurrency()))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// A hostile day: 20,000 masks of one bank (the real file has at most 23) and
+// 20 pairs of that bank, all missing. Unbounded that is 400,020 chains, about
+// 18 minutes of one core; the run's budget stops at 44,000 chains, about a
+// minute of two cores, and leaves the rest of the pairs to the register.
+class DzienWrogi : public benchmark::Fixture {
+ public:
+  void SetUp(const benchmark::State&) override {
+    if (indeks_) return;
+    static wira::test::KatalogTymczasowy katalog;
+    const auto sciezka = katalog.sciezka() / "20261221.idx";
+    {
+      PisarzIndeksu pisarz(katalog.sciezka() / "20261221.tmp");
+      pisarz.zacznij(CZYNNI);
+      pisarz.zacznij(ZWOLNIENI);
+      // Every pattern of X and Y after the sort code is a distinct mask that fits any account of the bank.
+      for (unsigned wzor = 1; wzor <= 20000; ++wzor) {
+        std::string m = "XX10100055";
+        for (int k = 0; k < 16; ++k) m += (wzor >> k) & 1 ? 'Y' : 'X';
+        pisarz.dodaj_maske(std::move(m));
+      }
+      pisarz.zakoncz("20261221", RUNDY, nullptr);
+      std::filesystem::rename(pisarz.sciezka(), sciezka);
+      pisarz.przekazany();
+    }
+    indeks_ = std::make_unique<IndeksDnia>(sciezka);
+    for (int i = 0; i < 20; ++i)
+      pary_.push_back({std::to_string(5250001100 + i), "27101000551234567890" + std::to_string(123400 + i)});
+  }
+
+ protected:
+  static inline std::unique_ptr<IndeksDnia> indeks_;
+  static inline std::vector<Para> pary_;
+};
+
+BENCHMARK_DEFINE_F(DzienWrogi, Pary20_20000MasekBanku_Budzet)(benchmark::State& state) {
+  std::vector<Odpowiedz> wynik;
+  for (auto _ : state) wynik = sprawdz_pary(*indeks_, pary_);
+  state.counters["niesprawdzone"] =
+      static_cast<double>(std::count(wynik.begin(), wynik.end(), NIESPRAWDZONA));
+  state.counters["lancuchy_budzetu"] = static_cast<double>(BUDZET_RUND_BIEGU / RUNDY);
+  state.counters["rdzenie"] = std::thread::hardware_concurrency();
+}
+BENCHMARK_REGISTER_F(DzienWrogi, Pary20_20000MasekBanku_Budzet)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <set>
 #include <unordered_map>
 
 #include "engine/czas.h"
@@ -264,13 +265,22 @@ void ocen_przelew(Przelew& p, Ocena& ocena, const WynikWyszukiwania& wyszukanie,
   }
 }
 
+// The warning of a run in which the flat file left pairs unchecked (its limit
+// of hash work per run); those pairs went to the register like its misses.
+std::string tekst_bez_odpowiedzi(std::size_t ile) {
+  if (ile == 1)
+    return "Plik płaski nie sprawdził 1 pary NIP–konto w swoim limicie obliczeń na jedno sprawdzenie; o tę "
+           "parę zapytano rejestr.";
+  return "Plik płaski nie sprawdził " + std::to_string(ile) +
+         " par NIP–konto w swoim limicie obliczeń na jedno sprawdzenie; o te pary zapytano rejestr.";
+}
+
 // Asks the flat file about every transfer that will reach the NIP check; marks
-// the confirmed ones and gives the day that answered, or nullopt when none did.
-std::optional<std::pair<std::string, std::string>> potwierdz_z_pliku(const std::vector<Przelew>& przelewy,
-                                                                     std::vector<Ocena>& oceny,
-                                                                     const WynikWyszukiwania& wyszukanie,
-                                                                     const std::string& dzien,
-                                                                     const OperacjeRejestru& rejestr) {
+// the confirmed ones, gives meta the day when it confirmed any, and a warning
+// when it left pairs unchecked.
+void potwierdz_z_pliku(const std::vector<Przelew>& przelewy, std::vector<Ocena>& oceny,
+                       const WynikWyszukiwania& wyszukanie, const std::string& dzien,
+                       const OperacjeRejestru& rejestr, MetaWyniku& meta) {
   std::vector<std::pair<std::string, std::string>> pary;
   std::vector<std::size_t> indeksy;
   for (std::size_t i = 0; i < przelewy.size(); ++i) {
@@ -279,17 +289,19 @@ std::optional<std::pair<std::string, std::string>> potwierdz_z_pliku(const std::
     pary.emplace_back(p.nip, p.nrb);
     indeksy.push_back(i);
   }
-  if (pary.empty()) return std::nullopt;
+  if (pary.empty()) return;
   const std::optional<PotwierdzeniaLokalne> wynik = rejestr.potwierdz_lokalnie(pary, dzien);
-  if (!wynik) return std::nullopt;
+  if (!wynik) return;
   bool odpowiedzial = false;
-  for (std::size_t k = 0; k < indeksy.size() && k < wynik->potwierdzone.size(); ++k) {
-    if (!wynik->potwierdzone[k]) continue;
+  std::set<std::pair<std::string, std::string>> bez_odpowiedzi;
+  for (std::size_t k = 0; k < indeksy.size() && k < wynik->odpowiedzi.size(); ++k) {
+    if (wynik->odpowiedzi[k] == OdpowiedzLokalna::bez_odpowiedzi) bez_odpowiedzi.insert(pary[k]);
+    if (wynik->odpowiedzi[k] != OdpowiedzLokalna::jest) continue;
     oceny[indeksy[k]].z_pliku_plaskiego = wynik->data;
     odpowiedzial = true;
   }
-  if (!odpowiedzial) return std::nullopt;
-  return std::pair(wynik->data, wynik->sha512);
+  if (odpowiedzial) meta.plik_plaski = std::pair(wynik->data, wynik->sha512);
+  if (!bez_odpowiedzi.empty()) meta.ostrzezenia.push_back(tekst_bez_odpowiedzi(bez_odpowiedzi.size()));
 }
 
 std::vector<std::pair<std::string, long long>> policz_statusy(const std::vector<Przelew>& przelewy) {
@@ -398,8 +410,7 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa
   });
   // The checks go to the register one after another, in file order.
   if (nip_check) {
-    if (rejestr.potwierdz_lokalnie)
-      w.meta.plik_plaski = potwierdz_z_pliku(przelewy, oceny, wyszukanie, dzien, rejestr);
+    if (rejestr.potwierdz_lokalnie) potwierdz_z_pliku(przelewy, oceny, wyszukanie, dzien, rejestr, w.meta);
     bool limit_checkow = false;  // for this run only: a later run asks again
     for (std::size_t i = 0; i < przelewy.size(); ++i)
       if (oceny[i].w_wykazie && !przelewy[i].nip.empty())

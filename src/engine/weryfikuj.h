@@ -29,8 +29,9 @@ struct MetaWyniku {
   bool demo = false;
   // The flat-file day that answered checks of this run: {data, sha512}.
   std::optional<std::pair<std::string, std::string>> plik_plaski;
-  // Polish texts on places of the file that were probably not read as meant;
-  // written into the document only when there are any, as meta's last member.
+  // Polish texts on places of the file that were probably not read as meant,
+  // then one on pairs the flat file left unchecked within its limit; written
+  // into the document only when there are any, as meta's last member.
   std::vector<std::string> ostrzezenia;
 };
 

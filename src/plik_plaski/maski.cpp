@@ -12,10 +12,16 @@ bool poprawna_maska(std::string_view maska) {
   return true;
 }
 
-std::string kandydat_z_maski(std::string_view maska, std::string_view konto) {
+std::optional<std::string> kandydat_z_maski(std::string_view maska, std::string_view konto) {
+  if (maska.size() != konto.size()) return std::nullopt;
   std::string wynik(maska);
-  for (std::size_t i = 0; i < wynik.size() && i < konto.size(); ++i)
-    if (wynik[i] == 'Y') wynik[i] = konto[i];
+  for (std::size_t i = 0; i < wynik.size(); ++i) {
+    if (wynik[i] == 'Y') {
+      wynik[i] = konto[i];
+    } else if (wynik[i] != 'X' && wynik[i] != konto[i]) {
+      return std::nullopt;  // copying the mask's digit would confirm another account
+    }
+  }
   return wynik;
 }
 

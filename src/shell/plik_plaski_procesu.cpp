@@ -11,13 +11,31 @@
 
 namespace wira::shell {
 
+namespace {
+
+// A pair the day could not check within the budget is no miss: the run reports it.
+OdpowiedzLokalna odpowiedz_lokalna(plik_plaski::Odpowiedz o) {
+  switch (o) {
+    case plik_plaski::JEST:
+      return OdpowiedzLokalna::jest;
+    case plik_plaski::NIESPRAWDZONA:
+      return OdpowiedzLokalna::bez_odpowiedzi;
+    case plik_plaski::BRAK:
+      break;
+  }
+  return OdpowiedzLokalna::nie_ma;
+}
+
+}  // namespace
+
 std::filesystem::path katalog_pliku_plaskiego(const std::filesystem::path& katalog_dane) {
   return katalog_dane / "plik_plaski";
 }
 
-PotwierdzLokalnie potwierdzenia_z_pliku_plaskiego(std::filesystem::path katalog) {
-  return [katalog = std::move(katalog)](const std::vector<std::pair<std::string, std::string>>& pary,
-                                        const std::string& dzien) -> std::optional<PotwierdzeniaLokalne> {
+PotwierdzLokalnie potwierdzenia_z_pliku_plaskiego(std::filesystem::path katalog, std::uint64_t budzet_rund) {
+  return [katalog = std::move(katalog), budzet_rund](
+             const std::vector<std::pair<std::string, std::string>>& pary,
+             const std::string& dzien) -> std::optional<PotwierdzeniaLokalne> {
     const std::string zwarta = plik_plaski::data_zwarta(dzien);
     if (zwarta.empty()) return std::nullopt;
     const auto wpis = plik_plaski::dzien(katalog, zwarta);
@@ -33,10 +51,11 @@ PotwierdzLokalnie potwierdzenia_z_pliku_plaskiego(std::filesystem::path katalog)
         if (nowa) do_sprawdzenia.push_back({para.first, para.second});
         ktora.push_back(it->second);
       }
-      const std::vector<char> wyniki = plik_plaski::sprawdz_pary(indeks, do_sprawdzenia);
+      const std::vector<plik_plaski::Odpowiedz> wyniki =
+          plik_plaski::sprawdz_pary(indeks, do_sprawdzenia, 0, budzet_rund);
       PotwierdzeniaLokalne p{wpis->data, wpis->sha512, {}};
-      p.potwierdzone.reserve(pary.size());
-      for (const std::size_t i : ktora) p.potwierdzone.push_back(wyniki[i]);
+      p.odpowiedzi.reserve(pary.size());
+      for (const std::size_t i : ktora) p.odpowiedzi.push_back(odpowiedz_lokalna(wyniki[i]));
       return p;
     } catch (const std::exception&) {
       return std::nullopt;  // removed or damaged meanwhile: the register answers

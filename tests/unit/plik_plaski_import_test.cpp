@@ -93,9 +93,9 @@ TEST_F(ImportPlikuPlaskiego, JsonDayAnswersItsPairs) {
     EXPECT_EQ(sprawdz_pare(indeks, {p.nip, p.konto}), p.jest) << p.opis;
     pary.push_back({p.nip, p.konto});
   }
-  const std::vector<char> rownolegle = sprawdz_pary(indeks, pary, 4);
+  const std::vector<Odpowiedz> rownolegle = sprawdz_pary(indeks, pary, 4);
   for (std::size_t i = 0; i < pary.size(); ++i)
-    EXPECT_EQ(rownolegle[i] != 0, przypadki[i].jest) << przypadki[i].opis;
+    EXPECT_EQ(rownolegle[i], przypadki[i].jest ? JEST : BRAK) << przypadki[i].opis;
 }
 
 TEST_F(ImportPlikuPlaskiego, ArchiveWithItsChecksum) {

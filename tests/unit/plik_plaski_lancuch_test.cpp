@@ -21,6 +21,25 @@ TEST(LancuchPlikuPlaskiego, MatchesAnIndependentComputation) {
   }
 }
 
+// The ministry's published vectors: a pair, and a NIP with the candidate the
+// mask XX12406960YYYXXXXXXXXXXXXX makes of account 71124069606666000007118600.
+TEST(LancuchPlikuPlaskiego, MatchesThePublishedVectors) {
+  struct Przypadek {
+    const char* nip;
+    const char* konto;
+    const char* skrot;
+  } przypadki[] = {
+      {"5512393471", "51195000012006007341830002",
+       "140bebae8e72c6d3bbe805244870e3cb72f8408d6c6ea0eaa012347aaa686f3c"
+       "94e63ff4e3fb3dd1297aa0337a03375deef687fbffca36ca5fffb1ed0d142774"},
+      {"7740001454", "XX12406960666XXXXXXXXXXXXX",
+       "db387083c45fa318d4c7a13a7d7e1375d0ec0d4fe49479578574fd82b5408b80"
+       "382bc7e9abbe561e07a05f0915419fbf53e4674491edea63f1573702504b4487"},
+  };
+  for (const auto& p : przypadki)
+    EXPECT_EQ(do_hex(skrot_pary("20240725", p.nip, p.konto, 5000)), p.skrot) << p.nip << " " << p.konto;
+}
+
 TEST(LancuchPlikuPlaskiego, HexRoundTripsAndRejectsUpperCase) {
   const std::string hex = "00ff10ab";
   std::uint8_t b[4];

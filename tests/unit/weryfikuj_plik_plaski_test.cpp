@@ -1,10 +1,12 @@
 // The verification run with the flat file answering NIP checks first: a
-// confirmed pair gets "TAK" with no register request and no pause, a miss goes
-// to the register as before, and the members appear only when the file answered.
+// confirmed pair gets "TAK" with no register request and no pause, a miss or a
+// pair the file left unchecked goes to the register as before (the latter with
+// one warning), and the members appear only when the file answered.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "engine/nazwy.h"
 #include "engine/weryfikuj.h"
@@ -20,6 +22,7 @@ using ::testing::IsEmpty;
 
 struct Stub {
   std::map<std::pair<std::string, std::string>, bool> w_pliku;  // pairs the flat file confirms
+  std::set<std::pair<std::string, std::string>> poza_budzetem;  // pairs it leaves unchecked
   bool dzien_jest = true;
   std::vector<std::pair<std::string, std::string>> sprawdzenia, zapytania_pliku;
   std::vector<std::string> daty_pliku;
@@ -46,7 +49,10 @@ struct Stub {
       zapytania_pliku.insert(zapytania_pliku.end(), pary.begin(), pary.end());
       if (!dzien_jest) return std::nullopt;
       PotwierdzeniaLokalne p{"2026-12-20", std::string(128, 'e'), {}};
-      for (const auto& para : pary) p.potwierdzone.push_back(w_pliku.contains(para) ? 1 : 0);
+      for (const auto& para : pary)
+        p.odpowiedzi.push_back(w_pliku.contains(para)         ? OdpowiedzLokalna::jest
+                               : poza_budzetem.contains(para) ? OdpowiedzLokalna::bez_odpowiedzi
+                                                              : OdpowiedzLokalna::nie_ma);
       return p;
     };
     return o;
@@ -86,6 +92,57 @@ TEST(WeryfikujPlikPlaski, ConfirmedPairsSkipTheRegisterAndMissesFallBack) {
   EXPECT_EQ(json_tekst(j["meta"]["plik_plaski"]),
             R"({"data": "2026-12-20", "sha512": ")" + std::string(128, 'e') + "\"}");
   for (const auto& p : j["przelewy"]) EXPECT_EQ(p.contains("plik_plaski"), p["lp"] == 1) << p["lp"];
+  EXPECT_FALSE(j["meta"].contains("ostrzezenia"));  // every pair answered: nothing to say
+}
+
+// Pairs the file could not check within its limit go to the register like its
+// misses; meta says how many (distinct pairs), after the reader's own warnings.
+TEST(WeryfikujPlikPlaski, PairsTheFileLeftUncheckedGoToTheRegisterWithAWarning) {
+  const std::string dwie =
+      "Plik płaski nie sprawdził 2 par NIP–konto w swoim limicie obliczeń na jedno sprawdzenie; o te pary "
+      "zapytano rejestr.";
+  const std::string trzy =
+      "Plik płaski nie sprawdził 3 par NIP–konto w swoim limicie obliczeń na jedno sprawdzenie; o te pary "
+      "zapytano rejestr.";
+  const std::string jedna =
+      "Plik płaski nie sprawdził 1 pary NIP–konto w swoim limicie obliczeń na jedno sprawdzenie; o tę parę "
+      "zapytano rejestr.";
+  const std::string csv = "Borek;" + test::KONTO_1 + ";1,00;;1111111111\nBorek;" + test::KONTO_2 +
+                          ";1,00;;2222222222\n\"Bo\nrek\";" + test::KONTO_1 + ";1,00;;3333333333\nBorek;" +
+                          test::KONTO_2 + ";1,00;;2222222222\n";
+  const std::pair<std::string, std::string> p1{"1111111111", test::KONTO_1}, p2{"2222222222", test::KONTO_2},
+      p3{"3333333333", test::KONTO_1};
+  struct Przypadek {
+    std::set<std::pair<std::string, std::string>> w_pliku, poza_budzetem;
+    std::string ostrzezenie;
+    bool plik_plaski;
+  } przypadki[] = {
+      {{p1}, {p2, p3}, dwie, true},
+      {{}, {p1, p2, p3}, trzy, false},  // nothing confirmed: no day in meta, the warning still
+      {{p1, p3}, {p2}, jedna, true},
+  };
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(p.ostrzezenie);
+    Stub stub;
+    for (const auto& para : p.w_pliku) stub.w_pliku[para] = true;
+    stub.poza_budzetem = p.poza_budzetem;
+    const WynikWeryfikacji w = uruchom(stub, csv);
+    // Every transfer the file did not confirm is asked, in file order.
+    std::vector<std::pair<std::string, std::string>> oczekiwane;
+    for (const auto& para : {p1, p2, p3, p2})
+      if (!p.w_pliku.contains(para)) oczekiwane.push_back(para);
+    EXPECT_EQ(stub.sprawdzenia, oczekiwane);
+    ASSERT_EQ(w.meta.ostrzezenia.size(), 2u);
+    EXPECT_NE(w.meta.ostrzezenia[0].find("Wiersze 3–4"), std::string::npos) << w.meta.ostrzezenia[0];
+    EXPECT_EQ(w.meta.ostrzezenia[1], p.ostrzezenie);
+    EXPECT_EQ(w.meta.plik_plaski.has_value(), p.plik_plaski);
+    const auto j = do_json(w);
+    EXPECT_EQ(j["meta"]["ostrzezenia"].back(), p.ostrzezenie);
+    for (const auto& t : j["przelewy"]) {
+      const std::pair<std::string, std::string> para{t["nip"], t["nrb"]};
+      EXPECT_EQ(t["nip_check"], p.w_pliku.contains(para) ? "TAK" : "NIE") << t["lp"];
+    }
+  }
 }
 
 TEST(WeryfikujPlikPlaski, NoMembersWhenTheFileAnsweredNothing) {
