@@ -97,6 +97,9 @@ http::response<http::span_body<const char>> odpowiedz_http(const Odpowiedz& o) {
   res.set(http::field::content_type, o.typ);
   res.set(http::field::content_length, std::to_string(tresc.size()));
   for (const auto& [nazwa, wartosc] : o.dodatkowe_naglowki) res.insert(nazwa, wartosc);
+  // The browser takes every reply as its Content-Type says and never guesses
+  // (an asset served as application/octet-stream, a JSON error opened as a page).
+  res.set("X-Content-Type-Options", "nosniff");
   res.body() = {tresc.data(), tresc.size()};
   return res;
 }
