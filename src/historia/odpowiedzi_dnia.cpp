@@ -46,7 +46,7 @@ std::runtime_error zly_ksztalt() { return std::runtime_error("plik odpowiedzi ma
 // A kept file read as a stream: each record is built from the text, checked and
 // kept one at a time, so neither the file nor a JSON tree of it is ever whole
 // in memory. Throws for a file of the wrong shape (nlohmann's exceptions or
-// zly_ksztalt).
+// zly_ksztalt), and for records the program never writes: they are no proof.
 class CzytnikDnia {
  public:
   OdpowiedziDnia::Dzien czytaj(std::istream& we) {
@@ -114,6 +114,7 @@ class CzytnikDnia {
       rekord.podmioty.push_back({p.at("nazwa").get<std::string>(), p.at("nip").get<std::string>(),
                                  p.at("status_vat").get<std::string>()});
     rekord.request_id = r.at("request_id").get<std::string>();
+    if (rekord.request_id.empty()) throw zly_ksztalt();
     OdpowiedziDnia::KluczRekordu klucz{r.at("nrb").get<std::string>(), r.at("data").get<std::string>()};
     if (d_.rekordy.size() >= MAX_REKORDOW_DNIA && !d_.rekordy.contains(klucz)) {
       pominiete_ = true;
@@ -124,6 +125,7 @@ class CzytnikDnia {
 
   void przyjmij_sprawdzenie(const Json& s) {
     std::string odpowiedz = s.at("odpowiedz").get<std::string>();
+    if (odpowiedz.empty()) throw zly_ksztalt();
     OdpowiedziDnia::KluczSprawdzenia klucz{s.at("nip").get<std::string>(), s.at("nrb").get<std::string>(),
                                            s.at("data").get<std::string>()};
     if (d_.sprawdzenia.size() >= MAX_SPRAWDZEN_DNIA && !d_.sprawdzenia.contains(klucz)) {

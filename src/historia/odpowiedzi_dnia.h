@@ -2,8 +2,9 @@
 // NIP–account answers fetched on one calendar day, in one file per day
 // (<katalog>/<YYYY-MM-DD>.json), each under the date it was asked about.
 // Records without a request id and empty check answers are not kept: they are
-// no proof of a check and are asked again. Thread-safe: one mutex guards the
-// day's answers, another serialises the writes of the file.
+// no proof of a check and are asked again; a file that holds one is damaged.
+// Thread-safe: one mutex guards the day's answers, another serialises the
+// writes of the file.
 #pragma once
 
 #include <cstddef>

@@ -90,10 +90,15 @@ std::string plik_dnia(const std::string& rekordy, const std::string& sprawdzenia
 }
 
 TEST_F(OdpowiedziDniaTest, DamagedFileIsReportedAndItsAnswersAreNotUsed) {
+  const std::string bez_id = R"({"nrb": "222", "data": "2026-12-20", "podmioty": [], "request_id": ""})";
+  const std::string pusta_odpowiedz = R"({"nip": "2", "nrb": "222", "data": "2026-12-20", "odpowiedz": ""})";
   for (const std::string& tresc : {
            std::string("{\"rekordy\": ["),
            std::string(R"({"rekordy": [{"nrb": 1}], "sprawdzenia": []})"),
            std::string("[]"),
+           // Records the program never writes, beside sound ones: no proof of a search or a check.
+           plik_dnia(REKORD + ", " + bez_id, SPRAWDZENIE),
+           plik_dnia(REKORD, SPRAWDZENIE + ", " + pusta_odpowiedz),
            // The wrong shape anywhere.
            plik_dnia(REKORD + ", 5", SPRAWDZENIE),
            plik_dnia(REKORD + R"(, {"nrb": "3", "data": "d", "podmioty": null, "request_id": "r"})",
