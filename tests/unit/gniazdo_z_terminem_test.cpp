@@ -64,7 +64,7 @@ constexpr int BAJTY = 15;
 constexpr auto PRZERWA = 100ms;
 constexpr auto LIMIT = 2s;
 
-TEST_F(GniazdoZTerminemTest, EachReadHasItsOwnLimitSoASlowSteadyPeerIsReadToTheEnd) {
+TEST_F(GniazdoZTerminemTest, EachReadHasItsOwnLimitSoAPeerThatKeepsSendingIsReadToTheEnd) {
   GniazdoZTerminem g(odbiorca_);
   g.limit_bez_postepu(LIMIT);
   nadawaj(BAJTY, PRZERWA);
