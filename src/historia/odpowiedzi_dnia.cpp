@@ -2,7 +2,10 @@
 #include "historia/odpowiedzi_dnia.h"
 
 #include <cstdio>
+#include <fstream>
+#include <istream>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "historia/plik_atomowy.h"
 
@@ -38,23 +41,107 @@ std::string do_tekstu(const OdpowiedziDnia::Dzien& d) {
   return Json{{"rekordy", rekordy}, {"sprawdzenia", sprawdzenia}}.dump();
 }
 
-// Throws nlohmann's exceptions for a file of the wrong shape.
-OdpowiedziDnia::Dzien z_tekstu(const std::string& tekst) {
-  const Json j = Json::parse(tekst);
-  OdpowiedziDnia::Dzien d;
-  for (const Json& r : j.at("rekordy")) {
+std::runtime_error zly_ksztalt() { return std::runtime_error("plik odpowiedzi ma zly ksztalt"); }
+
+// A kept file read as a stream: each record is built from the text, checked and
+// kept one at a time, so neither the file nor a JSON tree of it is ever whole
+// in memory. Throws for a file of the wrong shape (nlohmann's exceptions or
+// zly_ksztalt), and for records the program never writes: they are no proof.
+class CzytnikDnia {
+ public:
+  OdpowiedziDnia::Dzien czytaj(std::istream& we) {
+    // What is left of the tree: the object with its two arrays, emptied.
+    const Json reszta = Json::parse(we, [this](int glebokosc, Json::parse_event_t zdarzenie, Json& wartosc) {
+      return zdarzenie_(glebokosc, zdarzenie, wartosc);
+    });
+    if (!reszta.is_object() || !sa_rekordy_ || !sa_sprawdzenia_) throw zly_ksztalt();
+    return std::move(d_);
+  }
+  // Whether some sound answers were left out beyond MAX_REKORDOW_DNIA or MAX_SPRAWDZEN_DNIA.
+  bool pominiete() const { return pominiete_; }
+
+ private:
+  enum class Tablica { zadna, rekordy, sprawdzenia };
+  using Zdarzenie = Json::parse_event_t;
+
+  // Depth 0 is the file's object, 1 its members, 2 the elements of the two
+  // arrays, each built whole, handed on and then dropped from the tree.
+  // Returning false drops what the event opens or ends.
+  bool zdarzenie_(int glebokosc, Zdarzenie z, Json& wartosc) {
+    if (glebokosc == 0) {
+      if (z != Zdarzenie::object_start && z != Zdarzenie::object_end) throw zly_ksztalt();
+      return true;
+    }
+    if (glebokosc == 1) return czlonek(z, wartosc);
+    if (tablica_ == Tablica::zadna) return false;  // inside a member of no use, dropped already
+    if (glebokosc > 2) return true;
+    if (z == Zdarzenie::object_start) return true;
+    if (z != Zdarzenie::object_end) throw zly_ksztalt();  // an element that is no object
+    if (tablica_ == Tablica::rekordy)
+      przyjmij_rekord(wartosc);
+    else
+      przyjmij_sprawdzenie(wartosc);
+    return false;
+  }
+
+  bool czlonek(Zdarzenie z, const Json& wartosc) {
+    switch (z) {
+      case Zdarzenie::key:
+        klucz_ = wartosc.get<std::string>();
+        tablica_ = Tablica::zadna;
+        return znany_klucz();
+      case Zdarzenie::array_start:
+        if (!znany_klucz()) return false;
+        tablica_ = klucz_ == "rekordy" ? Tablica::rekordy : Tablica::sprawdzenia;
+        (tablica_ == Tablica::rekordy ? sa_rekordy_ : sa_sprawdzenia_) = true;
+        return true;
+      case Zdarzenie::array_end:
+        tablica_ = Tablica::zadna;
+        return true;
+      default:
+        if (znany_klucz()) throw zly_ksztalt();  // "rekordy" or "sprawdzenia" that is no array
+        return false;
+    }
+  }
+
+  bool znany_klucz() const { return klucz_ == "rekordy" || klucz_ == "sprawdzenia"; }
+
+  void przyjmij_rekord(const Json& r) {
     RekordWykazu rekord;
-    for (const Json& p : r.at("podmioty"))
+    const Json& podmioty = r.at("podmioty");
+    if (!podmioty.is_array()) throw zly_ksztalt();
+    for (const Json& p : podmioty)
       rekord.podmioty.push_back({p.at("nazwa").get<std::string>(), p.at("nip").get<std::string>(),
                                  p.at("status_vat").get<std::string>()});
     rekord.request_id = r.at("request_id").get<std::string>();
-    d.rekordy[{r.at("nrb").get<std::string>(), r.at("data").get<std::string>()}] = std::move(rekord);
+    if (rekord.request_id.empty()) throw zly_ksztalt();
+    OdpowiedziDnia::KluczRekordu klucz{r.at("nrb").get<std::string>(), r.at("data").get<std::string>()};
+    if (d_.rekordy.size() >= MAX_REKORDOW_DNIA && !d_.rekordy.contains(klucz)) {
+      pominiete_ = true;
+      return;
+    }
+    d_.rekordy[std::move(klucz)] = std::move(rekord);
   }
-  for (const Json& s : j.at("sprawdzenia"))
-    d.sprawdzenia[{s.at("nip").get<std::string>(), s.at("nrb").get<std::string>(),
-                   s.at("data").get<std::string>()}] = s.at("odpowiedz").get<std::string>();
-  return d;
-}
+
+  void przyjmij_sprawdzenie(const Json& s) {
+    std::string odpowiedz = s.at("odpowiedz").get<std::string>();
+    if (odpowiedz.empty()) throw zly_ksztalt();
+    OdpowiedziDnia::KluczSprawdzenia klucz{s.at("nip").get<std::string>(), s.at("nrb").get<std::string>(),
+                                           s.at("data").get<std::string>()};
+    if (d_.sprawdzenia.size() >= MAX_SPRAWDZEN_DNIA && !d_.sprawdzenia.contains(klucz)) {
+      pominiete_ = true;
+      return;
+    }
+    d_.sprawdzenia[std::move(klucz)] = std::move(odpowiedz);
+  }
+
+  OdpowiedziDnia::Dzien d_;
+  std::string klucz_;
+  Tablica tablica_ = Tablica::zadna;
+  bool sa_rekordy_ = false;
+  bool sa_sprawdzenia_ = false;
+  bool pominiete_ = false;
+};
 
 }  // namespace
 
@@ -74,9 +161,15 @@ OdpowiedziDnia::Dzien OdpowiedziDnia::wczytaj() {
   }
   Dzien d;
   const std::filesystem::path plik = katalog_ / (dzis + ".json");
-  if (const auto tresc = przeczytaj_plik(plik)) {
+  if (std::ifstream we(plik, std::ios::binary); we) {
+    CzytnikDnia czytnik;
     try {
-      d = z_tekstu(*tresc);
+      d = czytnik.czytaj(we);
+      if (czytnik.pominiete())
+        std::fprintf(stderr,
+                     "WIRA Kontrolka: z pliku odpowiedzi %s wczytano najwyzej %zu rekordow i %zu sprawdzen, "
+                     "reszte pomijam\n",
+                     plik.string().c_str(), MAX_REKORDOW_DNIA, MAX_SPRAWDZEN_DNIA);
     } catch (const std::exception&) {
       std::fprintf(stderr, "WIRA Kontrolka: pomijam uszkodzony plik odpowiedzi %s\n", plik.string().c_str());
       d = {};

@@ -2,10 +2,12 @@
 // NIP–account answers fetched on one calendar day, in one file per day
 // (<katalog>/<YYYY-MM-DD>.json), each under the date it was asked about.
 // Records without a request id and empty check answers are not kept: they are
-// no proof of a check and are asked again. Thread-safe: one mutex guards the
-// day's answers, another serialises the writes of the file.
+// no proof of a check and are asked again; a file that holds one is damaged.
+// Thread-safe: one mutex guards the day's answers, another serialises the
+// writes of the file.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -21,6 +23,12 @@ namespace wira::historia {
 
 inline constexpr const char* NAZWA_KATALOGU_ODPOWIEDZI = "odpowiedzi_dnia";
 
+// At most this many of each are read back from a day's file, so that an odd
+// file cannot fill the memory at start-up: a day's quota of the register
+// gives about 3,000 records (100 searches of 30 accounts) and 5,000 checks.
+inline constexpr std::size_t MAX_REKORDOW_DNIA = 100'000;
+inline constexpr std::size_t MAX_SPRAWDZEN_DNIA = 100'000;
+
 class OdpowiedziDnia {
  public:
   using KluczRekordu = std::pair<std::string, std::string>;                    // account, date asked about
@@ -35,8 +43,9 @@ class OdpowiedziDnia {
   OdpowiedziDnia(std::filesystem::path katalog, std::function<std::string()> dzis);
 
   // Start-up: removes the files of earlier days and gives the answers kept
-  // today. A damaged file is reported with one line on stderr and its
-  // answers are not used.
+  // today, read as a stream. A damaged file is reported with one line on
+  // stderr and its answers are not used; beyond MAX_REKORDOW_DNIA records or
+  // MAX_SPRAWDZEN_DNIA checks the rest are left out, also with a line.
   Dzien wczytaj();
 
   // Keeps the records of one answered search batch asked about `data`.

@@ -31,4 +31,9 @@ Odpowiedz za_duze_cialo(std::size_t limit) {
   return odpowiedz_blad(413, "plik jest za duży (ponad " + std::to_string(limit / MB) + " MB)");
 }
 
+Odpowiedz cialo_przerwane(int limit_s) {
+  return odpowiedz_blad(
+      408, "wysyłanie przerwane: przez " + std::to_string(limit_s) + " s nie nadeszła dalsza część danych");
+}
+
 }  // namespace wira::shell

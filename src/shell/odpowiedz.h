@@ -45,4 +45,7 @@ Odpowiedz nie_znaleziono();
 // MAX_PLIK_PLASKI for the flat file's import), sent before the body is read.
 Odpowiedz za_duze_cialo(std::size_t limit);
 
+// 408 for a request body that stopped arriving for `limit_s` seconds.
+Odpowiedz cialo_przerwane(int limit_s);
+
 }  // namespace wira::shell

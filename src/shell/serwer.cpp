@@ -97,6 +97,9 @@ http::response<http::span_body<const char>> odpowiedz_http(const Odpowiedz& o) {
   res.set(http::field::content_type, o.typ);
   res.set(http::field::content_length, std::to_string(tresc.size()));
   for (const auto& [nazwa, wartosc] : o.dodatkowe_naglowki) res.insert(nazwa, wartosc);
+  // The browser takes every reply as its Content-Type says and never guesses
+  // (an asset served as application/octet-stream, a JSON error opened as a page).
+  res.set("X-Content-Type-Options", "nosniff");
   res.body() = {tresc.data(), tresc.size()};
   return res;
 }
@@ -142,11 +145,11 @@ class Sesja {
         return;
       }
       if (plik) {
-        if (czytaj_cialo_do_pliku(*plik)) return;
+        if (czytaj_cialo_do_pliku(*plik, z.cel)) return;
         z.plik_ciala = std::move(*plik);
       } else {
         parser_.body_limit(MAX_CIALO_ZAPYTANIA);  // what a chunked body may reach
-        if (czytaj_cialo()) return;
+        if (czytaj_cialo(z.cel)) return;
         z.cialo = std::move(parser_.get().body());
       }
     }
@@ -164,6 +167,22 @@ class Sesja {
       wyslij(blad_warstwy(http::status::bad_request));
   }
 
+  // After a failed read of the body: a client that stopped sending gets 408
+  // and a line on stderr (the upload of a slow network may end so), the rest
+  // as po_bledzie_odczytu.
+  void po_bledzie_ciala(const beast::error_code& ec, std::size_t limit, const std::string& cel) {
+    if (ec != beast::error::timeout) {
+      po_bledzie_odczytu(ec, limit);
+      return;
+    }
+    zglos("przerwany odbior zadania", "POST " + cel + ": przez " + std::to_string(LIMIT_ODCZYTU_S) +
+                                          " s nie nadeszly dalsze dane (odebrano " +
+                                          std::to_string(strumien_.przeczytane()) + " bajtow)");
+    wyslij(cialo_przerwane(LIMIT_ODCZYTU_S));
+  }
+
+  // The request line and headers have LIMIT_ODCZYTU_S in all, so that a client
+  // sending them a byte at a time (slowloris) cannot hold the thread.
   beast::error_code czytaj_naglowek() {
     beast::error_code ec;
     strumien_.termin_za(std::chrono::seconds(LIMIT_ODCZYTU_S));
@@ -171,13 +190,18 @@ class Sesja {
     return ec;
   }
 
-  // true when the connection is done with (closed, or answered with 400 or 413).
-  bool czytaj_cialo() {
+  // A body, unlike the headers, may take as long as it needs while it keeps
+  // coming: a large upload over a slow network is no attack, and its size is
+  // limited already.
+  void limit_ciala() { strumien_.limit_bez_postepu(std::chrono::seconds(LIMIT_ODCZYTU_S)); }
+
+  // true when the connection is done with (closed, or answered with 400, 408 or 413).
+  bool czytaj_cialo(const std::string& cel) {
     beast::error_code ec;
-    strumien_.termin_za(std::chrono::seconds(LIMIT_ODCZYTU_S));
+    limit_ciala();
     http::read(strumien_, bufor_, parser_, ec);
     if (!ec) return false;
-    po_bledzie_odczytu(ec, MAX_CIALO_ZAPYTANIA);
+    po_bledzie_ciala(ec, MAX_CIALO_ZAPYTANIA, cel);
     return true;
   }
 
@@ -185,14 +209,14 @@ class Sesja {
   // MAX_PLIK_PLASKI); true as czytaj_cialo. On any failure the file is removed.
   // A file that cannot be made or written (a full disk) gets the route's 500,
   // not a 400 that would blame the request.
-  bool czytaj_cialo_do_pliku(const std::filesystem::path& plik) {
+  bool czytaj_cialo_do_pliku(const std::filesystem::path& plik, const std::string& cel) {
     http::request_parser<http::file_body> p{std::move(parser_)};
     p.body_limit(MAX_PLIK_PLASKI);
     beast::error_code ec;
     p.get().body().open(plik.string().c_str(), beast::file_mode::write, ec);
     const bool otwarty = !ec;
     if (otwarty) {
-      strumien_.termin_za(std::chrono::seconds(LIMIT_ODCZYTU_S));
+      limit_ciala();
       http::read(strumien_, bufor_, p, ec);
     }
     p.get().body().close();
@@ -203,7 +227,7 @@ class Sesja {
       zglos("blad zapisu wysylanego pliku", ec.message());
       wyslij(import_bez_miejsca());
     } else {
-      po_bledzie_odczytu(ec, MAX_PLIK_PLASKI);
+      po_bledzie_ciala(ec, MAX_PLIK_PLASKI, cel);
     }
     return true;
   }

@@ -10,8 +10,10 @@
 
 namespace wira::shell {
 
-// Time limit for each read and write on a connection, so that a client that
-// sends nothing or a short body does not keep a thread forever.
+// Time limits of a connection, so that a client that sends nothing or a short
+// body does not keep a thread forever: the request line and headers together,
+// then each read of the body (60 s without progress; a body that stops gets
+// 408), and the whole reply.
 inline constexpr int LIMIT_ODCZYTU_S = 60;
 
 class Serwer {

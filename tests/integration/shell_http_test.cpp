@@ -48,7 +48,7 @@ class ShellHttp : public ::testing::Test {
 };
 
 using Naglowki = std::vector<std::string>;
-const Naglowki NAGLOWKI_JSON = {"Server", "Date", "Content-Type", "Content-Length"};
+const Naglowki NAGLOWKI_JSON = {"Server", "Date", "Content-Type", "Content-Length", "X-Content-Type-Options"};
 
 TEST_F(ShellHttp, PingIsHttp10WithServerAndDateFirstAndExactJsonBytes) {
   auto o = zapytaj("GET /api/ping HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n");
@@ -120,8 +120,8 @@ TEST_F(ShellHttp, AssetsAreServedWithTheirTypeAndOneDayCache) {
   for (const auto& p : przypadki) {
     auto o = zapytaj(zadanie_get(p.cel));
     EXPECT_EQ(o.linia_statusu, "HTTP/1.0 200 OK") << p.cel;
-    EXPECT_EQ(o.nazwy_naglowkow(),
-              (Naglowki{"Server", "Date", "Content-Type", "Content-Length", "Cache-Control"}))
+    EXPECT_EQ(o.nazwy_naglowkow(), (Naglowki{"Server", "Date", "Content-Type", "Content-Length",
+                                             "Cache-Control", "X-Content-Type-Options"}))
         << p.cel;
     EXPECT_EQ(o.naglowek("Content-Type"), p.typ) << p.cel;
     EXPECT_EQ(o.naglowek("Cache-Control"), "max-age=86400") << p.cel;
@@ -239,6 +239,29 @@ TEST_F(ShellHttp, SilentAndShortBodyClientsDoNotBlockOthers) {
   EXPECT_TRUE(niedokonczone.bajty.empty());
   cichy.join();
   krotki.join();
+}
+
+// Every reply, whatever its route or status, forbids the browser to guess its
+// type: the last header, after the route's own.
+TEST_F(ShellHttp, EveryKindOfReplyTellsTheBrowserNotToSniffItsType) {
+  const std::pair<std::string, std::string> zadania[] = {
+      {"page", zadanie_get("/")},
+      {"asset", zadanie_get("/assets/style.css")},
+      {"asset of no known type", zadanie_get("/assets/skrypt.js")},
+      {"API", zadanie_get("/api/ping")},
+      {"404", zadanie_get("/nic")},
+      {"route's 400", zadanie_post("/api/verify", "{")},
+      {"403", "GET /api/ping HTTP/1.1\r\nHost: evil.example\r\n\r\n"},
+      {"413", "POST /api/verify HTTP/1.1\r\nContent-Length: 999999999999\r\n\r\n"},
+      {"HTTP layer's 400", "GARBAGE\r\n\r\n"},
+      {"HTTP layer's 501", "PUT / HTTP/1.1\r\n\r\n"},
+  };
+  for (const auto& [opis, zadanie] : zadania) {
+    const auto o = zapytaj(zadanie);
+    ASSERT_FALSE(o.naglowki.empty()) << opis;
+    EXPECT_EQ(o.naglowki.back(), (std::pair<std::string, std::string>{"X-Content-Type-Options", "nosniff"}))
+        << opis << ": " << o.linia_statusu;
+  }
 }
 
 // Requests from outside the program get 403 before any body is read; the own

@@ -1,7 +1,8 @@
 // The server under hostile or unlucky use, over the real executable: a small
 // descriptor limit, a browser that outlives the program, chunked and oversized
-// request bodies.
+// request bodies, bodies that arrive slowly or stop.
 #include <arpa/inet.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -9,14 +10,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <regex>
 #include <thread>
 
 #include "limity.h"
+#include "shell/serwer.h"
 #include "support/klient_http.h"
 #include "support/klient_zadan.h"
+#include "support/plik_plaski_generator.h"
 #include "support/program.h"
 
 namespace wira::test {
@@ -45,6 +50,51 @@ int polacz(unsigned short port) {
     return -1;
   }
   return s;
+}
+
+// Waits up to `ile` for the server; false once it has sent something or
+// closed (which `wynik` then holds).
+bool cisza(int s, std::chrono::milliseconds ile, OdpowiedzSurowa& wynik) {
+  pollfd p{s, POLLIN, 0};
+  if (poll(&p, 1, static_cast<int>(std::max<long long>(ile.count(), 0))) <= 0) return true;
+  char bufor[65536];
+  const ssize_t n = recv(s, bufor, sizeof bufor, 0);
+  if (n <= 0)
+    wynik.zamknieta = true;
+  else
+    wynik.bajty.append(bufor, static_cast<std::size_t>(n));
+  return false;
+}
+
+struct WysylkaPowolna {
+  OdpowiedzSurowa odpowiedz;
+  std::chrono::steady_clock::duration czas{};  // from connecting until the server closed (or the limit)
+};
+
+// A client on a slow network: `od_razu` at once, then `powoli` in pieces of
+// `kawalek` bytes, `przerwa` apart, then the reply until the server closes or
+// `limit` (from the start) passes. Sending stops once the server answers or closes.
+WysylkaPowolna wyslij_powoli(unsigned short port, std::string_view od_razu, std::string_view powoli,
+                             std::size_t kawalek, std::chrono::milliseconds przerwa,
+                             std::chrono::milliseconds limit) {
+  const auto start = std::chrono::steady_clock::now();
+  WysylkaPowolna w;
+  const int s = polacz(port);
+  if (s < 0) return w;
+  bool slucha = send(s, od_razu.data(), od_razu.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(od_razu.size());
+  for (std::size_t wyslane = 0; slucha && wyslane < powoli.size();) {
+    slucha = cisza(s, przerwa, w.odpowiedz);
+    const std::size_t ile = std::min(kawalek, powoli.size() - wyslane);
+    const ssize_t n = slucha ? send(s, powoli.data() + wyslane, ile, MSG_NOSIGNAL) : 0;
+    slucha = n > 0;
+    wyslane += slucha ? static_cast<std::size_t>(n) : 0;
+  }
+  for (auto koniec = start + limit; !w.odpowiedz.zamknieta && std::chrono::steady_clock::now() < koniec;)
+    cisza(s, std::chrono::duration_cast<std::chrono::milliseconds>(koniec - std::chrono::steady_clock::now()),
+          w.odpowiedz);
+  w.czas = std::chrono::steady_clock::now() - start;
+  close(s);
+  return w;
 }
 
 // Connections that send half a request and then wait, as a stuck client does.
@@ -238,6 +288,144 @@ TEST_F(ShellBodies, BodiesAboveTheLimitGet413BeforeTheyAreRead) {
       wyslij(port_, "POST /nic HTTP/1.1\r\nContent-Length: " + limit + "\r\n\r\n{}", 20s, true);
   EXPECT_TRUE(surowa.zamknieta);
   EXPECT_EQ(surowa.bajty, "");
+}
+
+// A body has the read limit for each read, not for all of it together: an
+// upload over a slow network may take longer than the limit as long as it keeps
+// coming; one that stops gets 408. Slow by nature (over a minute each).
+constexpr std::chrono::seconds LIMIT{shell::LIMIT_ODCZYTU_S};
+const std::string PRZERWANE =
+    R"({"blad": "wysyłanie przerwane: przez 60 s nie nadeszła dalsza część danych"})";
+
+class ShellSlowBodies : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UstawieniaProgramu u;
+    u.bledy_do_pliku = true;
+    program_ = std::make_unique<Program>(u);
+    program_->uruchom();
+    port_ = program_->czekaj_na_start();
+    ASSERT_NE(port_, 0);
+  }
+  std::string bledy() const { return przeczytaj(program_->plik_bledow()); }
+  std::filesystem::path katalog_dni() const {
+    return program_->localappdata() / "WIRA_Kontrolka" / "plik_plaski";
+  }
+
+  std::unique_ptr<Program> program_;
+  unsigned short port_ = 0;
+  KatalogTymczasowy pliki_;
+};
+
+std::string naglowek_post(const std::string& cel, std::size_t dlugosc) {
+  return "POST " + cel + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(dlugosc) +
+         "\r\n\r\n";
+}
+
+// `cialo` in about 70 pieces a second apart: longer than the limit in all,
+// never near it between two pieces.
+WysylkaPowolna wyslij_przez_ponad_limit(unsigned short port, const std::string& cel,
+                                        const std::string& cialo) {
+  const std::size_t kawalek = cialo.size() / (LIMIT.count() + 10) + 1;
+  return wyslij_powoli(port, naglowek_post(cel, cialo.size()), cialo, kawalek, 1s, 4 * LIMIT);
+}
+
+TEST_F(ShellSlowBodies, ABodyThatKeepsComingForLongerThanTheReadLimitIsReadWhole) {
+  OpisDniaTestowego dzien;
+  dzien.pary = {{"5250001121", "38101010100000001234567890", false}};
+  const std::string sha512 = zapisz_dzien_json(dzien, pliki_.sciezka() / "20261221.json");
+  const std::string plik_dnia = przeczytaj(pliki_.sciezka() / "20261221.json");
+  WysylkaPowolna import, weryfikacja;
+  std::thread t1([&] {
+    import = wyslij_przez_ponad_limit(port_, "/api/plik-plaski/import?plik=20261221.json", plik_dnia);
+  });
+  std::thread t2(
+      [&] { weryfikacja = wyslij_przez_ponad_limit(port_, "/api/verify", body_przykladu().dump()); });
+  t1.join();
+  t2.join();
+
+  // Each reply is a job, whose result shows that the whole body came.
+  KlientZadan klient(port_);
+  const auto wynik_zadania = [&](const WysylkaPowolna& w) {
+    EXPECT_GT(w.czas, LIMIT) << "the upload did not outlast the limit, so it shows nothing";
+    const auto o = rozbierz(w.odpowiedz.bajty).value_or(OdpowiedzHttp{});
+    std::smatch m;
+    if (!std::regex_match(o.cialo, m, std::regex(R"re(\{"job_id": "([0-9a-f]{12})"\})re"))) {
+      ADD_FAILURE() << "no job started: " << w.odpowiedz.bajty;
+      return nlohmann::ordered_json();
+    }
+    return nlohmann::ordered_json::parse(klient.czekaj(m[1]).koncowy, nullptr, false);
+  };
+  const auto z_importu = wynik_zadania(import);
+  EXPECT_EQ(z_importu.value("stan", ""), "gotowe") << z_importu.dump();
+  EXPECT_EQ(z_importu["wynik"].value("data", ""), "2026-12-21") << z_importu.dump();
+  EXPECT_EQ(z_importu["wynik"].value("sha512", ""), sha512) << z_importu.dump();
+  const auto z_weryfikacji = wynik_zadania(weryfikacja);
+  EXPECT_EQ(z_weryfikacji.value("stan", ""), "gotowe") << z_weryfikacji.dump();
+  EXPECT_EQ(z_weryfikacji["wynik"]["meta"].value("liczba", 0), 8) << z_weryfikacji.dump();
+  EXPECT_EQ(bledy(), "");
+}
+
+TEST_F(ShellSlowBodies, ABodyThatStopsGets408WithItsReasonAndALineOnStderr) {
+  struct Przypadek {
+    std::string opis;
+    std::string zadanie;
+  };
+  const Przypadek przypadki[] = {
+      {"flat-file upload",
+       naglowek_post("/api/plik-plaski/import?plik=20261221.json", 100000) + std::string(5000, ' ')},
+      {"JSON body", naglowek_post("/api/verify", 1000) + "{\"data_b64\": \""},
+      {"chunked JSON body", "POST /api/verify HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n100\r\n{\"data"},
+  };
+  std::vector<OdpowiedzSurowa> odpowiedzi(std::size(przypadki));
+  std::vector<std::chrono::steady_clock::duration> czasy(std::size(przypadki));
+  std::vector<std::thread> watki;
+  for (std::size_t i = 0; i < std::size(przypadki); ++i)
+    watki.emplace_back([&, i] {
+      const auto start = std::chrono::steady_clock::now();
+      odpowiedzi[i] = wyslij(port_, przypadki[i].zadanie, 3 * LIMIT);
+      czasy[i] = std::chrono::steady_clock::now() - start;
+    });
+  for (auto& w : watki) w.join();
+
+  for (std::size_t i = 0; i < std::size(przypadki); ++i) {
+    const auto& opis = przypadki[i].opis;
+    const auto o = rozbierz(odpowiedzi[i].bajty).value_or(OdpowiedzHttp{});
+    EXPECT_EQ(o.linia_statusu, "HTTP/1.0 408 Request Timeout") << opis << ": " << odpowiedzi[i].bajty;
+    EXPECT_EQ(o.naglowek("Content-Type"), "application/json; charset=utf-8") << opis;
+    EXPECT_EQ(o.cialo, PRZERWANE) << opis;
+    EXPECT_TRUE(odpowiedzi[i].zamknieta) << opis;
+    EXPECT_GE(czasy[i], LIMIT - 1s) << opis;
+    EXPECT_LE(czasy[i], 2 * LIMIT) << opis;
+  }
+  const auto linie_bledow = linie(bledy());
+  ASSERT_EQ(linie_bledow.size(), std::size(przypadki)) << bledy();
+  EXPECT_EQ(std::count_if(linie_bledow.begin(), linie_bledow.end(),
+                          [](const std::string& l) {
+                            return l.starts_with(
+                                "WIRA Kontrolka: przerwany odbior zadania: POST /api/plik-plaski/import");
+                          }),
+            1)
+      << bledy();
+  for (const auto& l : linie_bledow)
+    EXPECT_THAT(l, testing::HasSubstr(": przez 60 s nie nadeszly dalsze dane (odebrano ")) << bledy();
+  // The part of the upload that came is not left behind.
+  std::size_t w_katalogu = 0;
+  for ([[maybe_unused]] const auto& w : std::filesystem::directory_iterator(katalog_dni())) ++w_katalogu;
+  EXPECT_EQ(w_katalogu, 0u);
+}
+
+// The request line and headers keep one limit for all of them: a client that
+// sends them a byte at a time never gets its request in.
+TEST_F(ShellSlowBodies, HeadersSentAByteAtATimeAreCutAtTheReadLimit) {
+  const std::string naglowek =
+      "GET /api/ping HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Powoli: " + std::string(100, 'a');
+  const auto w = wyslij_powoli(port_, "", naglowek, 1, 1s, 3 * LIMIT);
+  EXPECT_TRUE(w.odpowiedz.zamknieta);
+  EXPECT_EQ(w.odpowiedz.bajty, "");
+  EXPECT_GE(w.czas, LIMIT - 1s);
+  EXPECT_LE(w.czas, LIMIT + 20s);
+  EXPECT_EQ(bledy(), "");
 }
 
 }  // namespace

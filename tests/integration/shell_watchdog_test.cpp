@@ -1,5 +1,6 @@
 // The watchdog over the real executable, and the per-connection read limit.
 // Slow by nature (minutes): CTest runs them beside the rest.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -81,7 +82,10 @@ TEST(SlowConnections, SilentAndShortBodyClientsAreClosedAtTheReadLimit) {
   EXPECT_TRUE(cichy.zamknieta);
   EXPECT_TRUE(krotki.zamknieta);
   EXPECT_TRUE(cichy.bajty.empty());
-  EXPECT_TRUE(krotki.bajty.empty());
+  // A body that stopped coming is answered; a request that never came is not.
+  const auto o = rozbierz(krotki.bajty).value_or(OdpowiedzHttp{});
+  EXPECT_EQ(o.linia_statusu, "HTTP/1.0 408 Request Timeout") << krotki.bajty;
+  EXPECT_THAT(o.cialo, testing::StartsWith(R"({"blad": ")")) << krotki.bajty;
   for (double czas : {czas_cichego, czas_krotkiego}) {
     EXPECT_GE(czas, 59.0);
     EXPECT_LE(czas, 75.0);
