@@ -1,9 +1,11 @@
 // The flat file end to end over the real executable: import of a .7z and a
-// .json through the raw-body route, download from a fake HTTPS server (a day
-// not yet published, a cut-off transfer), and verifications whose NIP checks
-// the flat file answers without the register, or misses so that the register asks.
+// .json through the raw-body route (and the program's memory while it reads
+// long runs of blanks), download from a fake HTTPS server (a day not yet
+// published, a cut-off transfer), verifications whose NIP checks the flat file
+// answers without the register, or misses so that the register asks.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -20,6 +22,25 @@ namespace wira::test {
 namespace {
 
 using json = nlohmann::ordered_json;
+using namespace std::chrono_literals;
+
+// Sanitizers' shadow memory and quarantine would dwarf the program's own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool Z_SANITIZEREM = true;
+#elif defined(__has_feature)
+constexpr bool Z_SANITIZEREM = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool Z_SANITIZEREM = false;
+#endif
+
+// The peak resident memory of process `pid` so far (VmHWM), in MB.
+double szczyt_pamieci_mb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string linia; std::getline(status, linia);)
+    if (linia.starts_with("VmHWM:")) return std::stod(linia.substr(6)) / 1024.0;
+  ADD_FAILURE() << "no VmHWM for " << pid;
+  return 0;
+}
 
 const std::string KONTO_ABC = "38101010100000001234567890";
 const std::string NIP_ABC = "5250001121";
@@ -63,8 +84,8 @@ class PlikPlaski : public ::testing::Test {
   }
 
   // Runs the job to its final record.
-  json koniec(const std::string& id) {
-    const Przebieg p = klient_->czekaj(id);
+  json koniec(const std::string& id, std::chrono::seconds limit = 60s) {
+    const Przebieg p = klient_->czekaj(id, limit);
     return json::parse(p.koncowy, nullptr, false);
   }
 
@@ -322,6 +343,34 @@ TEST_F(PlikPlaski, VerificationAsksTheFlatFileFirstAndTheRegisterAfterAMiss) {
   EXPECT_FALSE(inny["meta"].contains("plik_plaski"));
   for (const auto& p : inny["przelewy"]) EXPECT_FALSE(p.contains("plik_plaski"));
   EXPECT_EQ(sprawdzenia_w_rejestrze(), 3u);
+}
+
+TEST_F(PlikPlaski, LongRunsOfBlanksAreReadWithFlatMemory) {
+  // Days whose JSON opens with a run of blanks: 200 MB uploaded as the .json,
+  // 400 MB inside a .7z of a few hundred kilobytes.
+  const std::string reszta_json = przeczytaj(dzien("20261219", false)).substr(1);
+  const std::string reszta_7z = przeczytaj(dzien("20261220", false)).substr(1);
+  const auto plik_json = pliki_.sciezka() / "odstepy.json";
+  const auto plik_7z = pliki_.sciezka() / "odstepy.7z";
+  zapisz_z_odstepami(plik_json, "{", 200u << 20, reszta_json);
+  zapisz_7z_z_odstepami(plik_7z, "20261220.json", "{", 400u << 20, reszta_7z);
+
+  const auto wyslany =
+      rozbierz(wyslij(program_->port(),
+                      zadanie_post("/api/plik-plaski/import?plik=20261219.json", przeczytaj(plik_json)), 120s)
+                   .bajty);
+  ASSERT_TRUE(wyslany);
+  const json z_json = koniec(job_id(*wyslany), 240s);
+  ASSERT_EQ(z_json["stan"], "gotowe") << z_json.dump();
+  EXPECT_EQ(z_json["wynik"]["czynni"], 201);
+  const json z_7z = koniec(
+      job_id(klient_->zapytaj(zadanie_post("/api/plik-plaski/import?plik=20261220.7z", przeczytaj(plik_7z)))),
+      240s);
+  ASSERT_EQ(z_7z["stan"], "gotowe") << z_7z.dump();
+  EXPECT_EQ(z_7z["wynik"]["czynni"], 201);
+  if (!Z_SANITIZEREM) {
+    EXPECT_LT(szczyt_pamieci_mb(program_->proces().pid()), 100.0);
+  }
 }
 
 }  // namespace
