@@ -2,7 +2,8 @@
 // .json through the raw-body route (and the program's memory while it reads
 // long runs of blanks), download from a fake HTTPS server (a day not yet
 // published, a cut-off transfer), verifications whose NIP checks the flat file
-// answers without the register, or misses so that the register asks.
+// answers without the register, or misses so that the register asks, and what
+// start-up removes from the data directory.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "plik_plaski/import.h"
 #include "support/fake_register.h"
 #include "support/klient_http.h"
 #include "support/klient_zadan.h"
@@ -371,6 +373,63 @@ TEST_F(PlikPlaski, LongRunsOfBlanksAreReadWithFlatMemory) {
   if (!Z_SANITIZEREM) {
     EXPECT_LT(szczyt_pamieci_mb(program_->proces().pid()), 100.0);
   }
+}
+
+// A sound day, leftovers of writes cut off by a crash (in the flat file's
+// folder and elsewhere in the data directory), an index an older version wrote
+// for a day of no calendar and one cut off: start-up removes what the program
+// wrote and cannot use, and only that.
+TEST(PlikPlaskiStart, StartUpRemovesWhatTheProgramLeftAndCannotUse) {
+  Program program;
+  const auto dane = program.localappdata() / "WIRA_Kontrolka";
+  const auto dni = dane / "plik_plaski";
+  for (const char* k : {"plik_plaski", "historia", "odpowiedzi_dnia"})
+    std::filesystem::create_directories(dane / k);
+  OpisDniaTestowego o;
+  o.data = "20261220";
+  zapisz_dzien_json(o, program.tmp() / "20261220.json");
+  plik_plaski::ZlecenieImportu z;
+  z.plik = program.tmp() / "20261220.json";
+  z.nazwa = "20261220.json";
+  plik_plaski::importuj(z, dni, nullptr);
+  std::filesystem::copy_file(dni / "20261220.idx", dni / "20261399.idx");
+  std::filesystem::copy_file(dni / "20261220.idx", dni / "20261219.idx");
+  std::filesystem::resize_file(dni / "20261219.idx", 1000);
+
+  // Untouched for two hours, unless fresh: another window's write may own it.
+  const auto utworz = [](const std::filesystem::path& p, bool swiezy) {
+    if (!std::filesystem::exists(p)) std::ofstream(p) << "x";
+    if (!swiezy) std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now() - 2h);
+  };
+  const std::vector<std::filesystem::path> usuwane = {
+      dni / "20261399.idx",
+      dni / "20261219.idx",
+      dni / ".import-123-4.tmp",
+      dni / ".import-upload-123-5.tmp",
+      dane / "historia" / "indeks.json.tmp-4242-7",
+      dane / "historia" / "7f3a9c2e1b4d.json.tmp-4242-8",
+      dane / "odpowiedzi_dnia" / "2026-12-20.json.tmp-4242-9",
+  };
+  const std::vector<std::pair<std::filesystem::path, bool>> zostaja = {
+      {dni / "20261220.idx", false},
+      {dni / "notatki.idx", false},
+      {dni / "notatki.txt", false},
+      {dni / ".import-123-6.tmp", true},
+      {dane / "historia" / "moje.tmp", false},
+      {dane / "historia" / "indeks.json.tmp-4242-10", true},
+      {dane / "kopia.json.tmp", false},
+  };
+  for (const auto& p : usuwane) utworz(p, false);
+  for (const auto& [p, swiezy] : zostaja) utworz(p, swiezy);
+
+  program.uruchom();
+  const unsigned short port = program.czekaj_na_start();
+  ASSERT_NE(port, 0);
+  for (const auto& p : usuwane) EXPECT_FALSE(std::filesystem::exists(p)) << p;
+  for (const auto& [p, swiezy] : zostaja) EXPECT_TRUE(std::filesystem::exists(p)) << p;
+  const auto lista = json::parse(rozbierz(wyslij(port, zadanie_get("/api/plik-plaski")).bajty).value().cialo);
+  ASSERT_EQ(lista["dni"].size(), 1u);
+  EXPECT_EQ(lista["dni"][0]["data"], "2026-12-20");
 }
 
 }  // namespace
