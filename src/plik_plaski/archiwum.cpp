@@ -2,9 +2,11 @@
 // (Windows), and the sha512sum line.
 #include "plik_plaski/archiwum.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
+#include "limity.h"
 #include "plik_plaski/zrodlo_w_tle.h"
 
 #ifdef _WIN32
@@ -184,11 +186,20 @@ ZawartoscArchiwum czytaj_archiwum(
     zle_archiwum(opis_bledu(a.get()));
   ZawartoscArchiwum z;
   bool json = false;
+  std::uint64_t zapowiedziane = 0;
   for (;;) {
     archive_entry* wpis = nullptr;
     const int r = archive_read_next_header(a.get(), &wpis);
     if (r == ARCHIVE_EOF) break;
     if (r != ARCHIVE_OK && r != ARCHIVE_WARN) zle_archiwum(opis_bledu(a.get()));
+    // 7z declares every member's size: a bomb is refused before anything is unpacked,
+    // and no member is skipped (unpacked for nothing) past the limit either.
+    if (archive_entry_size_is_set(wpis)) {
+      zapowiedziane += static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(wpis), 0));
+      if (zapowiedziane > MAX_JSON_PLIKU_PLASKIEGO)
+        throw std::runtime_error("Plik płaski jest za duży: archiwum rozpakowuje się do ponad " +
+                                 std::to_string(MAX_JSON_PLIKU_PLASKIEGO >> 20) + " MB");
+    }
     const char* nazwa_c = archive_entry_pathname(wpis);
     const std::string nazwa = nazwa_c ? nazwa_c : "";
     if (!json && nazwa.ends_with(".json")) {

@@ -37,6 +37,21 @@ std::vector<std::string> daty_w_katalogu(const std::filesystem::path& katalog) {
   return daty;
 }
 
+// Temporary files of imports (".import-....tmp", the import's index and the
+// route's upload or download) that no import has touched for a while.
+void usun_porzucone(const std::filesystem::path& katalog) {
+  std::error_code ec;
+  const auto dawno = std::filesystem::file_time_type::clock::now() - WIEK_PORZUCONEGO_PLIKU;
+  for (const auto& wpis : std::filesystem::directory_iterator(katalog, ec)) {
+    const std::string nazwa = wpis.path().filename().string();
+    if (!nazwa.starts_with(PRZEDROSTEK_TYMCZASOWYCH) || !nazwa.ends_with(".tmp")) continue;
+    std::error_code ec_czasu;
+    const auto czas = wpis.last_write_time(ec_czasu);
+    std::error_code ec_usun;
+    if (!ec_czasu && czas < dawno) std::filesystem::remove(wpis.path(), ec_usun);
+  }
+}
+
 }  // namespace
 
 nlohmann::ordered_json do_json(const DzienPliku& d) {
@@ -116,12 +131,22 @@ void usun_stare(const std::filesystem::path& katalog, std::size_t zostaw, std::s
     }
     std::filesystem::remove(sciezka_dnia(katalog, d), ec);  // may fail while mapped on Windows; next time
   }
-  const auto doba_temu = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+  usun_porzucone(katalog);
+}
+
+void usun_niepoprawne(const std::filesystem::path& katalog) {
+  std::error_code ec;
   for (const auto& wpis : std::filesystem::directory_iterator(katalog, ec)) {
-    if (!wpis.path().filename().string().starts_with(PRZEDROSTEK_TYMCZASOWYCH)) continue;
-    std::error_code ec_czasu;
-    if (wpis.last_write_time(ec_czasu) < doba_temu && !ec_czasu) std::filesystem::remove(wpis.path(), ec);
+    const std::string nazwa = wpis.path().filename().string();
+    // Until dates were checked, any eight digits named a day's index.
+    const bool indeks = nazwa.size() == 8 + ROZSZERZENIE.size() && nazwa.ends_with(ROZSZERZENIE) &&
+                        cyfry(std::string_view(nazwa).substr(0, 8));
+    if (!indeks) continue;
+    const std::string d = data_z_nazwy(wpis.path());
+    std::error_code ec_usun;
+    if (d.empty() || !dzien(katalog, d)) std::filesystem::remove(wpis.path(), ec_usun);
   }
+  usun_porzucone(katalog);
 }
 
 }  // namespace wira::plik_plaski

@@ -3,6 +3,7 @@
 // keeps the newest few. Reading is defensive: a damaged file is skipped.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -40,10 +41,19 @@ std::optional<DzienPliku> dzien(const std::filesystem::path& katalog, std::strin
 // Every sound day in `katalog`, newest first; a missing directory gives none.
 std::vector<DzienPliku> lista_dni(const std::filesystem::path& katalog);
 
+// A temporary file of the data directory untouched this long was left by a
+// process that ended mid-write: every writer touches its file as it goes.
+inline constexpr std::chrono::hours WIEK_PORZUCONEGO_PLIKU{1};
+
 // Removes all but the newest `zostaw` days and `chroniony` (the day just
-// imported, even when older), and temporary files older than a day (left by an
-// import that was cut off with the process).
+// imported, even when older), and abandoned temporary files of imports.
 void usun_stare(const std::filesystem::path& katalog, std::size_t zostaw = DNI_ZACHOWANE,
                 std::string_view chroniony = {});
+
+// At start-up: removes from `katalog` only what the program wrote there and
+// no longer uses: index files named after no calendar day ("20261399.idx"),
+// day indexes that are damaged or cut off, and abandoned temporary files of
+// imports (".import-*.tmp", see WIEK_PORZUCONEGO_PLIKU). Other files stay.
+void usun_niepoprawne(const std::filesystem::path& katalog);
 
 }  // namespace wira::plik_plaski

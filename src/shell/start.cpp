@@ -15,6 +15,7 @@
 #include "shell/kontekst.h"
 #include "shell/platforma.h"
 #include "shell/serwer.h"
+#include "shell/sprzatanie_danych.h"
 
 namespace wira::shell {
 
@@ -94,6 +95,7 @@ int uruchom() {
   pamiec_duzych_blokow_osobno();
   Jedynki jedynki;
   Kontekst kontekst = zaladuj(jedynki);
+  sprzatnij_katalog_danych(kontekst.katalog_dane);
 
   podnies_limit_deskryptorow();
   // Port 0: the system picks a free port and the socket keeps it, so no other

@@ -1,13 +1,17 @@
 // The flat file end to end over the real executable: import of a .7z and a
-// .json through the raw-body route, download from a fake HTTPS server (a day
-// not yet published, a cut-off transfer), and verifications whose NIP checks
-// the flat file answers without the register, or misses so that the register asks.
+// .json through the raw-body route (and the program's memory while it reads
+// long runs of blanks), download from a fake HTTPS server (a day not yet
+// published, a cut-off transfer), verifications whose NIP checks the flat file
+// answers without the register, or misses so that the register asks, and what
+// start-up removes from the data directory.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "plik_plaski/import.h"
 #include "support/fake_register.h"
 #include "support/klient_http.h"
 #include "support/klient_zadan.h"
@@ -20,6 +24,25 @@ namespace wira::test {
 namespace {
 
 using json = nlohmann::ordered_json;
+using namespace std::chrono_literals;
+
+// Sanitizers' shadow memory and quarantine would dwarf the program's own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool Z_SANITIZEREM = true;
+#elif defined(__has_feature)
+constexpr bool Z_SANITIZEREM = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool Z_SANITIZEREM = false;
+#endif
+
+// The peak resident memory of process `pid` so far (VmHWM), in MB.
+double szczyt_pamieci_mb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string linia; std::getline(status, linia);)
+    if (linia.starts_with("VmHWM:")) return std::stod(linia.substr(6)) / 1024.0;
+  ADD_FAILURE() << "no VmHWM for " << pid;
+  return 0;
+}
 
 const std::string KONTO_ABC = "38101010100000001234567890";
 const std::string NIP_ABC = "5250001121";
@@ -63,8 +86,8 @@ class PlikPlaski : public ::testing::Test {
   }
 
   // Runs the job to its final record.
-  json koniec(const std::string& id) {
-    const Przebieg p = klient_->czekaj(id);
+  json koniec(const std::string& id, std::chrono::seconds limit = 60s) {
+    const Przebieg p = klient_->czekaj(id, limit);
     return json::parse(p.koncowy, nullptr, false);
   }
 
@@ -322,6 +345,91 @@ TEST_F(PlikPlaski, VerificationAsksTheFlatFileFirstAndTheRegisterAfterAMiss) {
   EXPECT_FALSE(inny["meta"].contains("plik_plaski"));
   for (const auto& p : inny["przelewy"]) EXPECT_FALSE(p.contains("plik_plaski"));
   EXPECT_EQ(sprawdzenia_w_rejestrze(), 3u);
+}
+
+TEST_F(PlikPlaski, LongRunsOfBlanksAreReadWithFlatMemory) {
+  // Days whose JSON opens with a run of blanks: 200 MB uploaded as the .json,
+  // 400 MB inside a .7z of a few hundred kilobytes.
+  const std::string reszta_json = przeczytaj(dzien("20261219", false)).substr(1);
+  const std::string reszta_7z = przeczytaj(dzien("20261220", false)).substr(1);
+  const auto plik_json = pliki_.sciezka() / "odstepy.json";
+  const auto plik_7z = pliki_.sciezka() / "odstepy.7z";
+  zapisz_z_odstepami(plik_json, "{", 200u << 20, reszta_json);
+  zapisz_7z_z_odstepami(plik_7z, "20261220.json", "{", 400u << 20, reszta_7z);
+
+  const auto wyslany =
+      rozbierz(wyslij(program_->port(),
+                      zadanie_post("/api/plik-plaski/import?plik=20261219.json", przeczytaj(plik_json)), 120s)
+                   .bajty);
+  ASSERT_TRUE(wyslany);
+  const json z_json = koniec(job_id(*wyslany), 240s);
+  ASSERT_EQ(z_json["stan"], "gotowe") << z_json.dump();
+  EXPECT_EQ(z_json["wynik"]["czynni"], 201);
+  const json z_7z = koniec(
+      job_id(klient_->zapytaj(zadanie_post("/api/plik-plaski/import?plik=20261220.7z", przeczytaj(plik_7z)))),
+      240s);
+  ASSERT_EQ(z_7z["stan"], "gotowe") << z_7z.dump();
+  EXPECT_EQ(z_7z["wynik"]["czynni"], 201);
+  if (!Z_SANITIZEREM) {
+    EXPECT_LT(szczyt_pamieci_mb(program_->proces().pid()), 100.0);
+  }
+}
+
+// A sound day, leftovers of writes cut off by a crash (in the flat file's
+// folder and elsewhere in the data directory), an index an older version wrote
+// for a day of no calendar and one cut off: start-up removes what the program
+// wrote and cannot use, and only that.
+TEST(PlikPlaskiStart, StartUpRemovesWhatTheProgramLeftAndCannotUse) {
+  Program program;
+  const auto dane = program.localappdata() / "WIRA_Kontrolka";
+  const auto dni = dane / "plik_plaski";
+  for (const char* k : {"plik_plaski", "historia", "odpowiedzi_dnia"})
+    std::filesystem::create_directories(dane / k);
+  OpisDniaTestowego o;
+  o.data = "20261220";
+  zapisz_dzien_json(o, program.tmp() / "20261220.json");
+  plik_plaski::ZlecenieImportu z;
+  z.plik = program.tmp() / "20261220.json";
+  z.nazwa = "20261220.json";
+  plik_plaski::importuj(z, dni, nullptr);
+  std::filesystem::copy_file(dni / "20261220.idx", dni / "20261399.idx");
+  std::filesystem::copy_file(dni / "20261220.idx", dni / "20261219.idx");
+  std::filesystem::resize_file(dni / "20261219.idx", 1000);
+
+  // Untouched for two hours, unless fresh: another window's write may own it.
+  const auto utworz = [](const std::filesystem::path& p, bool swiezy) {
+    if (!std::filesystem::exists(p)) std::ofstream(p) << "x";
+    if (!swiezy) std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now() - 2h);
+  };
+  const std::vector<std::filesystem::path> usuwane = {
+      dni / "20261399.idx",
+      dni / "20261219.idx",
+      dni / ".import-123-4.tmp",
+      dni / ".import-upload-123-5.tmp",
+      dane / "historia" / "indeks.json.tmp-4242-7",
+      dane / "historia" / "7f3a9c2e1b4d.json.tmp-4242-8",
+      dane / "odpowiedzi_dnia" / "2026-12-20.json.tmp-4242-9",
+  };
+  const std::vector<std::pair<std::filesystem::path, bool>> zostaja = {
+      {dni / "20261220.idx", false},
+      {dni / "notatki.idx", false},
+      {dni / "notatki.txt", false},
+      {dni / ".import-123-6.tmp", true},
+      {dane / "historia" / "moje.tmp", false},
+      {dane / "historia" / "indeks.json.tmp-4242-10", true},
+      {dane / "kopia.json.tmp", false},
+  };
+  for (const auto& p : usuwane) utworz(p, false);
+  for (const auto& [p, swiezy] : zostaja) utworz(p, swiezy);
+
+  program.uruchom();
+  const unsigned short port = program.czekaj_na_start();
+  ASSERT_NE(port, 0);
+  for (const auto& p : usuwane) EXPECT_FALSE(std::filesystem::exists(p)) << p;
+  for (const auto& [p, swiezy] : zostaja) EXPECT_TRUE(std::filesystem::exists(p)) << p;
+  const auto lista = json::parse(rozbierz(wyslij(port, zadanie_get("/api/plik-plaski")).bajty).value().cialo);
+  ASSERT_EQ(lista["dni"].size(), 1u);
+  EXPECT_EQ(lista["dni"][0]["data"], "2026-12-20");
 }
 
 }  // namespace

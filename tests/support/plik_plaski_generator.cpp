@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -102,6 +103,37 @@ void pisz_liste(PlikWyjsciowy& p, const std::vector<std::string>& l) {
   p.pisz(kawalek);
 }
 
+// Calls `pisz` with pieces of `odstepy` blanks, a megabyte at a time.
+template <typename Pisz>
+void odstepy_kawalkami(std::uint64_t odstepy, Pisz pisz) {
+  std::string kawalek(std::size_t{1} << 20, ' ');
+  for (std::size_t i = 0; i < kawalek.size(); i += 64) kawalek[i] = "\n\t\r "[(i / 64) % 4];
+  while (odstepy > 0) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(odstepy, kawalek.size()));
+    pisz(kawalek.data(), n);
+    odstepy -= n;
+  }
+}
+
+std::uint32_t crc32(const std::string& s) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const unsigned char c : s) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void dopisz_le(std::string& s, std::uint64_t v, int bajty) {
+  for (int i = 0; i < bajty; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// A 7z NUMBER in its longest form: 0xFF and eight bytes.
+void dopisz_liczbe(std::string& s, std::uint64_t v) {
+  s += '\xFF';
+  dopisz_le(s, v, 8);
+}
+
 }  // namespace
 
 std::string skrot_hex(const std::string& data, const std::string& nip, const std::string& konto, int rundy) {
@@ -162,6 +194,74 @@ void zapisz_7z(const std::filesystem::path& json, const std::optional<std::strin
     archive_write_data(a.get(), linia.data(), linia.size());
   }
   if (archive_write_close(a.get()) != ARCHIVE_OK) throw std::runtime_error(archive_error_string(a.get()));
+}
+
+void zapisz_z_odstepami(const std::filesystem::path& plik, const std::string& przed, std::uint64_t odstepy,
+                        const std::string& po) {
+  std::ofstream wy(plik, std::ios::binary);
+  wy << przed;
+  odstepy_kawalkami(odstepy,
+                    [&wy](const char* d, std::size_t n) { wy.write(d, static_cast<std::streamsize>(n)); });
+  wy << po;
+  if (!wy.flush()) throw std::runtime_error("cannot write " + plik.string());
+}
+
+void zapisz_7z_z_odstepami(const std::filesystem::path& archiwum, const std::string& nazwa,
+                           const std::string& przed, std::uint64_t odstepy, const std::string& po) {
+  std::unique_ptr<archive, decltype(&archive_write_free)> a(archive_write_new(), archive_write_free);
+  archive_write_set_format_7zip(a.get());
+  archive_write_set_format_option(a.get(), "7zip", "compression", "lzma2");
+  archive_write_set_format_option(a.get(), "7zip", "compression-level", "1");
+  if (archive_write_open_filename(a.get(), archiwum.c_str()) != ARCHIVE_OK)
+    throw std::runtime_error(archive_error_string(a.get()));
+  std::unique_ptr<archive_entry, decltype(&archive_entry_free)> e(archive_entry_new(), archive_entry_free);
+  archive_entry_set_pathname(e.get(), nazwa.c_str());
+  archive_entry_set_size(e.get(), static_cast<std::int64_t>(przed.size() + odstepy + po.size()));
+  archive_entry_set_filetype(e.get(), AE_IFREG);
+  archive_entry_set_perm(e.get(), 0644);
+  archive_write_header(a.get(), e.get());
+  archive_write_data(a.get(), przed.data(), przed.size());
+  odstepy_kawalkami(odstepy, [&a](const char* d, std::size_t n) { archive_write_data(a.get(), d, n); });
+  archive_write_data(a.get(), po.data(), po.size());
+  if (archive_write_close(a.get()) != ARCHIVE_OK) throw std::runtime_error(archive_error_string(a.get()));
+}
+
+void zapisz_7z_zapowiadajace(const std::filesystem::path& archiwum, const std::string& nazwa,
+                             std::uint64_t rozmiar) {
+  // The archive's header (7zFormat.txt): one pack stream, one folder with the
+  // Copy coder, one file.
+  std::string h;
+  const auto bajty = [&h](std::initializer_list<int> b) {
+    for (const int x : b) h += static_cast<char>(x);
+  };
+  bajty({0x01, 0x04, 0x06, 0x00, 0x01, 0x09});  // kHeader, kMainStreamsInfo, kPackInfo at 0, 1 stream, kSize
+  dopisz_liczbe(h, rozmiar);
+  bajty({0x00, 0x07, 0x0B, 0x01, 0x00});  // kEnd; kUnPackInfo, kFolder, 1 folder, not external
+  bajty({0x01, 0x01, 0x00, 0x0C});        // 1 coder, id of 1 byte, Copy; kCodersUnPackSize
+  dopisz_liczbe(h, rozmiar);
+  bajty({0x00, 0x08, 0x00, 0x00});  // kEnd; kSubStreamsInfo, kEnd; end of the streams' info
+  std::string imie;                 // UTF-16LE, zero-ended
+  for (const char c : nazwa) imie += std::string{c, '\0'};
+  imie += std::string(2, '\0');
+  bajty({0x05, 0x01, 0x11, static_cast<int>(imie.size() + 1),
+         0x00});  // kFilesInfo, 1 file, kName, size, inline
+  h += imie;
+  bajty({0x00, 0x00});  // kEnd of the files, of the header
+
+  std::string start;
+  dopisz_le(start, rozmiar, 8);  // NextHeaderOffset, after the packed data
+  dopisz_le(start, h.size(), 8);
+  dopisz_le(start, crc32(h), 4);
+  std::string podpis("7z\xBC\xAF\x27\x1C\x00\x04", 8);
+  dopisz_le(podpis, crc32(start), 4);
+
+  std::FILE* f = std::fopen(archiwum.c_str(), "wb");
+  if (!f) throw std::runtime_error("cannot write " + archiwum.string());
+  const bool dobrze = std::fwrite(podpis.data(), 1, podpis.size(), f) == podpis.size() &&
+                      std::fwrite(start.data(), 1, start.size(), f) == start.size() &&
+                      fseeko(f, static_cast<off_t>(32 + rozmiar), SEEK_SET) == 0 &&
+                      std::fwrite(h.data(), 1, h.size(), f) == h.size();
+  if (std::fclose(f) != 0 || !dobrze) throw std::runtime_error("cannot write " + archiwum.string());
 }
 
 std::vector<std::string> losowe_maski(std::size_t liczba, std::size_t banki, std::uint64_t ziarno) {

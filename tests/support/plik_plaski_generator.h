@@ -40,6 +40,22 @@ std::string zapisz_dzien_json(const OpisDniaTestowego& opis, const std::filesyst
 void zapisz_7z(const std::filesystem::path& json, const std::optional<std::string>& sha512,
                const std::filesystem::path& archiwum, int poziom = 1);
 
+// Writes `przed`, then `odstepy` blanks (spaces, tabs and line ends), then `po`
+// to `plik`, in pieces: the blanks never sit in memory.
+void zapisz_z_odstepami(const std::filesystem::path& plik, const std::string& przed, std::uint64_t odstepy,
+                        const std::string& po);
+
+// The same text as the only member `nazwa` of a 7z archive, its size declared
+// in the archive's header as 7-Zip declares it; no .sha512sum.
+void zapisz_7z_z_odstepami(const std::filesystem::path& archiwum, const std::string& nazwa,
+                           const std::string& przed, std::uint64_t odstepy, const std::string& po);
+
+// A 7z archive whose header declares one member `nazwa` of `rozmiar` bytes,
+// stored; its data are a hole in the file, so that a huge member costs no disk
+// and no time to make (read, they are zero bytes).
+void zapisz_7z_zapowiadajace(const std::filesystem::path& archiwum, const std::string& nazwa,
+                             std::uint64_t rozmiar);
+
 // `liczba` masks in distinct banks (several to a bank, as in the real file),
 // shaped like "XX10100055YYYXXXXXXXXXXXXX".
 std::vector<std::string> losowe_maski(std::size_t liczba, std::size_t banki, std::uint64_t ziarno);

@@ -4,11 +4,13 @@
 
 #include <fstream>
 
+#include "limity.h"
 #include "plik_plaski/dni.h"
 #include "plik_plaski/import.h"
 #include "plik_plaski/indeks.h"
 #include "plik_plaski/sprawdzanie.h"
 #include "support/plik_plaski_generator.h"
+#include "support/proces.h"
 #include "support/temp_dir.h"
 
 namespace wira::plik_plaski {
@@ -44,6 +46,27 @@ void zapisz(const std::filesystem::path& p, const std::string& tresc) {
   std::ofstream(p, std::ios::binary) << tresc;
 }
 
+// A small day file with these header values (`rundy` as JSON: "\"5000\"" or 5000) and masks.
+std::string plik_dnia(const std::string& data, const std::string& rundy,
+                      const std::vector<std::string>& maski = {}) {
+  std::string m;
+  for (const std::string& maska : maski) m += (m.empty() ? "\"" : ",\"") + maska + "\"";
+  return R"({"naglowek":{"dataGenerowaniaDanych":")" + data + R"(","liczbaTransformacji":)" + rundy +
+         R"(},"skrotyPodatnikowCzynnych":[")" + std::string(128, '1') +
+         R"("],"skrotyPodatnikowZwolnionych":[],"maski":[)" + m + "]}";
+}
+
+// `ile` distinct masks of bank `bank`.
+std::vector<std::string> maski_banku(const std::string& bank, std::size_t ile) {
+  std::vector<std::string> m;
+  for (std::size_t i = 0; i < ile; ++i) {
+    char nr[8];
+    std::snprintf(nr, sizeof nr, "%04zu", i);
+    m.push_back("XX" + bank + nr + "YYYXXXXXXXXX");
+  }
+  return m;
+}
+
 class ImportPlikuPlaskiego : public ::testing::Test {
  protected:
   std::filesystem::path plik(const std::string& nazwa) const { return pliki_.sciezka() / nazwa; }
@@ -55,6 +78,24 @@ class ImportPlikuPlaskiego : public ::testing::Test {
     z.nazwa = p.filename().string();
     z.oczekiwana_data = oczekiwana;
     return importuj(z, katalog(), nullptr);
+  }
+
+  // The error of importing `p`, or empty when it was imported.
+  std::string blad(const std::filesystem::path& p) {
+    try {
+      importuj_plik(p);
+      return "";
+    } catch (const std::runtime_error& e) {
+      return e.what();
+    }
+  }
+
+  // The error of importing `tresc`, which must leave nothing behind.
+  std::string blad_importu(const std::string& tresc) {
+    zapisz(plik("dzien.json"), tresc);
+    const std::string b = blad(plik("dzien.json"));
+    EXPECT_EQ(liczba_plikow(katalog()), 0u) << b;
+    return b;
   }
 
   test::KatalogTymczasowy pliki_, dane_;
@@ -191,6 +232,74 @@ TEST_F(ImportPlikuPlaskiego, CutOffIndexIsNoDay) {
   std::filesystem::resize_file(idx, std::filesystem::file_size(idx) - 10);
   EXPECT_TRUE(lista_dni(katalog()).empty());
   EXPECT_THROW(IndeksDnia{idx}, std::runtime_error);
+}
+
+TEST_F(ImportPlikuPlaskiego, HeaderValuesOutsideTheirBoundsAreRefused) {
+  struct Przypadek {
+    std::string data, rundy, blad;
+  } przypadki[] = {
+      {"20261399", "\"5000\"", "dataGenerowaniaDanych \"20261399\" nie jest datą RRRRMMDD"},
+      {"20260231", "\"5000\"", "dataGenerowaniaDanych \"20260231\" nie jest datą RRRRMMDD"},
+      {"20261200", "5000", "dataGenerowaniaDanych \"20261200\" nie jest datą RRRRMMDD"},
+      {"2026-12-21", "5000", "dataGenerowaniaDanych \"2026-12-21\" nie jest datą RRRRMMDD"},
+      {"20261221", "\"1000000\"", "liczbaTransformacji 1000000 poza zakresem 1000–50000"},
+      {"20261221", "50001", "liczbaTransformacji 50001 poza zakresem 1000–50000"},
+      {"20261221", "\"999\"", "liczbaTransformacji 999 poza zakresem 1000–50000"},
+      {"20261221", "0", "liczbaTransformacji 0 poza zakresem 1000–50000"},
+      {"20261221", "\"99999999999999999999\"",
+       "liczbaTransformacji 99999999999999999999 poza zakresem 1000–50000"},
+      {"20261221", "99999999999999999999",
+       "liczbaTransformacji 99999999999999999999 poza zakresem 1000–50000"},
+      {"20261221", "5000.5", "liczbaTransformacji 5000.5 nie jest liczbą całkowitą"},
+  };
+  for (const auto& p : przypadki)
+    EXPECT_EQ(blad_importu(plik_dnia(p.data, p.rundy)), "Nieprawidłowy plik płaski: " + p.blad) << p.data;
+
+  // From an archive too, whose member the name cannot date either.
+  zapisz(plik("20261399.json"), plik_dnia("20261399", "5000"));
+  test::zapisz_7z(plik("20261399.json"), std::nullopt, plik("20261399.7z"));
+  EXPECT_THROW(importuj_plik(plik("20261399.7z")), std::runtime_error);
+  EXPECT_EQ(liczba_plikow(katalog()), 0u);
+
+  for (const char* rundy : {"\"1000\"", "50000"}) {
+    zapisz(plik("20261221.json"), plik_dnia("20261221", rundy));
+    EXPECT_EQ(importuj_plik(plik("20261221.json")).data, "2026-12-21") << rundy;
+    std::filesystem::remove(sciezka_dnia(katalog(), "20261221"));
+  }
+}
+
+TEST_F(ImportPlikuPlaskiego, MasksAreCappedPerBankAndPerDay) {
+  EXPECT_EQ(blad_importu(plik_dnia("20261221", "5000", maski_banku("10100055", 1001))),
+            "Nieprawidłowy plik płaski: ponad 1000 masek banku 10100055");
+  std::vector<std::string> wiele;
+  for (int b = 0; b < 101; ++b)
+    for (std::string& m : maski_banku(std::to_string(10100000 + b), 991)) wiele.push_back(std::move(m));
+  EXPECT_EQ(blad_importu(plik_dnia("20261221", "5000", wiele)),
+            "Nieprawidłowy plik płaski: ponad 100000 masek");
+
+  zapisz(plik("20261221.json"), plik_dnia("20261221", "5000", maski_banku("10100055", 1000)));
+  const DzienPliku d = importuj_plik(plik("20261221.json"));
+  EXPECT_EQ(d.maski, 1000u);
+  EXPECT_EQ(IndeksDnia(sciezka_dnia(katalog(), "20261221")).maski_banku("10100055").size(), 1000u);
+}
+
+TEST_F(ImportPlikuPlaskiego, ArchiveOfBlanksIsReadThroughAndOneBeyondTheLimitRefusedAtOnce) {
+  // A day whose JSON starts with 50 MB of blanks reads as the day.
+  test::zapisz_dzien_json(dzien_testowy(), plik("dzien.json"));
+  const std::string reszta = test::przeczytaj(plik("dzien.json")).substr(1);
+  test::zapisz_7z_z_odstepami(plik("20261221.7z"), "20261221.json", "{", 50u << 20, reszta);
+  const DzienPliku d = importuj_plik(plik("20261221.7z"));
+  EXPECT_EQ(d.czynni, 203u);
+  EXPECT_TRUE(sprawdz_pare(IndeksDnia(sciezka_dnia(katalog(), "20261221")), {NIP_A, KONTO_A}));
+
+  // One byte more than MAX_JSON_PLIKU_PLASKIEGO, as the archive declares it: nothing is unpacked.
+  // (The same archive declaring less is read: its zero bytes are no JSON.)
+  test::zapisz_7z_zapowiadajace(plik("20261220.7z"), "20261220.json", 1000);
+  EXPECT_EQ(blad(plik("20261220.7z")),
+            "Nieprawidłowy plik płaski: plik jest ucięty (koniec danych po 1 bajtach)");
+  test::zapisz_7z_zapowiadajace(plik("20261220.7z"), "20261220.json", MAX_JSON_PLIKU_PLASKIEGO + 1);
+  EXPECT_EQ(blad(plik("20261220.7z")), "Plik płaski jest za duży: archiwum rozpakowuje się do ponad 2048 MB");
+  EXPECT_EQ(liczba_plikow(katalog()), 1u);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ class WindowsPlikPlaski : public ::testing::Test {
   std::string archiwum(const std::string& data) {
     OpisDniaTestowego o;
     o.data = data;
-    o.rundy = 10;
+    o.rundy = 1000;  // the fewest a day may have: the checks stay quick under Wine
     o.pary = {{"5250001121", "38101010100000001234567890", false}};
     o.losowe_czynni = 2000;
     const auto plik_json = robocze_.sciezka() / (data + ".json");
