@@ -164,4 +164,21 @@ std::optional<std::string> przeczytaj_plik(const std::filesystem::path& plik) {
   return tresc;
 }
 
+std::optional<KoncePliku> przeczytaj_konce(const std::filesystem::path& plik, std::size_t poczatek,
+                                           std::size_t koniec) {
+  std::ifstream f(plik, std::ios::binary | std::ios::ate);
+  if (!f) return std::nullopt;
+  const std::streamoff rozmiar = f.tellg();
+  if (rozmiar < 0) return std::nullopt;
+  KoncePliku k;
+  k.rozmiar = static_cast<std::uintmax_t>(rozmiar);
+  k.poczatek.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(poczatek, k.rozmiar)));
+  k.koniec.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(koniec, k.rozmiar)));
+  f.seekg(0);
+  if (!f.read(k.poczatek.data(), static_cast<std::streamsize>(k.poczatek.size()))) return std::nullopt;
+  f.seekg(rozmiar - static_cast<std::streamoff>(k.koniec.size()));
+  if (!f.read(k.koniec.data(), static_cast<std::streamsize>(k.koniec.size()))) return std::nullopt;
+  return k;
+}
+
 }  // namespace wira::historia

@@ -3,6 +3,7 @@
 // the history that knows which system it runs on (plik_atomowy.cpp).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,5 +26,15 @@ std::optional<std::string> utworz_katalog(const std::filesystem::path& katalog);
 
 // The whole file; nullopt when it is missing or cannot be read.
 std::optional<std::string> przeczytaj_plik(const std::filesystem::path& plik);
+
+// A file's size and its first and last bytes, read through one opening.
+struct KoncePliku {
+  std::uintmax_t rozmiar = 0;
+  std::string poczatek;  // the first min(poczatek, rozmiar) bytes
+  std::string koniec;    // the last min(koniec, rozmiar) bytes
+};
+// nullopt when the file is missing or cannot be read.
+std::optional<KoncePliku> przeczytaj_konce(const std::filesystem::path& plik, std::size_t poczatek,
+                                           std::size_t koniec);
 
 }  // namespace wira::historia

@@ -70,12 +70,18 @@ std::optional<Przebieg> z_indeksu(const Json& j) {
 
 std::optional<Przebieg> opisz_dokument(const std::string& id, std::string_view dokument, bool caly) {
   if (caly && !nlohmann::json::accept(dokument)) return std::nullopt;
+  return opisz_konce(id, dokument, dokument, dokument.size());
+}
+
+std::optional<Przebieg> opisz_konce(const std::string& id, std::string_view poczatek, std::string_view koniec,
+                                    std::uintmax_t rozmiar) {
+  if (!poczatek.starts_with(POCZATEK_DOKUMENTU)) return std::nullopt;
   // The member name with its quotes cannot stand inside a JSON text, so its
   // last occurrence is the document's own, right after the transfers.
-  const std::size_t ogon = dokument.rfind(ZA_PRZELEWAMI);
-  if (ogon == std::string_view::npos || !dokument.starts_with(R"({"przelewy": [)")) return std::nullopt;
+  const std::size_t ogon = koniec.rfind(ZA_PRZELEWAMI);
+  if (ogon == std::string_view::npos) return std::nullopt;
   std::string reszta = "{";
-  reszta.append(dokument.substr(ogon + 3));
+  reszta.append(koniec.substr(ogon + 3));
   const Json j = Json::parse(reszta, nullptr, /*allow_exceptions=*/false);
   if (!j.is_object()) return std::nullopt;
   const auto podsumowanie = j.find("podsumowanie");
@@ -91,7 +97,7 @@ std::optional<Przebieg> opisz_dokument(const std::string& id, std::string_view d
   p.liczba = liczba(*meta, "liczba", 0);
   p.podsumowanie = *podsumowanie;
   p.demo = flaga(*meta, "demo");
-  p.rozmiar = dokument.size();
+  p.rozmiar = rozmiar;
   return p;
 }
 

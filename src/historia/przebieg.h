@@ -37,6 +37,18 @@ std::optional<Przebieg> z_indeksu(const nlohmann::ordered_json& j);
 // the transfers.
 std::optional<Przebieg> opisz_dokument(const std::string& id, std::string_view dokument, bool caly = true);
 
+// How every result document's text form begins.
+inline constexpr std::string_view POCZATEK_DOKUMENTU = R"({"przelewy": [)";
+
+// The run described by the ends of its run file, without the transfers between
+// them: `poczatek` (its first bytes) must open a result document and `koniec`
+// (its last bytes) must hold all that follows the transfers. nullopt otherwise:
+// the file is damaged or, when `koniec` is shorter than the file, the summary
+// and meta may begin before it. The transfers are not checked; a run is read in
+// full only when it is opened. `rozmiar` is the file's size.
+std::optional<Przebieg> opisz_konce(const std::string& id, std::string_view poczatek, std::string_view koniec,
+                                    std::uintmax_t rozmiar);
+
 // Whether `id` can name a run: 12 lower-case hexadecimal digits, as job ids are.
 bool poprawny_id(std::string_view id);
 

@@ -1,13 +1,54 @@
 // The pacing gate for register requests: a ticket queue and the end time of the
-// last request.
+// last request, and between processes a locked file holding that end time.
 #include "register/bramka.h"
 
+#include <charconv>
+#include <cstdio>
+#include <optional>
 #include <thread>
 
+#include "blokada_pliku.h"
+
 namespace wira {
+namespace {
+
+using ZegarScienny = BramkaRejestru::ZegarScienny;
+
+// The end of the last request as the file records it: nanoseconds of the wall
+// clock. An empty file: no request yet. Text of another shape (which this
+// program does not write) counts as a request that has just ended.
+std::optional<ZegarScienny::time_point> koniec_z_pliku(const std::string& tresc) {
+  if (tresc.empty()) return std::nullopt;
+  long long ns = 0;
+  const auto [koniec, blad] = std::from_chars(tresc.data(), tresc.data() + tresc.size(), ns);
+  if (blad != std::errc() || (koniec != tresc.data() + tresc.size() && *koniec != '\n'))
+    return ZegarScienny::now();
+  return ZegarScienny::time_point(
+      std::chrono::duration_cast<ZegarScienny::duration>(std::chrono::nanoseconds(ns)));
+}
+
+std::string tekst_konca(ZegarScienny::time_point t) {
+  return std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count()) +
+         "\n";
+}
+
+// Waits for the gap after the end the file records. A record ahead of the
+// clock (the clock was set back) costs at most one gap.
+void czekaj_po_zapisanym(const std::string& tresc, ZegarScienny::duration odstep) {
+  const auto koniec = koniec_z_pliku(tresc);
+  if (!koniec) return;
+  const ZegarScienny::time_point teraz = ZegarScienny::now();
+  ZegarScienny::time_point od = *koniec + odstep;
+  if (od > teraz + odstep) od = teraz + odstep;
+  for (auto t = teraz; t < od; t = ZegarScienny::now()) std::this_thread::sleep_for(od - t);
+}
+
+}  // namespace
 
 BramkaRejestru::BramkaRejestru(std::chrono::duration<double> odstep)
     : odstep_(std::chrono::duration_cast<Zegar::duration>(odstep)) {}
+
+void BramkaRejestru::dziel_z_procesami(std::filesystem::path plik) { plik_ = std::move(plik); }
 
 void BramkaRejestru::czekaj_na_kolej(unsigned long long numer) {
   std::unique_lock blokada(mutex_);
@@ -42,6 +83,22 @@ WynikApi BramkaRejestru::przepusc(const std::function<WynikApi()>& zapytanie) {
     BramkaRejestru& b;
     ~Zwolnienie() { b.zwolnij(); }
   } zwolnienie{*this};  // the turn passes on even if the request throws
+  if (plik_.empty()) return zapytanie();
+
+  // Other processes' turns: the file stays locked from the gap to the request's end.
+  BlokadaPliku plik(plik_);
+  if (auto blad = plik.zajmij()) {
+    if (!zgloszony_blad_pliku_)
+      std::fprintf(stderr, "WIRA Kontrolka: zapytania do rejestru odstępowane tylko w tym procesie: %s\n",
+                   blad->c_str());
+    zgloszony_blad_pliku_ = true;
+    return zapytanie();
+  }
+  czekaj_po_zapisanym(plik.tresc(), std::chrono::duration_cast<ZegarScienny::duration>(odstep_));
+  struct Koniec {
+    BlokadaPliku& plik;
+    ~Koniec() { plik.zastap(tekst_konca(ZegarScienny::now())); }
+  } koniec{plik};  // recorded before the lock is given back, even if the request throws
   return zapytanie();
 }
 

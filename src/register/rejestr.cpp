@@ -44,6 +44,8 @@ OperacjeRejestru Rejestr::demo() {
 
 void Rejestr::ustaw_sluchacza(SluchaczOdpowiedzi sluchacz) { pamiec_.sluchacz = std::move(sluchacz); }
 
+void Rejestr::dziel_bramke(std::filesystem::path plik) { bramka_.dziel_z_procesami(std::move(plik)); }
+
 void Rejestr::zapamietaj_rekord(const KluczRekordu& klucz, RekordWykazu rekord) {
   pamiec_.cache.zapisz(klucz, std::move(rekord));
 }

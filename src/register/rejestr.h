@@ -4,6 +4,7 @@
 // it on; tests make their own. Thread-safe once the listener is set.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "register/bramka.h"
@@ -11,6 +12,10 @@
 #include "register/wlasciciele.h"
 
 namespace wira {
+
+// The lock file in the data directory through which the processes of one user
+// pace their register requests together.
+inline constexpr const char* NAZWA_PLIKU_BRAMKI = "bramka_rejestru.lock";
 
 class Rejestr {
  public:
@@ -33,6 +38,11 @@ class Rejestr {
   // Told of every answer the register gives from now on. Set before the
   // first search; it is read without a lock.
   void ustaw_sluchacza(SluchaczOdpowiedzi sluchacz);
+
+  // Paces this object's requests together with every process that gives the
+  // same file (see BramkaRejestru::dziel_z_procesami). Set before the first
+  // request; demo mode sends none, so it creates no file.
+  void dziel_bramke(std::filesystem::path plik);
 
   // Answers kept from earlier today: found by later searches and checks as if
   // this object had fetched them (and counted in z_cache when used).

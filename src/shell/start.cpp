@@ -58,6 +58,7 @@ Kontekst zaladuj(Jedynki& j) {
   std::filesystem::path katalog = katalog_programu();
   auto korzen = korzen_danych();
   std::filesystem::path dane = wybierz_katalog_danych(korzen ? &*korzen : nullptr, katalog);
+  j.rejestr.dziel_bramke(dane / NAZWA_PLIKU_BRAMKI);  // with every window of the program on `dane`
   const OperacjeRejestru& rejestr = j.rejestr.operacje();
   j.pamiec = std::make_unique<PamiecProcesu>(dane, j.rejestr);
   return Kontekst{.katalog = std::move(katalog),

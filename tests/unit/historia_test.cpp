@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
+#include <thread>
 
 #include "historia/plik_atomowy.h"
 #include "support/temp_dir.h"
@@ -69,11 +72,17 @@ TEST_F(HistoriaTest, SavedRunIsListedAndReadBackByteForByte) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   ASSERT_EQ(stat((katalog() / NAZWA_INDEKSU).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat((katalog() / NAZWA_BLOKADY_INDEKSU).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
   ASSERT_EQ(stat(katalog().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 #endif
-  // No temporary file is left behind.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(katalog()), {}), 2);
+  // No temporary file is left behind: the run, the index and the index's lock file.
+  std::vector<std::string> pliki;
+  for (const auto& e : std::filesystem::directory_iterator(katalog()))
+    pliki.push_back(e.path().filename().string());
+  std::sort(pliki.begin(), pliki.end());
+  EXPECT_THAT(pliki, ElementsAre("0123456789ab.json", NAZWA_INDEKSU, NAZWA_BLOKADY_INDEKSU));
 }
 
 TEST_F(HistoriaTest, ListIsNewestFirstAndTheLaterSaveFirstWithinOneSecond) {
@@ -192,6 +201,65 @@ TEST_F(HistoriaTest, DirectoryThatCannotBeWrittenIsReportedAndNothingIsSaved) {
   EXPECT_FALSE(blad->empty());
   EXPECT_TRUE(h_.lista().empty());
   EXPECT_EQ(h_.wczytaj("00000000000a").stan, Odczyt::Stan::brak);
+}
+
+// A history copied from another computer: run files without an index. Listing
+// reads only the ends of each file (summary and meta, however long the meta);
+// opening a run checks it whole, and a run found damaged then is listed so.
+TEST_F(HistoriaTest, MovedHistoryIsListedFromTheEndsOfItsFilesAndARunIsCheckedWholeWhenOpened) {
+  std::filesystem::create_directories(katalog());
+  nadpisz("00000000000a.json", dokument("a.csv", "2026-12-20T10:00:00", 2));
+  std::string srodek = dokument("b.csv", "2026-12-20T11:00:00", 3);
+  srodek.replace(srodek.find(R"("lp": 2)"), 7, R"("lp": ?)");  // damaged among the transfers only
+  nadpisz("00000000000b.json", srodek);
+  const std::string dluga_nazwa(200 * 1024, 'x');  // a meta longer than one read of a file's end
+  nadpisz("00000000000c.json", dokument(dluga_nazwa + ".csv", "2026-12-20T12:00:00"));
+
+  const auto lista = h_.lista();
+  EXPECT_THAT(idy(lista), ElementsAre("00000000000c", "00000000000b", "00000000000a"));
+  ASSERT_EQ(lista.size(), 3u);
+  EXPECT_EQ(lista[0].plik, dluga_nazwa + ".csv");
+  EXPECT_EQ(lista[1].liczba, 3);
+  EXPECT_EQ(lista[2].podsumowanie.dump(), R"({"ZGODNY":2})");
+  EXPECT_TRUE(std::filesystem::exists(katalog() / NAZWA_INDEKSU));
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(h_.wczytaj("00000000000b").stan, Odczyt::Stan::uszkodzony);
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("00000000000b.json"));
+  EXPECT_EQ(h_.wczytaj("00000000000c").stan, Odczyt::Stan::jest);
+  EXPECT_THAT(idy(h_.lista()), ElementsAre("00000000000c", "00000000000b uszkodzony", "00000000000a"));
+  // A new object, as a new process, reads the same from the index.
+  EXPECT_THAT(idy(Historia(katalog()).lista()),
+              ElementsAre("00000000000c", "00000000000b uszkodzony", "00000000000a"));
+}
+
+// Two objects on one directory, as two processes of one user: saving at the
+// same time, no run drops out of the index.
+TEST_F(HistoriaTest, TwoObjectsOnOneDirectorySavingAtOnceLoseNoEntryOfTheIndex) {
+  Historia druga(katalog());
+  constexpr int WATKI = 4, ZAPISY = 12;
+  std::vector<std::thread> watki;
+  for (int w = 0; w < WATKI; ++w) {
+    watki.emplace_back([&, w] {
+      Historia& h = w % 2 ? druga : h_;
+      for (int i = 0; i < ZAPISY; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "%06x%06x", w, i);
+        EXPECT_EQ(h.zapisz(id, dokument("a", "2026-12-20T10:00:00")), std::nullopt);
+      }
+    });
+  }
+  for (auto& w : watki) w.join();
+
+  // The index itself, not a listing, which would repair it.
+  const auto indeks =
+      nlohmann::json::parse(przeczytaj_plik(katalog() / NAZWA_INDEKSU).value_or(""), nullptr, false);
+  ASSERT_TRUE(indeks.is_object());
+  std::set<std::string> w_indeksie;
+  for (const auto& e : indeks["przebiegi"]) w_indeksie.insert(e["id"].get<std::string>());
+  EXPECT_EQ(w_indeksie.size(), static_cast<std::size_t>(WATKI * ZAPISY));
+  EXPECT_EQ(indeks["przebiegi"].size(), static_cast<std::size_t>(WATKI * ZAPISY));
+  EXPECT_EQ(h_.lista().size(), static_cast<std::size_t>(WATKI * ZAPISY));
 }
 
 }  // namespace
