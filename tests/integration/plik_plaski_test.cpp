@@ -352,15 +352,14 @@ TEST_F(PlikPlaski, LongRunsOfBlanksAreReadWithFlatMemory) {
   // 400 MB inside a .7z of a few hundred kilobytes.
   const std::string reszta_json = przeczytaj(dzien("20261219", false)).substr(1);
   const std::string reszta_7z = przeczytaj(dzien("20261220", false)).substr(1);
-  const auto plik_json = pliki_.sciezka() / "odstepy.json";
   const auto plik_7z = pliki_.sciezka() / "odstepy.7z";
-  zapisz_z_odstepami(plik_json, "{", 200u << 20, reszta_json);
   zapisz_7z_z_odstepami(plik_7z, "20261220.json", "{", 400u << 20, reszta_7z);
 
-  const auto wyslany =
-      rozbierz(wyslij(program_->port(),
-                      zadanie_post("/api/plik-plaski/import?plik=20261219.json", przeczytaj(plik_json)), 120s)
-                   .bajty);
+  const auto wyslany = rozbierz(wyslij(program_->port(),
+                                       zadanie_post("/api/plik-plaski/import?plik=20261219.json",
+                                                    "{" + std::string(200u << 20, ' ') + reszta_json),
+                                       120s)
+                                    .bajty);
   ASSERT_TRUE(wyslany);
   const json z_json = koniec(job_id(*wyslany), 240s);
   ASSERT_EQ(z_json["stan"], "gotowe") << z_json.dump();

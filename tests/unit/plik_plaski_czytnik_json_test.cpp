@@ -27,6 +27,12 @@ struct Czesc {
 
 class Zrodlo {
  public:
+  inline static const std::string WZOR = [] {
+    std::string w;
+    while (w.size() < 4096) w += " \t\r\n";
+    return w;
+  }();
+
   explicit Zrodlo(std::vector<Czesc> czesci) : czesci_(std::move(czesci)) {}
 
   std::size_t czytaj(char* bufor, std::size_t n) {
@@ -34,10 +40,12 @@ class Zrodlo {
     while (dano < n && i_ < czesci_.size()) {
       const Czesc& c = czesci_[i_];
       const std::uint64_t dlugosc = c.odstepy ? c.odstepy : c.tekst.size();
-      const std::size_t ile =
-          static_cast<std::size_t>(std::min<std::uint64_t>(n - dano, dlugosc - w_czesci_));
-      for (std::size_t k = 0; k < ile; ++k)
-        bufor[dano + k] = c.odstepy ? " \t\r\n"[(w_czesci_ + k) % 4] : c.tekst[w_czesci_ + k];
+      // Blanks come from a pattern of all four kinds, the text from the piece.
+      const std::string& wzor = c.odstepy ? WZOR : c.tekst;
+      const std::size_t od = static_cast<std::size_t>(c.odstepy ? w_czesci_ % WZOR.size() : w_czesci_);
+      const std::size_t ile = static_cast<std::size_t>(
+          std::min<std::uint64_t>({n - dano, dlugosc - w_czesci_, wzor.size() - od}));
+      std::memcpy(bufor + dano, wzor.data() + od, ile);
       dano += ile;
       w_czesci_ += ile;
       if (w_czesci_ == dlugosc) ++i_, w_czesci_ = 0;
