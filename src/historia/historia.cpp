@@ -17,9 +17,9 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* ROZSZERZENIE = ".json";
 constexpr int WERSJA_INDEKSU = 1;
-// Bytes read from a run file's start and end to describe it: the end holds the
-// summary and meta, under 2 KB even with every warning; a longer meta (a very
-// long file name) is read in larger steps.
+// Bytes read from a run file's start and end to describe it: the summary and
+// meta at the end take a few hundred bytes, rarely more than 2 KB; a longer
+// meta (a very long file name) is read in larger steps.
 constexpr std::size_t POCZATEK_DO_OPISU = POCZATEK_DOKUMENTU.size();
 constexpr std::size_t KONIEC_DO_OPISU = 8 * 1024;
 constexpr std::size_t KROK_KONCA = 16;

@@ -87,10 +87,10 @@ WynikApi BramkaRejestru::przepusc(const std::function<WynikApi()>& zapytanie) {
 
   // Other processes' turns: the file stays locked from the gap to the request's end.
   BlokadaPliku plik(plik_);
-  if (auto blad = plik.zajmij()) {
+  if (plik.zajmij()) {
     if (!zgloszony_blad_pliku_)
-      std::fprintf(stderr, "WIRA Kontrolka: zapytania do rejestru odstępowane tylko w tym procesie: %s\n",
-                   blad->c_str());
+      std::fprintf(stderr, "WIRA Kontrolka: nie mozna zablokowac %s, odstepy zapytan tylko w tym procesie\n",
+                   plik_.string().c_str());
     zgloszony_blad_pliku_ = true;
     return zapytanie();
   }

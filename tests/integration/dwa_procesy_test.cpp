@@ -38,36 +38,34 @@ class DwaProcesy : public ::testing::Test {
   }
   std::filesystem::path dane() const { return pierwszy_->localappdata() / "WIRA_Kontrolka"; }
 
-  // Starts `na_proces` jobs in each process at once (`body(process, job)`) and
-  // waits for every one to end and for its save to end; the ids, by process.
+  // Starts `na_proces` jobs in each process, one process after the other, all
+  // before any has ended (`body(process, job)`), and waits until every one has
+  // been saved; the ids, by process. (A job's own record may have left memory
+  // by then, so its save state is what is asked.)
   std::vector<std::vector<std::string>> sprawdz_w_obu(int na_proces,
                                                       const std::function<Json(int, int)>& body) {
     std::vector<std::vector<std::string>> idy(2);
+    for (int j = 0; j < na_proces; ++j)
+      for (int p = 0; p < 2; ++p) idy[p].push_back(klienci_[p].start(body(p, j)));
     std::vector<std::thread> watki;
-    for (int p = 0; p < 2; ++p) {
+    for (int p = 0; p < 2; ++p)
       watki.emplace_back([&, p] {
-        const KlientZadan& k = klienci_[p];
-        for (int j = 0; j < na_proces; ++j) idy[p].push_back(k.start(body(p, j)));
-        for (const std::string& id : idy[p]) {
-          const std::string koncowy = k.czekaj(id, 120s).koncowy;
-          EXPECT_EQ(koncowy.rfind(R"({"stan": "gotowe")", 0), 0u) << koncowy.substr(0, 300);
-          czekaj_na_zapis(k, id);
-        }
+        for (const std::string& id : idy[p]) czekaj_na_zapis(klienci_[p], id);
       });
-    }
     for (auto& w : watki) w.join();
     return idy;
   }
 
+  // Until the job has ended and its save with it (no state yet while it runs).
   static void czekaj_na_zapis(const KlientZadan& k, const std::string& id) {
-    const auto koniec = std::chrono::steady_clock::now() + 60s;
-    std::string stan;
+    const auto koniec = std::chrono::steady_clock::now() + 120s;
+    OdpowiedzHttp o;
     while (std::chrono::steady_clock::now() < koniec) {
-      stan = k.zapytaj(zadanie_get("/api/historia/zapis?id=" + id)).cialo;
-      if (stan != R"({"stan": "zapisywanie"})") break;
+      o = k.zapytaj(zadanie_get("/api/historia/zapis?id=" + id));
+      if (o.status == 200 && o.cialo != R"({"stan": "zapisywanie"})") break;
       std::this_thread::sleep_for(20ms);
     }
-    EXPECT_EQ(stan, R"({"stan": "zapisano"})") << id;
+    EXPECT_EQ(o.cialo, R"({"stan": "zapisano"})") << id;
   }
 
   std::unique_ptr<Program> pierwszy_, drugi_;

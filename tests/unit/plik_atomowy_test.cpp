@@ -1,4 +1,5 @@
-// Files written atomically: replaced whole, a missing directory reported.
+// Files written atomically: replaced whole, a missing directory reported; a
+// file's two ends read through one opening.
 #include "historia/plik_atomowy.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,24 @@ TEST(ZapisAtomowy, ReplacesWholeAndReportsAMissingDirectory) {
   EXPECT_EQ(przeczytaj_plik(plik), "drugi");
   EXPECT_TRUE(zapisz_atomowo(tmp.sciezka() / "brak" / "a.json", "x"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.sciezka()), {}), 1);
+}
+
+TEST(ZapisAtomowy, EndsOfAFileAreReadThroughOneOpening) {
+  test::KatalogTymczasowy tmp;
+  const auto plik = tmp.sciezka() / "a.json";
+  ASSERT_EQ(zapisz_atomowo(plik, "0123456789"), std::nullopt);
+  const struct {
+    std::size_t poczatek, koniec;
+    const char *oczekiwany_poczatek, *oczekiwany_koniec;
+  } przypadki[] = {{3, 4, "012", "6789"}, {0, 0, "", ""}, {20, 20, "0123456789", "0123456789"}};
+  for (const auto& p : przypadki) {
+    const auto k = przeczytaj_konce(plik, p.poczatek, p.koniec);
+    ASSERT_TRUE(k) << p.poczatek << " " << p.koniec;
+    EXPECT_EQ(k->rozmiar, 10u);
+    EXPECT_EQ(k->poczatek, p.oczekiwany_poczatek) << p.poczatek << " " << p.koniec;
+    EXPECT_EQ(k->koniec, p.oczekiwany_koniec) << p.poczatek << " " << p.koniec;
+  }
+  EXPECT_FALSE(przeczytaj_konce(tmp.sciezka() / "brak.json", 3, 3));
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // Live mode of the Windows executable under Wine against the fake HTTPS register
 // (its CA in the Wine prefix's root store, a localhost certificate): the headers
-// WinHTTP sends, the quota reply, a redirect, a time-out and an untrusted CA.
+// WinHTTP sends, the quota reply, a redirect, a time-out, an untrusted CA, and
+// two programs on one data directory whose requests take turns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "support/fake_register.h"
+#include "support/konta_testowe.h"
 #include "windows/program_windows.h"
 #include "windows/wspolne.h"
 
@@ -123,6 +125,53 @@ TEST_F(WindowsLive, AnswerAboveSixtyFourMegabytesFailsWithTheSizeText) {
     EXPECT_EQ(wynik["meta"]["blad_api"], "odpowiedz rejestru jest za duza (ponad 64 MB)")
         << (o == &zapowiedziana ? "declared length" : "no length");
     EXPECT_EQ(wynik["przelewy"][0]["status"], "NIEZWERYFIKOWANY");
+  }
+}
+
+// Two windows of the program on one data directory: their requests pass one
+// gate through its lock file, one at a time and PAUZA_S apart.
+TEST_F(WindowsLive, TwoProgramsOnOneDataDirectoryTakeTurnsPausaApart) {
+  rejestr_.domyslnie([](const ZapytanieRejestru& z) {
+    json wpisy = json::array();
+    for (const std::string& k : z.konta_wyszukiwania()) {
+      const json podmiot = {{"name", "ABC SP. Z O.O."}, {"nip", "5250001121"}, {"statusVat", "Czynny"}};
+      wpisy.push_back({{"identifier", k}, {"subjects", json::array({podmiot})}});
+    }
+    OdpowiedzRejestru o =
+        OdpowiedzRejestru::json(json{{"result", {{"entries", wpisy}, {"requestId", "r"}}}}.dump());
+    o.opoznienie = std::chrono::milliseconds(100);  // long enough to overlap if nothing held them apart
+    return o;
+  });
+  const std::map<std::string, std::string> env = {
+      {"WIRA_API_URL", "https://localhost:" + std::to_string(rejestr_.port()) + "/api"}};
+  ProgramWindows pierwszy(false, env), drugi(false, env);
+  drugi.na_danych(pierwszy);
+  const unsigned short port_pierwszego = pierwszy.uruchom();
+  ASSERT_NE(port_pierwszego, 0);
+  std::filesystem::remove(pierwszy.log());  // the second's line, not the first's
+  const unsigned short port_drugiego = drugi.uruchom();
+  ASSERT_NE(port_drugiego, 0);
+
+  // Two jobs in each, all started before any ends, each with an account of its own.
+  std::vector<std::pair<unsigned short, std::string>> zadania;
+  for (int j = 0; j < 4; ++j) {
+    const std::string konto = konto_testowe(700 + j);
+    const unsigned short port = j % 2 ? port_drugiego : port_pierwszego;
+    zadania.emplace_back(
+        port, rozpocznij(port, "a.csv", "Odbiorca;Rachunek;Kwota\nABC Sp. z o.o.;" + konto + ";1,00\n"));
+  }
+  for (const auto& [port, id] : zadania) {
+    const json j = json::parse(wynik_zadania(port, id), nullptr, false);
+    ASSERT_TRUE(j.is_object()) << id;
+    EXPECT_EQ(j["wynik"]["przelewy"][0]["status"], "ZGODNY") << id;
+  }
+  auto z = rejestr_.zapytania();
+  ASSERT_EQ(z.size(), 4u);
+  std::sort(z.begin(), z.end(), [](const auto& a, const auto& b) { return a.przybycie < b.przybycie; });
+  for (std::size_t i = 1; i < z.size(); ++i) {
+    ASSERT_TRUE(z[i - 1].odeslanie.has_value());
+    EXPECT_GE(std::chrono::duration<double>(z[i].przybycie - *z[i - 1].odeslanie).count(), 0.49)
+        << "between request " << i - 1 << " and " << i;
   }
 }
 

@@ -26,7 +26,10 @@ class ProgramWindows {
  public:
   explicit ProgramWindows(bool demo = true, std::map<std::string, std::string> srodowisko = {});
 
-  std::filesystem::path localappdata() const { return tmp_.sciezka() / "lad"; }
+  std::filesystem::path localappdata() const { return lad_; }
+  // Runs on `inny`'s data directory instead of its own, as a second window of
+  // the program; the start log is then the one they share.
+  void na_danych(const ProgramWindows& inny) { lad_ = inny.localappdata(); }
   std::filesystem::path plik_wyjscia() const { return tmp_.sciezka() / "stdout.txt"; }
   std::filesystem::path log() const { return localappdata() / "WIRA_Kontrolka" / "ostatni_start.log"; }
 
@@ -38,6 +41,7 @@ class ProgramWindows {
   bool demo_;
   std::map<std::string, std::string> srodowisko_;
   KatalogTymczasowy tmp_;
+  std::filesystem::path lad_ = tmp_.sciezka() / "lad";
   std::unique_ptr<Proces> proces_;
 };
 
