@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "json_tekst.h"
+#include "shell/watek.h"
 
 namespace wira::shell {
 namespace {
@@ -27,9 +28,40 @@ std::string rekord_blad(const std::string& blad) {
   return json_tekst(j);
 }
 
+TabelaZadan::~TabelaZadan() { czekaj_na_prace(); }
+
 void TabelaZadan::dodaj(const std::string& id) {
   std::lock_guard blokada(mutex_);
   rekordy_[id] = Rekord{};
+}
+
+void TabelaZadan::uruchom(const std::string& id, std::function<void()> praca) {
+  {
+    std::lock_guard blokada(pracujace_->mutex);
+    ++pracujace_->ile;
+  }
+  try {
+    uruchom_w_tle([pracujace = pracujace_, praca = std::move(praca)]() mutable {
+      {
+        const std::function<void()> p = std::move(praca);
+        p();
+      }
+      std::lock_guard blokada(pracujace->mutex);
+      if (--pracujace->ile == 0) pracujace->koniec.notify_all();
+    });
+  } catch (const std::exception& e) {
+    {
+      std::lock_guard blokada(pracujace_->mutex);
+      --pracujace_->ile;
+    }
+    // No thread: the job must not stay "praca" for ever.
+    zakoncz(id, rekord_blad(e.what()));
+  }
+}
+
+void TabelaZadan::czekaj_na_prace() {
+  std::unique_lock blokada(pracujace_->mutex);
+  pracujace_->koniec.wait(blokada, [this] { return pracujace_->ile == 0; });
 }
 
 void TabelaZadan::postep(const std::string& id, const std::string& krok, int procent) {

@@ -6,7 +6,6 @@
 #include <exception>
 #include <functional>
 #include <random>
-#include <thread>
 
 #include "engine/czas.h"
 #include "json_tekst.h"
@@ -59,11 +58,7 @@ void wykonaj(TabelaZadan& zadania, const std::string& id, const PracaPliku& prac
 Odpowiedz rozpocznij(TabelaZadan& zadania, PracaPliku praca) {
   const std::string id = nowy_id_zadania();
   zadania.dodaj(id);
-  try {
-    std::thread([&zadania, id, praca = std::move(praca)] { wykonaj(zadania, id, praca); }).detach();
-  } catch (const std::exception& e) {
-    zadania.zakoncz(id, rekord_blad(e.what()));
-  }
+  zadania.uruchom(id, [&zadania, id, praca = std::move(praca)] { wykonaj(zadania, id, praca); });
   nlohmann::ordered_json j;
   j["job_id"] = id;
   return _json(j);

@@ -3,7 +3,6 @@
 
 #include <exception>
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include "shell/base64.h"
@@ -102,20 +101,15 @@ Odpowiedz rozpocznij_zadanie(const Kontekst& k, const nlohmann::json& body, Uruc
   const std::string id = nowy_id_zadania();
   TabelaZadan& zadania = k.zadania;
   zadania.dodaj(id);
-  try {
-    std::thread([&zadania, po_wyniku = k.po_wyniku, id, p = std::move(*przygotowane),
-                 uruchomienie = std::move(uruchomienie)]() mutable {
-      {
-        PrzygotowaneZadanie zadanie = std::move(p);
-        praca(zadania, po_wyniku, id, std::move(zadanie.bajty), zadanie.zadanie, uruchomienie);
-      }
-      // The run's memory is free by now, but glibc would keep it in the thread's arena.
-      oddaj_wolna_pamiec();
-    }).detach();
-  } catch (const std::exception& e) {
-    // No thread could be started: the job must not stay "praca" for ever.
-    zadania.zakoncz(id, rekord_blad(e.what()));
-  }
+  zadania.uruchom(id, [&zadania, po_wyniku = k.po_wyniku, id, p = std::move(*przygotowane),
+                       uruchomienie = std::move(uruchomienie)]() mutable {
+    {
+      PrzygotowaneZadanie zadanie = std::move(p);
+      praca(zadania, po_wyniku, id, std::move(zadanie.bajty), zadanie.zadanie, uruchomienie);
+    }
+    // The run's memory is free by now, but glibc would keep it in the thread's arena.
+    oddaj_wolna_pamiec();
+  });
   nlohmann::ordered_json j;
   j["job_id"] = id;
   return _json(j);

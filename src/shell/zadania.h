@@ -49,8 +49,9 @@ struct PrzygotowaneZadanie {
 std::optional<PrzygotowaneZadanie> przygotuj_zadanie(const nlohmann::json& body);
 
 // POST "/api/verify" with the given run: 400 for a body that is not an object
-// or a `data_b64` that cannot be decoded; otherwise a new job in `k.zadania`
-// (which must outlive it) and its id. The job keeps its own copy of `k.po_wyniku`.
+// or a `data_b64` that cannot be decoded; otherwise a new job in `k.zadania`,
+// which waits for the job's thread before it goes, and its id. The job keeps
+// its own copy of `k.po_wyniku` and of the run.
 Odpowiedz rozpocznij_zadanie(const Kontekst& k, const nlohmann::json& body, Uruchomienie uruchomienie);
 
 // The job worker, bound to one job of `zadania`; ends it in "gotowe" or "blad",

@@ -17,6 +17,8 @@ struct KontekstTestowy {
     k.katalog = std::move(katalog);
     k.katalog_dane = std::move(katalog_dane);
   }
+  // The jobs of this context end before its register and table go.
+  ~KontekstTestowy() { zadania.czekaj_na_prace(); }
   KontekstTestowy(const KontekstTestowy&) = delete;
   KontekstTestowy& operator=(const KontekstTestowy&) = delete;
 

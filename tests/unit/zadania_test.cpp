@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -242,6 +243,70 @@ TEST(ZadaniaConcurrent, TwoJobsRunSideBySideEachWithItsOwnProgress) {
   EXPECT_EQ(czekaj_na_koniec(t.k, b), rekord_gotowe(maly_wynik("B")));
   stop = true;
   odpytujacy.join();
+}
+
+// Jobs started one right after another, each ending at once: every one of them
+// runs. (With mingw-w64 a thread that ended before it was detached could hand
+// the next thread a cleared record, and that job stayed at "Start" for ever.)
+TEST(ZadaniaWatki, ShortJobsStartedInARowAllRunToTheirEnd) {
+  test::KontekstTestowy t;
+  constexpr int LICZBA = 40;
+  std::atomic<int> wywolania = 0;
+  const Uruchomienie run = [&wywolania](auto&&...) {
+    ++wywolania;
+    return maly_wynik("x");
+  };
+  // Started from more threads than there are cores, so that a starting thread
+  // is often held up right after its job's thread has been made.
+  const unsigned zlecajacych = 2 * std::max(2u, std::thread::hardware_concurrency());
+  std::vector<std::vector<Odpowiedz>> odpowiedzi(zlecajacych);
+  std::vector<std::thread> watki;
+  for (unsigned w = 0; w < zlecajacych; ++w)
+    watki.emplace_back([&, w] {
+      for (int i = 0; i < LICZBA; ++i)
+        odpowiedzi[w].push_back(rozpocznij_zadanie(t.k, nlohmann::json::object(), run));
+    });
+  for (std::thread& w : watki) w.join();
+  std::vector<std::string> biegnace;
+  for (const auto& z_watku : odpowiedzi)
+    for (const Odpowiedz& o : z_watku) biegnace.push_back(job_id(o));
+  const auto koniec = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!biegnace.empty() && std::chrono::steady_clock::now() < koniec) {
+    // A finished job answers its record, or 404 once it has left memory; never "praca".
+    std::erase_if(biegnace, [&](const std::string& id) {
+      return obsluz_job(t.k, "/api/job?id=" + id).tresc().find(R"("stan": "praca")") == std::string::npos;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(biegnace.empty()) << biegnace.size() << " jobs never ended, e.g. " << biegnace.front() << ": "
+                                << obsluz_job(t.k, "/api/job?id=" + biegnace.front()).tresc();
+  EXPECT_EQ(wywolania, LICZBA * static_cast<int>(zlecajacych));
+}
+
+// A job's thread still working when its table goes: the table waits for it,
+// so the worker never writes into a table (or a test's fixture) that is gone.
+TEST(ZadaniaWatki, TheTableWaitsForItsJobsBeforeItGoes) {
+  std::promise<void> puszczony;
+  std::shared_future<void> puszczony_f = puszczony.get_future();
+  std::atomic<bool> zapisany = false;
+  std::thread puszczajacy;
+  {
+    test::KontekstTestowy t;
+    t.k.po_wyniku.poczatek = [](const std::string&) {};
+    t.k.po_wyniku.zapis = [&zapisany](const std::string&, std::string_view) { zapisany = true; };
+    const Uruchomienie run = [puszczony_f](auto&&...) {
+      puszczony_f.wait();
+      return maly_wynik("x");
+    };
+    job_id(rozpocznij_zadanie(t.k, nlohmann::json::object(), run));
+    // Let go only once the table is being destroyed, or soon after.
+    puszczajacy = std::thread([&puszczony] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      puszczony.set_value();
+    });
+  }
+  EXPECT_TRUE(zapisany) << "the table went while its job still ran";
+  puszczajacy.join();
 }
 
 TEST(ZadaniaPamiec, AJobWhoseRecordIsNoLongerKeptAnswers404) {
