@@ -20,6 +20,7 @@
 #include "shell/handler.h"
 #include "shell/platforma.h"
 #include "shell/trasy_pliku_plaskiego.h"
+#include "shell/watek.h"
 
 namespace wira::shell {
 namespace {
@@ -288,7 +289,8 @@ class WatkiPolaczen {
         return;
       }
     }
-    std::thread([w = w_, p = std::move(p)]() mutable { pracuj(*w, std::move(p)); }).detach();
+    // A connection thread too may end before a plain detach would run.
+    uruchom_w_tle([w = w_, p = std::move(p)]() mutable { pracuj(*w, std::move(p)); });
   }
 
  private:
