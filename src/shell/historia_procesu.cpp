@@ -2,7 +2,10 @@
 // register's caches at start-up.
 #include "shell/historia_procesu.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <utility>
 
 #include "engine/czas.h"
 #include "json_tekst.h"
@@ -63,11 +66,17 @@ std::string PamiecProcesu::zapisz_lub_opisz_blad(const std::string& id, std::str
   }
 }
 
-void PamiecProcesu::zacznij_zapis(const std::string& id) {
+void PamiecProcesu::zacznij_zapis(const std::string& id, std::shared_ptr<const std::string> rekord) {
   try {
     stany_zapisu_.zapisz(id, STAN_ZAPISYWANIE);
   } catch (...) {
     // Without memory for the state the page just finds no state.
+  }
+  try {
+    std::lock_guard blokada(mutex_zapisow_);
+    w_zapisie_[id] = std::move(rekord);
+  } catch (...) {
+    // Without memory for the entry the run is listed once its file is written.
   }
 }
 
@@ -81,15 +90,76 @@ void PamiecProcesu::zapisz_w_historii(const std::string& id, std::string_view do
       // Not even that: the page gives up asking after a while.
     }
   }
+  // Only now, with the run file on disk: whoever looks in memory first and on
+  // disk second finds the run in one of them.
+  std::lock_guard blokada(mutex_zapisow_);
+  w_zapisie_.erase(id);
+  zapis_skonczony_.notify_all();
 }
 
 ZapisWyniku PamiecProcesu::zapis_wyniku() {
-  return {[this](const std::string& id) { zacznij_zapis(id); },
+  return {[this](const std::string& id, std::shared_ptr<const std::string> rekord) {
+            zacznij_zapis(id, std::move(rekord));
+          },
           [this](const std::string& id, std::string_view dokument) { zapisz_w_historii(id, dokument); }};
 }
 
 std::optional<std::string> PamiecProcesu::stan_zapisu(const std::string& id) const {
   return stany_zapisu_.znajdz(id);
+}
+
+std::shared_ptr<const std::string> PamiecProcesu::w_zapisie(const std::string& id) const {
+  std::lock_guard blokada(mutex_zapisow_);
+  const auto it = w_zapisie_.find(id);
+  return it == w_zapisie_.end() ? nullptr : it->second;
+}
+
+std::vector<WpisHistorii> PamiecProcesu::lista() {
+  // Copied before the history is read: a save that ends in between is on disk
+  // by then, and the copy of it is left out below.
+  std::map<std::string, std::shared_ptr<const std::string>> w_toku;
+  {
+    std::lock_guard blokada(mutex_zapisow_);
+    w_toku = w_zapisie_;
+  }
+  std::vector<WpisHistorii> wpisy;
+  std::vector<historia::Przebieg> zapisane = historia_.lista();
+  std::set<std::string> ids;
+  for (const historia::Przebieg& p : zapisane) ids.insert(p.id);
+  for (const auto& [id, rekord] : w_toku) {
+    if (ids.count(id)) continue;
+    if (auto opis = historia::opisz_dokument(id, dokument_rekordu(*rekord), /*caly=*/false))
+      wpisy.push_back({std::move(*opis), true});
+  }
+  for (historia::Przebieg& p : zapisane) wpisy.push_back({std::move(p), false});
+  // The history's own order, newest first; of equal times a run being saved
+  // goes first, as the later save.
+  std::stable_sort(wpisy.begin(), wpisy.end(), [](const WpisHistorii& a, const WpisHistorii& b) {
+    return a.przebieg.czas > b.przebieg.czas;
+  });
+  return wpisy;
+}
+
+historia::Odczyt PamiecProcesu::wczytaj(const std::string& id) {
+  if (auto rekord = w_zapisie(id))
+    return {historia::Odczyt::Stan::jest, std::string(dokument_rekordu(*rekord))};
+  return historia_.wczytaj(id);
+}
+
+bool PamiecProcesu::usun(const std::string& id) {
+  {
+    // A run file still being written would appear again after its removal.
+    std::unique_lock blokada(mutex_zapisow_);
+    zapis_skonczony_.wait(blokada, [&] { return !w_zapisie_.count(id); });
+  }
+  return historia_.usun(id);
+}
+
+std::shared_ptr<const std::string> PamiecProcesu::rekord_zakonczony(const std::string& id) {
+  if (auto rekord = w_zapisie(id)) return rekord;
+  if (auto z_historii = rekord_z_historii(id))
+    return std::make_shared<const std::string>(std::move(*z_historii));
+  return nullptr;
 }
 
 std::optional<std::string> PamiecProcesu::rekord_z_historii(const std::string& id) {

@@ -8,8 +8,12 @@ namespace wira::shell {
 
 Odpowiedz obsluz_historie(const Kontekst& k) {
   nlohmann::ordered_json lista = nlohmann::ordered_json::array();
-  if (k.pamiec)
-    for (const historia::Przebieg& p : k.pamiec->historia().lista()) lista.push_back(historia::do_json(p));
+  if (k.pamiec) {
+    for (const WpisHistorii& w : k.pamiec->lista()) {
+      lista.push_back(historia::do_json(w.przebieg));
+      if (w.zapisywany) lista.back()["zapisywanie"] = true;
+    }
+  }
   nlohmann::ordered_json j;
   j["przebiegi"] = std::move(lista);
   return _json(j);
@@ -17,7 +21,7 @@ Odpowiedz obsluz_historie(const Kontekst& k) {
 
 Odpowiedz obsluz_wynik_historii(const Kontekst& k, std::string_view target) {
   if (!k.pamiec) return nie_znaleziono();
-  historia::Odczyt odczyt = k.pamiec->historia().wczytaj(id_z_celu(target));
+  historia::Odczyt odczyt = k.pamiec->wczytaj(id_z_celu(target));
   if (odczyt.stan == historia::Odczyt::Stan::brak) return nie_znaleziono();
   if (odczyt.stan == historia::Odczyt::Stan::uszkodzony)
     return odpowiedz_blad(500, "zapis w historii jest uszkodzony");
@@ -34,7 +38,7 @@ Odpowiedz obsluz_usun_z_historii(const Kontekst& k, const nlohmann::json& body) 
   const auto id = body.is_object() ? body.find("id") : body.end();
   if (!body.is_object() || id == body.end() || !id->is_string())
     return odpowiedz_blad(400, "nieprawidlowe zadanie");
-  if (!k.pamiec || !k.pamiec->historia().usun(id->get<std::string>())) return nie_znaleziono();
+  if (!k.pamiec || !k.pamiec->usun(id->get<std::string>())) return nie_znaleziono();
   nlohmann::ordered_json j;
   j["ok"] = true;
   return _json(j);

@@ -11,12 +11,14 @@
 
 namespace wira::shell {
 
-// GET "/api/historia": {"przebiegi": [...]}, newest first.
+// GET "/api/historia": {"przebiegi": [...]}, newest first; a finished job
+// whose run file is still being written is listed at once, with
+// "zapisywanie": true.
 Odpowiedz obsluz_historie(const Kontekst& k);
 
 // GET with a target beginning with "/api/historia/wynik": the saved document
-// of the id after the last "id=", exactly as saved; 404 "nie znaleziono" for
-// an unknown id, 500 for a damaged run file.
+// of the id after the last "id=", exactly as saved (or as it is being saved);
+// 404 "nie znaleziono" for an unknown id, 500 for a damaged run file.
 Odpowiedz obsluz_wynik_historii(const Kontekst& k, std::string_view target);
 
 // GET with a target beginning with "/api/historia/zapis": the state of the
@@ -25,8 +27,9 @@ Odpowiedz obsluz_wynik_historii(const Kontekst& k, std::string_view target);
 // 404 "nie znaleziono" for a job this process did not run.
 Odpowiedz obsluz_zapis_historii(const Kontekst& k, std::string_view target);
 
-// POST "/api/historia/usun" with {"id": ...}: {"ok": true}; 404 for an
-// unknown id; 400 "nieprawidlowe zadanie" when the body has no text `id`.
+// POST "/api/historia/usun" with {"id": ...}: {"ok": true}, once a save of
+// that run that is under way has ended; 404 for an unknown id; 400
+// "nieprawidlowe zadanie" when the body has no text `id`.
 Odpowiedz obsluz_usun_z_historii(const Kontekst& k, const nlohmann::json& body);
 
 }  // namespace wira::shell

@@ -15,11 +15,14 @@ Odpowiedz obsluz_verify(const Kontekst& k, const nlohmann::json& body) {
 Odpowiedz obsluz_job(const Kontekst& k, std::string_view target) {
   const std::string id = id_z_celu(target);
   auto tekst = k.zadania.tekst(id);
-  // A job no longer in memory, or one of an earlier process, is found in the history.
+  // A job no longer in the table, or one of an earlier process, is found with
+  // its save (under way or ended).
   if (!tekst || *tekst == REKORD_BRAK) {
-    if (auto z_historii = k.pamiec ? k.pamiec->rekord_z_historii(id) : std::nullopt)
-      return odpowiedz_json_tekst(std::move(*z_historii));
-    if (!tekst) return nie_znaleziono();
+    if (auto zakonczony = k.pamiec ? k.pamiec->rekord_zakonczony(id) : nullptr) {
+      tekst = std::move(zakonczony);
+    } else if (!tekst) {
+      return nie_znaleziono();
+    }
   }
   Odpowiedz o = odpowiedz_json_tekst({});
   o.cialo_wspolne = std::move(tekst);

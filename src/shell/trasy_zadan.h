@@ -13,8 +13,9 @@ namespace wira::shell {
 Odpowiedz obsluz_verify(const Kontekst& k, const nlohmann::json& body);
 
 // GET with a target beginning with "/api/job", exactly as it arrived
-// (query included, not percent-decoded). 404 "nie znaleziono" for a finished
-// job whose record is no longer kept.
+// (query included, not percent-decoded). A finished job no longer in the table
+// is answered from its save, under way or ended; 404 "nie znaleziono" when
+// there is neither (not saved, or removed from the history).
 Odpowiedz obsluz_job(const Kontekst& k, std::string_view target);
 
 }  // namespace wira::shell

@@ -68,12 +68,17 @@ void praca(TabelaZadan& zadania, const ZapisWyniku& po_wyniku, const std::string
       zadania.zakoncz(id, std::move(blad));
       return;
     }
-    // The save is marked before the record is stored, so a finished job always
-    // has a save state; the save itself runs after, so the disk never delays
-    // the result. `gotowy` keeps the text alive even if the table lets it go
-    // meanwhile, and the table is not written again.
-    if (po_wyniku.zapis) po_wyniku.poczatek(id);
-    zadania.zakoncz(id, gotowy);
+    // The save is marked, with the record, before the table stores it: a
+    // finished job always has a save state and is in the history's listing,
+    // from memory until its file is written. The save itself runs after, so
+    // the disk never delays the result. `gotowy` keeps the text alive even if
+    // the table lets it go meanwhile, and the table is not written again.
+    if (po_wyniku.zapis) po_wyniku.poczatek(id, gotowy);
+    try {
+      zadania.zakoncz(id, gotowy);
+    } catch (...) {
+      // No memory for the table's entry: the save begun above still ends.
+    }
     wynik.reset();  // the records are not needed while the text is saved
     if (po_wyniku.zapis) po_wyniku.zapis(id, dokument_rekordu(*gotowy));
   } catch (...) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -28,12 +29,13 @@ using Uruchomienie =
 Uruchomienie uruchomienie_w(const Kontekst& k);
 
 // What is done with a finished job's result document: saving it in the
-// history. `poczatek` marks the job's save as running before its finished
-// record is stored; `zapis` then saves on the job's thread, after the record
-// is stored, and keeps the outcome for the page to ask. The job record itself
-// never says whether it was saved. Empty: nothing is done. Neither may throw.
+// history. `poczatek` is given the finished record (shared, not copied) before
+// the job's table stores it, and marks the save as running; `zapis` then saves
+// on the job's thread, after the record is stored, and keeps the outcome for
+// the page to ask. The job record itself never says whether it was saved.
+// Empty: nothing is done. Neither may throw.
 struct ZapisWyniku {
-  std::function<void(const std::string& id)> poczatek;
+  std::function<void(const std::string& id, std::shared_ptr<const std::string> rekord)> poczatek;
   std::function<void(const std::string& id, std::string_view dokument)> zapis;
 };
 

@@ -5,6 +5,7 @@
 // register nothing the first one fetched, and one of the next day that asks again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -185,6 +186,55 @@ TEST_F(HistoriaBezZapisu, ResultStaysInTheJobAndSaysWhyItWasNotSaved) {
   EXPECT_EQ(Json::parse(d)["meta"]["plik"], "a.csv");
   EXPECT_TRUE(lista().empty());
   EXPECT_EQ(zapytaj(zadanie_get("/api/job?id=" + s.id)).cialo, s.rekord);
+}
+
+// A file whose save takes a while: about a megabyte of result document.
+std::string duzy_plik(int wiersze) {
+  std::string t = "Odbiorca;Rachunek;Kwota;Tytuł\r\n";
+  for (int i = 0; i < wiersze; ++i)
+    t += "ABC Sp. z o.o.;38101010100000001234567890;1,00;FV " + std::to_string(i) + "\r\n";
+  return t;
+}
+
+// How many entries of a listing have this id.
+long ile_razy(const Json& lista, const std::string& id) {
+  return std::count_if(lista.begin(), lista.end(), [&](const Json& p) { return p["id"] == id; });
+}
+
+TEST_F(Historia, AFinishedJobIsListedAtOnceAndOnlyOnce) {
+  const std::string plik = base64(duzy_plik(3000));
+  std::vector<std::pair<std::string, Json>> od_razu;  // each job's entry listed right after "gotowe"
+  for (int i = 0; i < 5; ++i) {
+    const std::string id =
+        KlientZadan(port_).start({{"data_b64", plik}, {"filename", "duzy-" + std::to_string(i) + ".csv"}});
+    // Polled as a tool would, without a pause, and listed the moment it has ended.
+    std::string rekord;
+    for (int proba = 0; proba < 100000; ++proba) {
+      rekord = zapytaj(zadanie_get("/api/job?id=" + id)).cialo;
+      if (rekord.rfind(R"({"stan": "praca")", 0) != 0) break;
+    }
+    const Json przebiegi = lista();
+    ASSERT_EQ(rekord.rfind(POCZATEK_REKORDU, 0), 0u) << rekord.substr(0, 200);
+    ASSERT_EQ(ile_razy(przebiegi, id), 1) << przebiegi.dump();
+    for (const Json& p : przebiegi)
+      if (p["id"] == id) od_razu.emplace_back(id, p);
+  }
+  // Once saved, the same entries, each once, as the history lists them.
+  for (const auto& [id, wpis] : od_razu) {
+    for (int i = 0; i < 1000 && zapytaj(zadanie_get("/api/historia/zapis?id=" + id)).cialo != ZAPISANO; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const Json po_zapisie = lista();
+  ASSERT_EQ(po_zapisie.size(), od_razu.size()) << po_zapisie.dump();
+  for (const auto& [id, wpis] : od_razu) {
+    Json bez_znacznika = wpis;
+    bez_znacznika.erase("zapisywanie");
+    for (const Json& p : po_zapisie) {
+      if (p["id"] == id) {
+        EXPECT_EQ(p.dump(), bez_znacznika.dump());
+      }
+    }
+  }
 }
 
 // Jobs enough for the first to leave memory: five finished records are kept.

@@ -3,6 +3,10 @@
 // once, the 400 cases, the parameter defaults and the job-status route.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
@@ -304,6 +308,82 @@ TEST_F(JobsDemo, ConcurrentJobsEachShowTheirOwnProgressAndResult) {
   EXPECT_EQ(nlohmann::ordered_json::parse(pb.koncowy)["wynik"]["meta"]["liczba"], 6);
   EXPECT_FALSE(pa.kroki.empty());
   EXPECT_FALSE(pb.kroki.empty());
+}
+
+// Many jobs ending together, so that finished jobs leave the five kept in
+// memory while their saves still queue: clients that poll each job, before
+// and after it ends, always find it, and every listing holds each finished
+// job, none twice.
+TEST_F(JobsDemo, ManyJobsAtOnceAreAlwaysFoundAndListedOnce) {
+  constexpr int LICZBA = 240, KLIENTOW = 8;
+  std::string wiersze = "Odbiorca;Rachunek;Kwota;Tytuł\r\n";
+  for (int i = 0; i < 1000; ++i)
+    wiersze += "ABC Sp. z o.o.;38101010100000001234567890;1,00;FV " + std::to_string(i) + "\r\n";
+  const std::string plik = base64(wiersze);
+  std::mutex mutex;
+  std::vector<std::string> bledy;
+  std::set<std::string> gotowe;  // ids seen finished
+  const auto blad = [&](const std::string& tekst) {
+    std::lock_guard blokada(mutex);
+    bledy.push_back(tekst);
+  };
+  std::vector<std::string> id;
+  for (int i = 0; i < LICZBA; ++i) id.push_back(start({{"data_b64", plik}}));
+  // Each client fetches its share of the jobs again and again, until all have
+  // ended and been fetched once more.
+  std::vector<std::thread> klienci;
+  for (int w = 0; w < KLIENTOW; ++w)
+    klienci.emplace_back([&, w] {
+      std::map<std::string, std::string> moje;  // id → its finished record, as first fetched
+      for (int i = w; i < LICZBA; i += KLIENTOW) moje[id[i]];
+      const auto koniec = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+      for (bool wszystkie = false; !wszystkie && std::chrono::steady_clock::now() < koniec;) {
+        wszystkie = true;
+        for (auto& [i, rekord] : moje) {
+          const OdpowiedzHttp o = zapytaj(zadanie_get("/api/job?id=" + i));
+          if (o.status != 200) return blad(i + (rekord.empty() ? " (running): " : " (finished): ") + o.cialo);
+          if (o.cialo.rfind(R"({"stan": "praca")", 0) == 0) {
+            wszystkie = false;
+          } else if (rekord.empty()) {
+            rekord = o.cialo;
+            wszystkie = false;  // fetched once more after it has ended
+            std::lock_guard blokada(mutex);
+            gotowe.insert(i);
+          } else if (o.cialo != rekord) {
+            return blad(i + " changed its record");
+          }
+        }
+      }
+      if (std::any_of(moje.begin(), moje.end(), [](const auto& m) { return m.second.empty(); }))
+        blad("jobs still running after 120 s");
+    });
+  // Meanwhile every listing holds each job seen finished before it, once.
+  std::atomic<bool> koniec_klientow = false;
+  std::thread listujacy([&] {
+    while (!koniec_klientow) {
+      std::set<std::string> wczesniej;
+      {
+        std::lock_guard blokada(mutex);
+        wczesniej = gotowe;
+      }
+      // A listing waits behind the saves: it is given more time than other requests.
+      const auto o = rozbierz(wyslij(port_, zadanie_get("/api/historia"), std::chrono::seconds(120)).bajty);
+      const auto odpowiedz = nlohmann::ordered_json::parse(o ? o->cialo : "", nullptr, false);
+      if (!odpowiedz.is_object()) return blad("a listing that is not a JSON object");
+      std::multiset<std::string> listowane;
+      for (const auto& p : odpowiedz.value("przebiegi", nlohmann::ordered_json::array()))
+        listowane.insert(p.value("id", ""));
+      for (const std::string& i : listowane)
+        if (listowane.count(i) != 1) return blad(i + " listed twice");
+      for (const std::string& i : wczesniej)
+        if (listowane.count(i) != 1) return blad(i + " finished but not listed");
+    }
+  });
+  for (std::thread& k : klienci) k.join();
+  koniec_klientow = true;
+  listujacy.join();
+  EXPECT_EQ(bledy, std::vector<std::string>{});
+  EXPECT_EQ(gotowe.size(), static_cast<std::size_t>(LICZBA));
 }
 
 }  // namespace

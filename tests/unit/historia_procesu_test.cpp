@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/weryfikuj.h"
 #include "shell/dokument.h"
+#include "shell/tabela_zadan.h"
 #include "shell/trasy_historii.h"
 #include "shell/trasy_zadan.h"
 #include "support/kontekst_testowy.h"
@@ -45,7 +51,7 @@ TEST_F(HistoriaProcesu, SaveStatesGoFromSavingToSavedThroughTheJobsHook) {
   const std::string dokument = tekst_wyniku(wynik());
   const ZapisWyniku zapis = pamiec_.zapis_wyniku();
   EXPECT_FALSE(pamiec_.stan_zapisu("0123456789ab").has_value());
-  zapis.poczatek("0123456789ab");
+  zapis.poczatek("0123456789ab", std::make_shared<const std::string>(rekord_gotowe(wynik())));
   EXPECT_EQ(obsluz_zapis_historii(t_.k, "/api/historia/zapis?id=0123456789ab").tresc(),
             R"({"stan": "zapisywanie"})");
   zapis.zapis("0123456789ab", dokument);
@@ -57,10 +63,50 @@ TEST_F(HistoriaProcesu, SaveStatesGoFromSavingToSavedThroughTheJobsHook) {
 
 TEST_F(HistoriaProcesu, AFailedSaveKeepsItsReason) {
   // An id that cannot name a file is refused by the history, and the state says why.
-  pamiec_.zacznij_zapis("../x");
+  pamiec_.zacznij_zapis("../x", std::make_shared<const std::string>(rekord_gotowe(wynik())));
   pamiec_.zapisz_w_historii("../x", tekst_wyniku(wynik()));
   EXPECT_EQ(pamiec_.stan_zapisu("../x"), R"({"stan": "nie_zapisano", "blad": "niepoprawny identyfikator"})");
   EXPECT_EQ(pamiec_.rekord_z_historii("../x"), std::nullopt);
+  EXPECT_EQ(pamiec_.rekord_zakonczony("../x"), nullptr);
+  EXPECT_TRUE(pamiec_.lista().empty()) << "a run not saved is no longer listed";
+}
+
+// From the start of a save to its end the run is listed, served and found from
+// memory, and removing it waits for the save; once saved it is listed once.
+TEST_F(HistoriaProcesu, ARunBeingSavedIsListedServedAndFoundFromMemory) {
+  const std::string id = "0123456789ab";
+  const std::string dokument = tekst_wyniku(wynik());
+  const auto rekord = std::make_shared<const std::string>(rekord_gotowe(wynik()));
+  t_.zadania.dodaj(id);
+  t_.zadania.zakoncz(id, "{}");
+  for (std::size_t i = 0; i < ZACHOWANE_WYNIKI; ++i) t_.zadania.zakoncz("inny" + std::to_string(i), "{}");
+  ASSERT_EQ(t_.zadania.tekst(id), nullptr);  // gone from the table, not yet on disk
+
+  const std::string WPIS = R"({"przebiegi": [{"id": "0123456789ab", "czas": "2026-12-20T10:00:00", )"
+                           R"("plik": "plik.csv", "data": "", "liczba": 1, "podsumowanie": {"ZGODNY": 1}, )"
+                           R"("demo": false)";
+  pamiec_.zacznij_zapis(id, rekord);
+  EXPECT_EQ(obsluz_historie(t_.k).tresc(), WPIS + R"(, "zapisywanie": true}]})");
+  EXPECT_EQ(obsluz_wynik_historii(t_.k, "/api/historia/wynik?id=" + id).tresc(), dokument);
+  const Odpowiedz job = obsluz_job(t_.k, "/api/job?id=" + id);
+  EXPECT_EQ(job.status, 200);
+  EXPECT_EQ(job.cialo_wspolne, rekord) << "the record itself, not a copy";
+  EXPECT_FALSE(std::filesystem::exists(tmp_.sciezka() / "historia" / (id + ".json")));
+
+  std::atomic<bool> usuniety = false;
+  std::thread usuwajacy([&] { usuniety = pamiec_.usun(id); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(usuniety) << "removed before its save ended";
+  pamiec_.zapisz_w_historii(id, dokument);
+  usuwajacy.join();
+  EXPECT_TRUE(usuniety);
+  EXPECT_EQ(obsluz_historie(t_.k).tresc(), R"({"przebiegi": []})") << "the save did not bring it back";
+
+  // Saved and listed once, without the mark.
+  pamiec_.zacznij_zapis(id, rekord);
+  pamiec_.zapisz_w_historii(id, dokument);
+  EXPECT_EQ(obsluz_historie(t_.k).tresc(), WPIS + "}]}");
+  EXPECT_EQ(obsluz_job(t_.k, "/api/job?id=" + id).tresc(), *rekord);
 }
 
 TEST_F(HistoriaProcesu, AJobNoLongerInTheTableIsRebuiltFromTheHistory) {

@@ -292,7 +292,7 @@ TEST(ZadaniaWatki, TheTableWaitsForItsJobsBeforeItGoes) {
   std::thread puszczajacy;
   {
     test::KontekstTestowy t;
-    t.k.po_wyniku.poczatek = [](const std::string&) {};
+    t.k.po_wyniku.poczatek = [](const std::string&, std::shared_ptr<const std::string>) {};
     t.k.po_wyniku.zapis = [&zapisany](const std::string&, std::string_view) { zapisany = true; };
     const Uruchomienie run = [puszczony_f](auto&&...) {
       puszczony_f.wait();
@@ -336,8 +336,11 @@ class ZadaniaZapis : public ::testing::Test {
 TEST_F(ZadaniaZapis, SaveIsMarkedBeforeTheRecordAndSavesTheRecordsOwnDocumentAfterIt) {
   const std::string id = "zapis-kolejnosc";
   std::vector<std::string> przebieg;
-  po_wyniku.poczatek = [&](const std::string& i) {
+  std::shared_ptr<const std::string> przekazany;
+  po_wyniku.poczatek = [&](const std::string& i, std::shared_ptr<const std::string> rekord) {
     przebieg.push_back("poczatek " + i + " " + *t.zadania.tekst(i));
+    przebieg.push_back("rekord " + *rekord);
+    przekazany = std::move(rekord);
   };
   po_wyniku.zapis = [&](const std::string& i, std::string_view dokument) {
     const auto rekord = t.zadania.tekst(i);
@@ -352,16 +355,18 @@ TEST_F(ZadaniaZapis, SaveIsMarkedBeforeTheRecordAndSavesTheRecordsOwnDocumentAft
   praca(t.zadania, po_wyniku, id, "", nlohmann::json::object(), run);
   EXPECT_EQ(przebieg, (std::vector<std::string>{
                           "poczatek " + id + R"( {"stan": "praca", "krok": "Start", "procent": 0})",
+                          "rekord " + rekord_gotowe(maly_wynik("plik")),
                           "zapis " + id + " " + tekst_wyniku(maly_wynik("plik")),
                       }));
   EXPECT_EQ(*t.zadania.tekst(id), rekord_gotowe(maly_wynik("plik")));
+  EXPECT_EQ(t.zadania.tekst(id), przekazany) << "the save is given the stored record itself";
   EXPECT_EQ(rekord_gotowe(tekst_wyniku(maly_wynik("plik"))), rekord_gotowe(maly_wynik("plik")));
 }
 
 TEST_F(ZadaniaZapis, RecordLetGoDuringTheSaveStaysGoneAndAFailedRunIsNotSaved) {
   const std::string id = "zapis-wyparty";
   int zapisy = 0;
-  po_wyniku.poczatek = [](const std::string&) {};
+  po_wyniku.poczatek = [](const std::string&, std::shared_ptr<const std::string>) {};
   po_wyniku.zapis = [&](const std::string&, std::string_view dokument) {
     ++zapisy;
     // Other jobs end while the disk is slow: this record leaves the table.
