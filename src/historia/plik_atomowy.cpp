@@ -23,15 +23,33 @@ namespace {
 const char* const BRAK_MIEJSCA = "brak miejsca na dysku";
 const char* const BRAK_UPRAWNIEN = "brak uprawnień do zapisu";
 
-// Unique within the process; the process id makes it unique between processes.
+// "<file>.tmp-<pid>-<n>": unique within the process; the process id makes it
+// unique between processes.
+constexpr std::string_view ZNACZNIK_TYMCZASOWEGO = ".tmp-";
+
 std::filesystem::path plik_tymczasowy(const std::filesystem::path& plik, unsigned long pid) {
   static std::atomic<unsigned long> licznik{0};
   std::filesystem::path t = plik;
-  t += ".tmp-" + std::to_string(pid) + "-" + std::to_string(++licznik);
+  t += std::string(ZNACZNIK_TYMCZASOWEGO) + std::to_string(pid) + "-" + std::to_string(++licznik);
   return t;
 }
 
+bool cyfra(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace
+
+bool tymczasowy_zapisu(std::string_view nazwa) {
+  std::size_t k = nazwa.size();
+  const auto cyfry_wstecz = [&] {
+    const std::size_t koniec = k;
+    while (k > 0 && cyfra(nazwa[k - 1])) --k;
+    return k < koniec;
+  };
+  if (!cyfry_wstecz() || k == 0 || nazwa[--k] != '-' || !cyfry_wstecz()) return false;
+  return k > ZNACZNIK_TYMCZASOWEGO.size() &&
+         nazwa.substr(k - ZNACZNIK_TYMCZASOWEGO.size(), ZNACZNIK_TYMCZASOWEGO.size()) ==
+             ZNACZNIK_TYMCZASOWEGO;
+}
 
 #ifdef _WIN32
 

@@ -19,6 +19,11 @@ namespace wira::historia {
 // left as it was.
 std::optional<std::string> zapisz_atomowo(const std::filesystem::path& plik, std::string_view tresc);
 
+// Whether `nazwa` is the name of a temporary file of zapisz_atomowo
+// ("<file>.tmp-<pid>-<n>", e.g. "indeks.json.tmp-4242-7"), one a process that
+// ended mid-write may have left.
+bool tymczasowy_zapisu(std::string_view nazwa);
+
 // Creates `katalog` with any missing parents; one it creates itself is
 // user-only (0700) on POSIX. nullopt when it exists as a directory afterwards;
 // otherwise the reason, as above.

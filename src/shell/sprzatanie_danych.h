@@ -4,15 +4,11 @@
 #pragma once
 
 #include <filesystem>
-#include <string_view>
 
 namespace wira::shell {
 
-// Whether `nazwa` is a temporary file of an atomic write ("<file>.tmp-<pid>-<n>",
-// as historia::zapisz_atomowo names them; e.g. "indeks.json.tmp-4242-7").
-bool tymczasowy_zapisu(std::string_view nazwa);
-
-// Removes, anywhere under `dane`, temporary files of atomic writes untouched
+// Removes, anywhere under `dane`, temporary files of atomic writes
+// (historia::tymczasowy_zapisu) untouched
 // for plik_plaski::WIEK_PORZUCONEGO_PLIKU (a live writer touches its file as it
 // goes), and in the flat file's directory what plik_plaski::usun_niepoprawne
 // removes. Failures are ignored: what is left is tried again at the next start.

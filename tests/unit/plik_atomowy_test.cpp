@@ -1,5 +1,5 @@
-// Files written atomically: replaced whole, a missing directory reported; a
-// file's two ends read through one opening.
+// Files written atomically: replaced whole, a missing directory reported, their
+// temporary files told by name; a file's two ends read through one opening.
 #include "historia/plik_atomowy.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,29 @@
 
 namespace wira::historia {
 namespace {
+
+TEST(ZapisAtomowy, TemporaryFilesAreToldByName) {
+  struct Przypadek {
+    const char* nazwa;
+    bool tymczasowy;
+  } przypadki[] = {
+      {"indeks.json.tmp-4242-7", true},
+      {"7f3a9c2e1b4d.json.tmp-1-123456", true},
+      {"2026-12-21.json.tmp-9-1", true},
+      {".tmp-1-2", false},
+      {"indeks.json", false},
+      {"indeks.json.tmp", false},
+      {"indeks.json.tmp-12", false},
+      {"indeks.json.tmp-1-", false},
+      {"indeks.json.tmp--2", false},
+      {"indeks.json.tmp-a-2", false},
+      {"indeks.json.tmp-1-2.json", false},
+      {"indeks.json.tmp1-2", false},
+      {"indeks.json.TMP-1-2", false},
+      {"", false},
+  };
+  for (const auto& p : przypadki) EXPECT_EQ(tymczasowy_zapisu(p.nazwa), p.tymczasowy) << p.nazwa;
+}
 
 TEST(ZapisAtomowy, ReplacesWholeAndReportsAMissingDirectory) {
   test::KatalogTymczasowy tmp;

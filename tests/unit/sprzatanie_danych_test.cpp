@@ -1,5 +1,5 @@
-// Start-up's clean-up of the data directory: the temporary-file names of
-// atomic writes, and what is removed anywhere under the directory and what stays.
+// Start-up's clean-up of the data directory: what is removed anywhere under
+// the directory and what stays.
 #include "shell/sprzatanie_danych.h"
 
 #include <gtest/gtest.h>
@@ -12,29 +12,6 @@ namespace wira::shell {
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(SprzatanieDanych, TemporaryFilesOfAtomicWritesByName) {
-  struct Przypadek {
-    const char* nazwa;
-    bool tymczasowy;
-  } przypadki[] = {
-      {"indeks.json.tmp-4242-7", true},
-      {"7f3a9c2e1b4d.json.tmp-1-123456", true},
-      {"2026-12-21.json.tmp-9-1", true},
-      {".tmp-1-2", false},
-      {"indeks.json", false},
-      {"indeks.json.tmp", false},
-      {"indeks.json.tmp-12", false},
-      {"indeks.json.tmp-1-", false},
-      {"indeks.json.tmp--2", false},
-      {"indeks.json.tmp-a-2", false},
-      {"indeks.json.tmp-1-2.json", false},
-      {"indeks.json.tmp1-2", false},
-      {"indeks.json.TMP-1-2", false},
-      {"", false},
-  };
-  for (const auto& p : przypadki) EXPECT_EQ(tymczasowy_zapisu(p.nazwa), p.tymczasowy) << p.nazwa;
-}
 
 TEST(SprzatanieDanych, RemovesAbandonedWritesAnywhereAndNothingElse) {
   test::KatalogTymczasowy k;
