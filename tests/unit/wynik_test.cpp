@@ -1,4 +1,4 @@
-// Wynik<T>: exactly one of a value and an error text.
+// Wynik<T>: exactly one of a value and an error text with its kind.
 #include "wynik.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +49,15 @@ TEST(Wynik, OperationWithoutValue) {
   EXPECT_TRUE(udana.ok());
   EXPECT_FALSE(nieudana.ok());
   EXPECT_EQ(nieudana.blad(), "brak miejsca na dysku");
+}
+
+TEST(Wynik, CarriesTheKindOfItsFailureWhenPassedOn) {
+  const Wynik<int> limit = blad("limit wyczerpany", RodzajBledu::limit_dzienny);
+  const Wynik<std::string> dalej = limit.jako_blad();
+  ASSERT_FALSE(dalej.ok());
+  EXPECT_EQ(dalej.rodzaj(), RodzajBledu::limit_dzienny);
+  EXPECT_EQ(dalej.blad(), "limit wyczerpany");
+  EXPECT_EQ(polowa(7).rodzaj(), RodzajBledu::zwykly);
 }
 
 }  // namespace
