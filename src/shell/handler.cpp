@@ -2,11 +2,13 @@
 // rules and the quit route.
 #include "shell/handler.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
+#include "plik_plaski/sha512.h"
 #include "register/operacje.h"
 #include "shell/start.h"
 #include "shell/trasy_historii.h"
@@ -19,6 +21,7 @@ namespace wira::shell {
 namespace {
 
 constexpr double OPOZNIENIE_WYJSCIA_S = 0.3;
+constexpr std::size_t DLUGOSC_ETAGU = 16;  // bytes of the asset's SHA-512 that name its version
 
 bool rowne_bez_wielkosci(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -113,10 +116,37 @@ std::string typ_zasobu(const std::filesystem::path& plik) {
   if (rozszerzenie == ".ico") return "image/x-icon";
   if (rozszerzenie == ".ttf") return "font/ttf";
   if (rozszerzenie == ".css") return "text/css";
+  if (rozszerzenie == ".js" || rozszerzenie == ".mjs") return "text/javascript; charset=utf-8";
   return "application/octet-stream";
 }
 
-Odpowiedz _plik_statyczny(const std::filesystem::path& katalog, std::string_view wzgledna) {
+std::string etag_zasobu(std::string_view tresc) {
+  plik_plaski::Skrot skrot;
+  plik_plaski::sha512(tresc.data(), tresc.size(), skrot.data());
+  char hex[2 * DLUGOSC_ETAGU];
+  plik_plaski::do_hex(skrot.data(), DLUGOSC_ETAGU, hex);
+  return '"' + std::string(hex, sizeof hex) + '"';
+}
+
+bool etag_pasuje(std::string_view if_none_match, std::string_view etag) {
+  std::size_t poczatek = 0;
+  while (poczatek <= if_none_match.size()) {
+    std::size_t koniec = std::min(if_none_match.find(',', poczatek), if_none_match.size());
+    std::string_view znacznik = if_none_match.substr(poczatek, koniec - poczatek);
+    while (!znacznik.empty() && (znacznik.front() == ' ' || znacznik.front() == '\t'))
+      znacznik.remove_prefix(1);
+    while (!znacznik.empty() && (znacznik.back() == ' ' || znacznik.back() == '\t'))
+      znacznik.remove_suffix(1);
+    // If-None-Match compares weakly: a W/ prefix does not stop a match.
+    if (znacznik.starts_with("W/")) znacznik.remove_prefix(2);
+    if (znacznik == "*" || znacznik == etag) return true;
+    poczatek = koniec + 1;
+  }
+  return false;
+}
+
+Odpowiedz _plik_statyczny(const std::filesystem::path& katalog, std::string_view wzgledna,
+                          std::optional<std::string_view> if_none_match) {
   auto sciezka = sciezka_w_katalogu(katalog, wzgledna);
   if (!sciezka) return nie_znaleziono();
   // Missing, a directory, or a file that cannot be read: all answered as missing.
@@ -124,8 +154,15 @@ Odpowiedz _plik_statyczny(const std::filesystem::path& katalog, std::string_view
   if (!tresc) return nie_znaleziono();
   Odpowiedz o;
   o.typ = typ_zasobu(*sciezka);
-  o.cialo = std::move(*tresc);
-  o.dodatkowe_naglowki.emplace_back("Cache-Control", "max-age=86400");
+  // The browser asks again every time, so an update is never served stale; an
+  // unchanged asset costs a 304 without its bytes.
+  std::string etag = etag_zasobu(*tresc);
+  if (if_none_match && etag_pasuje(*if_none_match, etag))
+    o.status = 304;
+  else
+    o.cialo = std::move(*tresc);
+  o.dodatkowe_naglowki.emplace_back("Cache-Control", "no-cache");
+  o.dodatkowe_naglowki.emplace_back("ETag", std::move(etag));
   return o;
 }
 
@@ -171,7 +208,7 @@ Odpowiedz Handler::get(const ZapytanieHttp& z) const {
   if (cel.starts_with("/assets/")) {
     std::string_view wzgledna = cel.substr(0, cel.find('?'));
     while (wzgledna.starts_with('/')) wzgledna.remove_prefix(1);
-    return _plik_statyczny(k_.katalog, wzgledna);
+    return _plik_statyczny(k_.katalog, wzgledna, naglowek(z, "If-None-Match"));
   }
   if (cel.starts_with("/api/job")) return obsluz_job(k_, cel);
   if (cel == "/api/ping") return ping(k_);

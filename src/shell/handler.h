@@ -47,8 +47,19 @@ bool z_innej_strony(const ZapytanieHttp& z, unsigned short port);
 // Content type of an asset by its extension, compared after lower-casing.
 std::string typ_zasobu(const std::filesystem::path& plik);
 
-// `_plik_statyczny`: the asset reply for `wzgledna`, relative to the program directory `katalog`.
-Odpowiedz _plik_statyczny(const std::filesystem::path& katalog, std::string_view wzgledna);
+// The strong entity tag of an asset: quoted hexadecimal of the first bytes of
+// the SHA-512 of its bytes.
+std::string etag_zasobu(std::string_view tresc);
+
+// Whether an If-None-Match value (a comma-separated list of tags, or "*")
+// names `etag`; a W/ prefix is ignored, as the weak comparison asks.
+bool etag_pasuje(std::string_view if_none_match, std::string_view etag);
+
+// `_plik_statyczny`: the asset reply for `wzgledna`, relative to the program
+// directory `katalog`, with Cache-Control: no-cache and its ETag; 304 without
+// a body when `if_none_match` names that ETag.
+Odpowiedz _plik_statyczny(const std::filesystem::path& katalog, std::string_view wzgledna,
+                          std::optional<std::string_view> if_none_match = std::nullopt);
 
 // Everything it reads and writes is in the context, which must outlive it.
 class Handler {

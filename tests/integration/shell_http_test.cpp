@@ -2,6 +2,7 @@
 // framing, header order, ping, routes, assets, POST bodies and refusals.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -100,7 +101,7 @@ struct PrzypadekZasobu {
   const char* plik;  // relative to the program directory
 };
 
-TEST_F(ShellHttp, AssetsAreServedWithTheirTypeAndOneDayCache) {
+TEST_F(ShellHttp, AssetsAreServedWithTheirTypeAndAskedForAgain) {
   const PrzypadekZasobu przypadki[] = {
       {"/assets/style.css", "text/css", "assets/style.css"},
       {"/assets/style.css?v=3", "text/css", "assets/style.css"},
@@ -108,7 +109,7 @@ TEST_F(ShellHttp, AssetsAreServedWithTheirTypeAndOneDayCache) {
       {"/assets/LOGO.PNG", "image/png", "assets/LOGO.PNG"},
       {"/assets/ikona.ico", "image/x-icon", "assets/ikona.ico"},
       {"/assets/font.ttf", "font/ttf", "assets/font.ttf"},
-      {"/assets/skrypt.js", "application/octet-stream", "assets/skrypt.js"},
+      {"/assets/skrypt.js", "text/javascript; charset=utf-8", "assets/skrypt.js"},
       {"/assets/bez_rozszerzenia", "application/octet-stream", "assets/bez_rozszerzenia"},
       {"/assets/sub/w_podkatalogu.css", "text/css", "assets/sub/w_podkatalogu.css"},
       {"/assets//sub//./w_podkatalogu.css", "text/css", "assets/sub/w_podkatalogu.css"},
@@ -121,12 +122,34 @@ TEST_F(ShellHttp, AssetsAreServedWithTheirTypeAndOneDayCache) {
     auto o = zapytaj(zadanie_get(p.cel));
     EXPECT_EQ(o.linia_statusu, "HTTP/1.0 200 OK") << p.cel;
     EXPECT_EQ(o.nazwy_naglowkow(), (Naglowki{"Server", "Date", "Content-Type", "Content-Length",
-                                             "Cache-Control", "X-Content-Type-Options"}))
+                                             "Cache-Control", "ETag", "X-Content-Type-Options"}))
         << p.cel;
     EXPECT_EQ(o.naglowek("Content-Type"), p.typ) << p.cel;
-    EXPECT_EQ(o.naglowek("Cache-Control"), "max-age=86400") << p.cel;
+    EXPECT_EQ(o.naglowek("Cache-Control"), "no-cache") << p.cel;
+    EXPECT_TRUE(std::regex_match(o.naglowek("ETag").value_or(""), std::regex(R"("[0-9a-f]{32}")"))) << p.cel;
     EXPECT_EQ(o.cialo, plik(p.plik)) << p.cel;
   }
+}
+
+TEST_F(ShellHttp, UnchangedAssetGives304WithoutBodyAndChangedOneComesWhole) {
+  auto warunkowo = [this](const std::string& etag) {
+    return zapytaj("GET /assets/style.css HTTP/1.1\r\nHost: 127.0.0.1\r\nIf-None-Match: " + etag +
+                   "\r\n\r\n");
+  };
+  const std::string etag = zapytaj(zadanie_get("/assets/style.css")).naglowek("ETag").value_or("");
+  ASSERT_FALSE(etag.empty());
+
+  auto o = warunkowo(etag);
+  EXPECT_EQ(o.linia_statusu, "HTTP/1.0 304 Not Modified");
+  EXPECT_EQ(o.naglowek("ETag"), etag);
+  EXPECT_EQ(o.naglowek("Cache-Control"), "no-cache");
+  EXPECT_EQ(o.cialo, "");
+
+  std::ofstream(program_.katalog_programu() / "assets" / "style.css", std::ios::binary) << "nowy styl";
+  o = warunkowo(etag);
+  EXPECT_EQ(o.status, 200);
+  EXPECT_NE(o.naglowek("ETag"), etag);
+  EXPECT_EQ(o.cialo, "nowy styl");
 }
 
 TEST_F(ShellHttp, AssetsOutsideTheProgramDirectoryMissingOrDirectoriesGive404) {

@@ -68,7 +68,11 @@ TEST(ShellTypZasobu, ByExtensionAfterLowerCasing) {
       {"x.Ico", "image/x-icon"},
       {"f.ttf", "font/ttf"},
       {"s.CSS", "text/css"},
-      {"s.js", "application/octet-stream"},
+      {"s.js", "text/javascript; charset=utf-8"},
+      {"app.JS", "text/javascript; charset=utf-8"},
+      {"m.mjs", "text/javascript; charset=utf-8"},
+      {"s.json", "application/octet-stream"},
+      {"s.js.map", "application/octet-stream"},
       {"plik", "application/octet-stream"},
       {".png", "application/octet-stream"},
       {"a.png.txt", "application/octet-stream"},
@@ -119,10 +123,57 @@ TEST_F(ShellHandler, GetRoutes) {
   }
 }
 
-TEST_F(ShellHandler, AssetRepliesCarryOneDayCacheAndThePageNone) {
+TEST(ShellEtag, StrongTagOfTheBytes) {
+  const std::string tag = etag_zasobu("css");
+  EXPECT_EQ(tag.size(), 34u);
+  EXPECT_EQ(tag.front(), '"');
+  EXPECT_EQ(tag.back(), '"');
+  EXPECT_EQ(tag.find_first_not_of("0123456789abcdef", 1), tag.size() - 1) << tag;
+  EXPECT_EQ(tag, etag_zasobu("css"));
+  EXPECT_NE(tag, etag_zasobu("csS"));
+  EXPECT_NE(tag, etag_zasobu("css "));
+  EXPECT_NE(etag_zasobu(""), etag_zasobu(std::string_view("\0", 1)));
+}
+
+TEST(ShellEtag, IfNoneMatchNamesTheTag) {
+  const std::pair<const char*, bool> przypadki[] = {
+      {R"("abc")", true},    {R"(W/"abc")", true}, {R"("x", "abc")", true}, {R"("x",W/"abc" , "y")", true},
+      {"\t\"abc\"\t", true}, {"*", true},          {R"(abc)", false},       {R"("abcd")", false},
+      {R"("ab")", false},    {R"("ABC")", false},  {R"("x", "y")", false},  {R"(w/"abc")", false},
+      {"", false},           {",", false},
+  };
+  for (const auto& [naglowek, pasuje] : przypadki)
+    EXPECT_EQ(etag_pasuje(naglowek, R"("abc")"), pasuje) << naglowek;
+}
+
+TEST_F(ShellHandler, AssetRepliesAskAgainWithTheirETagAndThePageNone) {
   EXPECT_EQ(get("/assets/a.css").dodatkowe_naglowki,
-            (std::vector<std::pair<std::string, std::string>>{{"Cache-Control", "max-age=86400"}}));
+            (std::vector<std::pair<std::string, std::string>>{{"Cache-Control", "no-cache"},
+                                                              {"ETag", etag_zasobu("css")}}));
   EXPECT_TRUE(get("/").dodatkowe_naglowki.empty());
+}
+
+TEST_F(ShellHandler, AssetNamedByIfNoneMatchGives304WithoutBody) {
+  auto zapytaj = [this](const std::string& if_none_match) {
+    return Handler{t_.k}.obsluz({"GET", "/assets/a.css", {{"if-none-match", if_none_match}}, ""});
+  };
+  const std::string tag = etag_zasobu("css");
+  auto o = zapytaj(tag);
+  EXPECT_EQ(o.status, 304);
+  EXPECT_EQ(o.cialo, "");
+  EXPECT_EQ(o.typ, "text/css");
+  EXPECT_EQ(o.dodatkowe_naglowki,
+            (std::vector<std::pair<std::string, std::string>>{{"Cache-Control", "no-cache"}, {"ETag", tag}}));
+
+  // Once the file changes, the old tag no longer matches and the new bytes come whole.
+  std::ofstream(katalog() / "assets" / "a.css", std::ios::binary) << "css2";
+  o = zapytaj(tag);
+  EXPECT_EQ(o.status, 200);
+  EXPECT_EQ(o.cialo, "css2");
+  EXPECT_EQ(o.dodatkowe_naglowki.at(1).second, etag_zasobu("css2"));
+
+  // A tag that matches nothing leaves a missing asset missing.
+  EXPECT_EQ(Handler{t_.k}.obsluz({"GET", "/assets/nie_ma.css", {{"If-None-Match", "*"}}, ""}).status, 404);
 }
 
 TEST_F(ShellHandler, PageThatCannotBeReadGives500) {
