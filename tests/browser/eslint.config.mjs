@@ -1,5 +1,6 @@
-// ESLint for the page's inline script (through eslint-plugin-html), the browser tests and the page
-// benchmark: the recommended rules and a few more that catch real faults.
+// ESLint for the page's modules and markup (through eslint-plugin-html), the browser tests, the
+// tests of the page's pure modules and the page benchmark: the recommended rules and a few more
+// that catch real faults.
 import js from '@eslint/js';
 import html from 'eslint-plugin-html';
 import globals from 'globals';
@@ -20,6 +21,16 @@ export default [
     files: ['web/**/*.html'],
     plugins: { html },
     languageOptions: { sourceType: 'script', globals: globals.browser },
+    rules: faults,
+  },
+  {
+    files: ['web/**/*.js'],
+    languageOptions: { sourceType: 'module', globals: globals.browser },
+    rules: faults,
+  },
+  {
+    files: ['tests/page/**/*.mjs'],
+    languageOptions: { sourceType: 'module', globals: globals.node },
     rules: faults,
   },
   {

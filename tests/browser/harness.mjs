@@ -99,6 +99,15 @@ export function screenshotPath(name) {
   return path.join(SCREENSHOTS, name);
 }
 
+// The page's functions that tests call through page.evaluate(), set on its window: the page's
+// modules keep their names to themselves. Importing them again gives the instances the page runs.
+const PAGE_MODULES = ['formatowanie', 'kwoty', 'csv', 'zaw-nr', 'sprawdzanie', 'widok'];
+export async function exposePageFunctions(p) {
+  await p.evaluate(async (modules) => {
+    for (const m of modules) Object.assign(window, await import(`/assets/js/${m}.js`));
+  }, PAGE_MODULES);
+}
+
 // The program and one page of it in a fresh browser; `pageErrors` collects the page's script errors.
 async function openSession({ height = 860 } = {}) {
   const program = await startProgram();
@@ -112,6 +121,7 @@ async function openSession({ height = 860 } = {}) {
   const pageErrors = [];
   page.on('pageerror', (e) => pageErrors.push(String(e)));
   await page.goto(program.url + '/');
+  await exposePageFunctions(page);
   return { program, browser, page, pageErrors };
 }
 

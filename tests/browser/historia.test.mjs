@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { ROOT, startProgram, startBrowser, screenshotPath } from './harness.mjs';
+import { ROOT, startProgram, startBrowser, screenshotPath, exposePageFunctions } from './harness.mjs';
 
 const PLIK = path.join(ROOT, 'examples', 'przelewy-z-naglowkiem.csv');
 
@@ -21,6 +21,7 @@ async function openPage() {
   page = await browser.newPage({ viewport: { width: 1120, height: 860 }, acceptDownloads: true, locale: 'pl-PL' });
   page.on('pageerror', (e) => pageErrors.push(String(e)));
   await page.goto(program.url + '/');
+  await exposePageFunctions(page);
 }
 
 // Checks the example file on the page; the job id and the save line seen at the end.
