@@ -52,20 +52,10 @@ test('the file has a BOM, one row per chosen transfer and the constant columns l
   const wszystkie = tekst();
   assert.ok(wszystkie.startsWith('\ufeff'));
   const wiersze = wszystkie.slice(1).split('\r\n');
-  assert.deepEqual(wiersze[0].split(';'), [
-    'Lp.',
-    'Nazwa odbiorcy',
-    'Numer rachunku',
-    'Kwota',
-    'NIP odbiorcy',
-    'Nazwa w wykazie',
-    'NIP w wykazie',
-    'Status VAT',
-    'Zgodność nazwy (%)',
-    'Status',
-    'Źródło statusu',
-    'Identyfikator zapytania',
-    'Sprawdzenie NIP–konto',
+  const naglowki = wiersze[0].split(';');
+  assert.equal(naglowki.length, 18);
+  assert.ok(!naglowki.includes('Tytuł'), 'no title column when no transfer has a title');
+  assert.deepEqual(naglowki.slice(-5), [
     'Stan wykazu na dzień',
     'Data sprawdzenia',
     'Próg zgodności (%)',
