@@ -5,6 +5,8 @@ import { BEZ_WYNIKU, ETYKIETY, PORCJA_PRZYGOTOWANIA } from './stale.js';
 import { state } from './stan.js';
 import { render } from './widok.js';
 
+// Starts state.dane for the result `w`: a small one is prepared at once, a large one while the page
+// is idle.
 export function przygotujDane(w) {
   const n = w.przelewy.length;
   state.dane = {
