@@ -426,7 +426,7 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa
 
 nlohmann::ordered_json do_json(const WynikWeryfikacji& w) {
   nlohmann::ordered_json przelewy = nlohmann::ordered_json::array();
-  for (const Przelew& p : w.przelewy) przelewy.push_back(do_json(p));
+  for (const Przelew& p : w.przelewy) przelewy.push_back(przelew_json(p));
   nlohmann::ordered_json podsumowanie = nlohmann::ordered_json::object();
   for (const auto& [status, liczba] : w.podsumowanie) podsumowanie[status] = liczba;
 

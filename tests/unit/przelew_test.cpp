@@ -67,7 +67,7 @@ TEST(PrzelewJson, TheTreeHoldsTheSameMembersInTheSameOrder) {
   p.nazwa = "Zakład \"Ą\"";
   p.rzadkie.zmien().z_pliku.mpp = true;
   p.rzadkie.zmien().z_pliku.adres = "UL. DŁUGA 1";
-  const nlohmann::ordered_json j = do_json(p);
+  const nlohmann::ordered_json j = przelew_json(p);
   EXPECT_EQ(j.size(), 15u);
   EXPECT_EQ(j.begin().key(), "lp");
   EXPECT_EQ(j["lp"], 3);
