@@ -23,6 +23,7 @@
 
 #include "json_tekst.h"
 #include "shell/dokument.h"
+#include "support/tekst_wyniku.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ std::string id(int i) {
 void BM_Rekord(benchmark::State& state) {
   const WynikWeryfikacji w = wynik(100000);
   for (auto _ : state) benchmark::DoNotOptimize(shell::rekord_gotowe(w));
-  state.counters["bajty_dokumentu"] = static_cast<double>(shell::tekst_wyniku(w).size());
+  state.counters["bajty_dokumentu"] = static_cast<double>(test::tekst_wyniku(w).size());
 }
 BENCHMARK(BM_Rekord)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -108,7 +109,7 @@ void BM_Lista1000(benchmark::State& state) {
   WynikWeryfikacji w = wynik(100);
   for (int i = 0; i < 1000; ++i) {
     w.meta.czas = "2026-12-" + std::to_string(10 + i / 100) + "T10:00:" + std::to_string(10 + i % 50);
-    if (h.zapisz(id(i), shell::tekst_wyniku(w))) state.SkipWithError("save failed");
+    if (h.zapisz(id(i), test::tekst_wyniku(w))) state.SkipWithError("save failed");
   }
   for (auto _ : state) benchmark::DoNotOptimize(tekst_listy(h));
   double bajty = 0;
@@ -132,7 +133,7 @@ class Przeniesiona {
  public:
   Przeniesiona(int runs, int transfers, bool rzadkie) : katalog_(katalog_tymczasowy()) {
     std::filesystem::create_directory(historia());
-    std::string d = shell::tekst_wyniku(wynik(transfers));
+    std::string d = test::tekst_wyniku(wynik(transfers));
     const std::size_t czas = d.rfind(R"("czas": ")") + 9;
     rozmiar_ = d.size();
     for (int i = 0; i < runs; ++i) {
@@ -247,7 +248,7 @@ BENCHMARK(BM_ListaZIndeksem)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ZapisPodczasOdbudowy(benchmark::State& state) {
   const Przeniesiona p(200, 10000, /*rzadkie=*/false);
   historia::Historia h(p.historia());
-  const std::string maly = shell::tekst_wyniku(wynik(100));
+  const std::string maly = test::tekst_wyniku(wynik(100));
   int n = 1000;
   for (auto _ : state) {
     state.PauseTiming();

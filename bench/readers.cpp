@@ -22,10 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "readers/csv.h"
-#include "readers/dekoduj.h"
-#include "readers/elixir.h"
-#include "readers/format.h"
+#include "readers/czytaj.h"
+#include "support/odczyt.h"
 
 namespace {
 
@@ -65,15 +63,9 @@ std::string generuj_elixir(int wierszy) {
   return t;
 }
 
-// Decode, detect and read, as the run does.
+// Decode, detect and read, as the run does; a generated or given file must read.
 void czytaj_plik(std::string_view bajty, const NaPrzelew& na_przelew) {
-  std::string bufor;
-  const Zdekodowany z = dekoduj(bajty, bufor);
-  if (rozpoznaj_format(z.tekst) == "elixir") {
-    parsuj_elixir(z.tekst, na_przelew);
-  } else {
-    parsuj_csv(z.tekst, na_przelew);
-  }
+  if (!wira::readers::czytaj(bajty, na_przelew)) std::abort();
 }
 
 // The records streamed; the size and last byte of every field are looked at, so
@@ -91,8 +83,8 @@ std::size_t czytaj_strumieniem(std::string_view bajty, std::size_t& suma) {
 
 // The same records kept in a list, as Python's readers keep them.
 std::size_t czytaj(std::string_view bajty) {
-  std::vector<PrzelewZPliku> lista;
-  czytaj_plik(bajty, [&](const PrzelewWidok& p) { lista.push_back(na_wlasnosc(p)); });
+  std::vector<wira::test::PrzelewZPliku> lista;
+  czytaj_plik(bajty, [&](const PrzelewWidok& p) { lista.push_back(wira::test::na_wlasnosc(p)); });
   return lista.size();
 }
 

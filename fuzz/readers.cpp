@@ -13,6 +13,7 @@
 #include "readers/format.h"
 #include "readers/nietekstowy.h"
 #include "readers/pola.h"
+#include "support/utf8_wzorzec.h"
 #include "text/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dane, size_t rozmiar) {
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dane, size_t rozmiar) {
   // The decoder's fast path must agree with the shared strict UTF-8 decoder.
   std::string_view bez_bom = bajty;
   if (bez_bom.starts_with("\xEF\xBB\xBF")) bez_bom.remove_prefix(3);
-  const auto utf8 = wira::text::z_utf8_scisle(bez_bom);
+  const auto utf8 = wira::test::z_utf8_wzorzec(bez_bom);
   if (!utf16 &&
       (utf8.has_value() != (z.kodowanie == "utf-8-sig") || (utf8 && wira::text::do_utf8(*utf8) != z.tekst)))
     std::abort();

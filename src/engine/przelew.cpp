@@ -66,7 +66,7 @@ void dopisz_json(std::string& cel, const Przelew& p) {
   cel += '}';
 }
 
-nlohmann::ordered_json do_json(const Przelew& p) {
+nlohmann::ordered_json przelew_json(const Przelew& p) {
   std::string tekst;
   dopisz_json(tekst, p);
   return nlohmann::ordered_json::parse(tekst);

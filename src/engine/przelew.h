@@ -64,6 +64,6 @@ void dopisz_json(std::string& cel, const Przelew& p);
 
 // The same object as a tree, read back from that text, for the places that
 // build the whole document as a tree. The texts must be valid UTF-8.
-nlohmann::ordered_json do_json(const Przelew& p);
+nlohmann::ordered_json przelew_json(const Przelew& p);
 
 }  // namespace wira

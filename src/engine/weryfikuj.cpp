@@ -14,11 +14,7 @@
 #include "engine/dane_zaw_nr.h"
 #include "engine/nazwy.h"
 #include "engine/rownolegle.h"
-#include "readers/csv.h"
-#include "readers/dekoduj.h"
-#include "readers/elixir.h"
-#include "readers/format.h"
-#include "readers/nietekstowy.h"
+#include "readers/czytaj.h"
 #include "register/bledy_api.h"
 #include "rules/nrb.h"
 #include "text/utf8.h"
@@ -87,15 +83,10 @@ ZnormalizowaneNazwy znormalizuj_podmioty(const WynikWyszukiwania& wyszukanie) {
 // Records streamed straight into transfers: neither a copy of valid UTF-8 bytes
 // nor a list of intermediate records.
 std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& meta) {
-  readers::odrzuc_nietekstowy(dane_bajty);
-  std::string przekodowany;
-  const readers::Zdekodowany zdekodowany = readers::dekoduj(dane_bajty, przekodowany);
-  meta.kodowanie = zdekodowany.kodowanie;
-  meta.format = readers::rozpoznaj_format(zdekodowany.tekst);
   std::vector<Przelew> przelewy;
-  // A record per line at most: no copy of the records as the list grows.
-  przelewy.reserve(
-      static_cast<std::size_t>(std::count(zdekodowany.tekst.begin(), zdekodowany.tekst.end(), '\n')) + 1);
+  // A record per line at most, and every line ends in a 0x0A byte whatever the
+  // encoding: no copy of the records as the list grows.
+  przelewy.reserve(static_cast<std::size_t>(std::count(dane_bajty.begin(), dane_bajty.end(), '\n')) + 1);
   const readers::NaPrzelew dodaj = [&](const readers::PrzelewWidok& z_pliku) {
     Przelew& p = przelewy.emplace_back();
     p.lp = z_pliku.lp;
@@ -105,11 +96,11 @@ std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& me
     p.nip = z_pliku.nip;
     if (z_pliku.dodatki) p.rzadkie.zmien().z_pliku = *z_pliku.dodatki;
   };
-  if (meta.format == "elixir") {
-    meta.ostrzezenia = readers::parsuj_elixir(zdekodowany.tekst, dodaj);
-  } else {
-    meta.ostrzezenia = readers::parsuj_csv(zdekodowany.tekst, dodaj);
-  }
+  Wynik<readers::OpisPliku> opis = readers::czytaj(dane_bajty, dodaj);
+  if (!opis) throw std::runtime_error(opis.blad());
+  meta.kodowanie = std::move(opis->kodowanie);
+  meta.format = std::move(opis->format);
+  meta.ostrzezenia = std::move(opis->ostrzezenia);
   return przelewy;
 }
 
@@ -435,7 +426,7 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa
 
 nlohmann::ordered_json do_json(const WynikWeryfikacji& w) {
   nlohmann::ordered_json przelewy = nlohmann::ordered_json::array();
-  for (const Przelew& p : w.przelewy) przelewy.push_back(do_json(p));
+  for (const Przelew& p : w.przelewy) przelewy.push_back(przelew_json(p));
   nlohmann::ordered_json podsumowanie = nlohmann::ordered_json::object();
   for (const auto& [status, liczba] : w.podsumowanie) podsumowanie[status] = liczba;
 

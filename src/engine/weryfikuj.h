@@ -44,8 +44,9 @@ struct WynikWeryfikacji {
 nlohmann::ordered_json do_json(const WynikWeryfikacji& w);
 
 // Throws std::runtime_error(BRAK_PRZELEWOW) when the file holds no transfers and
-// readers::PlikNieTekstowy when it is no text file (an archive, a PDF, an image...);
-// failures of the readers and of the register's answers pass through.
+// std::runtime_error with the readers' text when they refuse or fail on it (no
+// text file: an archive, a PDF, an image...; a field too long); failures of the
+// register's answers pass through.
 WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
                            const std::string& dzien, bool nip_check, const Postep& postep,
                            const OperacjeRejestru& rejestr);

@@ -9,6 +9,7 @@
 #include "readers/elixir_dodatki.h"
 #include "readers/linie.h"
 #include "readers/pola.h"
+#include "readers/pole_nazwy.h"
 #include "rules/nrb.h"
 #include "text/utf8.h"
 #include "text/znaki.h"
@@ -17,8 +18,7 @@ namespace wira::readers {
 namespace {
 
 constexpr std::size_t MIN_POL = 9;
-constexpr std::size_t POLE_KWOTY = 2, POLE_KONTA = 6, POLE_NAZWY = 8;  // 0-based
-constexpr char SEPARATOR_SEGMENTOW = '|';
+constexpr std::size_t POLE_KWOTY = 2, POLE_KONTA = 6;  // 0-based
 
 using Pola = std::vector<std::string_view>;
 
@@ -46,30 +46,18 @@ std::string kwota(std::string_view pole) {
   return std::string(bufor, wynik.ptr);
 }
 
-// The first two non-blank trimmed segments; only they can make the name.
-std::vector<std::string_view> dwa_segmenty(std::string_view pole) {
-  std::vector<std::string_view> wynik;
-  std::size_t poczatek = 0;
-  while (wynik.size() < 2) {
-    const std::size_t koniec = pole.find(SEPARATOR_SEGMENTOW, poczatek);
-    const std::string_view kawalek = text::przytnij_widok(pole.substr(poczatek, koniec - poczatek));
-    if (!kawalek.empty()) wynik.push_back(kawalek);
-    if (koniec == std::string_view::npos) break;
-    poczatek = koniec + 1;
-  }
-  return wynik;
-}
-
 // The payee name: the first non-blank segment, and the second unless it looks
 // like an address; `uzyte` says how many segments it took.
 std::string nazwa(std::string_view pole, std::size_t& uzyte) {
-  const std::vector<std::string_view> segmenty = dwa_segmenty(pole);
-  uzyte = segmenty.size() > 0;
-  if (segmenty.empty()) return {};
-  std::string nazwa(segmenty[0]);
-  if (segmenty.size() > 1 && !wyglada_na_adres(text::z_utf8(segmenty[1]))) {
+  std::size_t pozycja = 0;
+  std::string_view pierwszy, drugi;
+  uzyte = 0;
+  if (!nastepny_segment(pole, pozycja, pierwszy)) return {};
+  uzyte = 1;
+  std::string nazwa(pierwszy);
+  if (nastepny_segment(pole, pozycja, drugi) && !wyglada_na_adres(text::z_utf8(drugi))) {
     nazwa += ' ';
-    nazwa += segmenty[1];
+    nazwa += drugi;
     uzyte = 2;
   }
   return nazwa;

@@ -3,27 +3,24 @@
 
 #include "readers/data_zlecenia.h"
 #include "readers/mpp.h"
+#include "readers/pole_nazwy.h"
 #include "text/znaki.h"
 
 namespace wira::readers {
 namespace {
 
-constexpr std::size_t POLE_DATY = 1, POLE_NAZWY = 8, POLE_TYTULU = 11, POLE_KLASYFIKACJI = 14;  // 0-based
+constexpr std::size_t POLE_DATY = 1, POLE_TYTULU = 11, POLE_KLASYFIKACJI = 14;  // 0-based
 constexpr std::string_view PODZIELONA_PLATNOSC = "53";
 
 // The non-blank trimmed segments after the first `pominiete`, joined by ", ".
 void adres(std::string_view pole, std::size_t pominiete, std::string& wynik) {
   wynik.clear();
-  std::size_t poczatek = 0, numer = 0;
-  for (;;) {
-    const std::size_t koniec = pole.find('|', poczatek);
-    const std::string_view kawalek = text::przytnij_widok(pole.substr(poczatek, koniec - poczatek));
-    if (!kawalek.empty() && numer++ >= pominiete) {
-      if (!wynik.empty()) wynik += ", ";
-      wynik += kawalek;
-    }
-    if (koniec == std::string_view::npos) return;
-    poczatek = koniec + 1;
+  std::size_t pozycja = 0, numer = 0;
+  std::string_view segment;
+  while (nastepny_segment(pole, pozycja, segment)) {
+    if (numer++ < pominiete) continue;
+    if (!wynik.empty()) wynik += ", ";
+    wynik += segment;
   }
 }
 

@@ -66,8 +66,4 @@ std::optional<std::string> odmowa_nietekstowego(std::string_view bajty) {
   return tekst(BINARNY);
 }
 
-void odrzuc_nietekstowy(std::string_view bajty) {
-  if (auto odmowa = odmowa_nietekstowego(bajty)) throw PlikNieTekstowy(*odmowa);
-}
-
 }  // namespace wira::readers

@@ -3,24 +3,14 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace wira::readers {
 
-// Thrown for a file that is refused before decoding; what() is the Polish text.
-class PlikNieTekstowy : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // The Polish refusal, naming what the file looks like and what to do, for a file
 // that starts with a known binary signature or holds a NUL byte (outside
 // well-formed UTF-16 with its mark); nullopt for a text file.
 std::optional<std::string> odmowa_nietekstowego(std::string_view bajty);
-
-// Throws PlikNieTekstowy with that text when there is one.
-void odrzuc_nietekstowy(std::string_view bajty);
 
 }  // namespace wira::readers

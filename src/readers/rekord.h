@@ -17,17 +17,7 @@ struct Dodatki {
   std::string data_zlecenia;  // order date, YYYY-MM-DD
 };
 
-// The record as an owning copy, for callers that keep records (na_wlasnosc).
-struct PrzelewZPliku {
-  int lp = 0;
-  std::string nazwa;
-  std::string nrb;
-  std::string kwota;
-  std::string nip;
-  Dodatki dodatki;
-};
-
-// The same record as views, handed to a callback while a reader streams the file:
+// The record as views, handed to a callback while a reader streams the file:
 // they point into the text or into the reader's own buffers and are valid only
 // during the call, so a reader that streams allocates nothing per transfer.
 struct PrzelewWidok {
@@ -40,14 +30,5 @@ struct PrzelewWidok {
 };
 
 using NaPrzelew = std::function<void(const PrzelewWidok&)>;
-
-inline PrzelewZPliku na_wlasnosc(const PrzelewWidok& p) {
-  return {p.lp,
-          std::string(p.nazwa),
-          std::string(p.nrb),
-          std::string(p.kwota),
-          std::string(p.nip),
-          p.dodatki ? *p.dodatki : Dodatki{}};
-}
 
 }  // namespace wira::readers

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "rules/pomijany_znak.h"
 #include "text/utf8.h"
 #include "text/znaki.h"
 
@@ -27,7 +28,7 @@ std::string nip_z_identyfikatora(std::string_view identyfikator) {
   while (i < t.size()) {
     const std::size_t od = i;
     const char32_t z = text::znak_utf8(t, i);
-    if (z == U'-' || text::bialy(z)) continue;
+    if (pomijany_znak(z)) continue;
     if (z > 0x7F || cyfry.size() == 10) return {};
     cyfry.append(t.substr(od, i - od));
   }

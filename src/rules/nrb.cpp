@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "rules/pomijany_znak.h"
 #include "text/filtr_ascii.h"
 #include "text/utf8.h"
 #include "text/znaki.h"
@@ -14,7 +15,7 @@ namespace {
 // For each ASCII byte whether cleaning keeps it.
 std::array<unsigned char, 128> zostaje_ascii() {
   std::array<unsigned char, 128> zostaje{};
-  for (char32_t z = 0; z < 128; ++z) zostaje[z] = z != U'-' && !text::bialy(z);
+  for (char32_t z = 0; z < 128; ++z) zostaje[z] = !pomijany_znak(z);
   return zostaje;
 }
 
@@ -25,7 +26,7 @@ void nrb_czysty(std::string_view nrb, std::string& wynik) {
   if (text::filtruj_ascii(nrb, wynik, [](unsigned char b) { return ZOSTAJE[b] != 0; })) return;
   wynik.clear();
   for (char32_t z : text::z_utf8(nrb)) {
-    if (z == U'-' || text::bialy(z)) continue;
+    if (pomijany_znak(z)) continue;
     text::dopisz_utf8(wynik, z);
   }
 }
@@ -49,7 +50,7 @@ bool poprawny_ascii(std::string_view nrb) {
   int cyfry[26];
   std::size_t ile = 0;
   for (char c : nrb) {
-    if (c == '-' || text::bialy(static_cast<char32_t>(c))) continue;
+    if (pomijany_znak(static_cast<char32_t>(c))) continue;
     if (c < '0' || c > '9' || ile == 26) return false;
     cyfry[ile++] = c - '0';
   }

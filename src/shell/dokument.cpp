@@ -74,8 +74,6 @@ std::string tekst_dokumentu(std::string_view poczatek, const WynikWeryfikacji& w
 
 }  // namespace
 
-std::string tekst_wyniku(const WynikWeryfikacji& wynik) { return tekst_dokumentu("", wynik, ""); }
-
 std::string rekord_gotowe(const WynikWeryfikacji& wynik) {
   return tekst_dokumentu(POCZATEK_GOTOWE, wynik, "}");
 }

@@ -9,13 +9,11 @@
 
 namespace wira::shell {
 
-// The result document as JSON text: the same bytes as json_tekst(do_json(wynik)).
-std::string tekst_wyniku(const WynikWeryfikacji& wynik);
-
-// The finished record, members in their order, around the result document.
+// The finished record, members in their order, around the result document,
+// which is the same bytes as json_tekst(do_json(wynik)).
 std::string rekord_gotowe(const WynikWeryfikacji& wynik);
 // The finished record around a result document's text: for the text
-// tekst_wyniku(w), the same bytes as rekord_gotowe(w).
+// dokument_rekordu(rekord_gotowe(w)), the same bytes as rekord_gotowe(w).
 std::string rekord_gotowe(std::string_view dokument);
 // The result document inside a finished record, a view into `rekord`; empty
 // for a text that is not a finished record.

@@ -50,18 +50,6 @@ bool jeden_znak(std::string_view b, size_t& i, char32_t& wynik) {
 
 }  // namespace
 
-std::optional<std::u32string> z_utf8_scisle(std::string_view bajty) {
-  std::u32string wynik;
-  wynik.reserve(bajty.size());
-  size_t i = 0;
-  while (i < bajty.size()) {
-    char32_t znak;
-    if (!jeden_znak(bajty, i, znak)) return std::nullopt;
-    wynik.push_back(znak);
-  }
-  return wynik;
-}
-
 char32_t znak_utf8(std::string_view tekst, std::size_t& i) {
   char32_t znak;
   if (jeden_znak(tekst, i, znak)) return znak;

@@ -8,11 +8,6 @@
 
 namespace wira::text {
 
-// Strict decoding as the Unicode standard defines it; nullopt on any
-// ill-formed sequence (overlong forms, surrogates, values above U+10FFFF,
-// truncated sequences, stray continuation bytes).
-std::optional<std::u32string> z_utf8_scisle(std::string_view bajty);
-
 // Decoding of text already known to be valid UTF-8 (everything inside the
 // program). Ill-formed bytes become U+FFFD instead of failing.
 std::u32string z_utf8(std::string_view tekst);

@@ -72,28 +72,15 @@ class DwaProcesy : public ::testing::Test {
   std::vector<KlientZadan> klienci_;
 };
 
-// Every account is on the list under the payee's own name, every pair assigned;
-// each answer takes a while, long enough for requests to overlap if nothing held them apart.
-OdpowiedzRejestru odpowiedz(const ZapytanieRejestru& z) {
-  OdpowiedzRejestru o;
-  if (z.sciezka.rfind("/api/search/bank-accounts/", 0) == 0) {
-    nlohmann::json wpisy = nlohmann::json::array();
-    for (const std::string& k : z.konta_wyszukiwania()) {
-      const nlohmann::json podmiot = {{"name", "FIRMA " + k}, {"nip", "1"}, {"statusVat", "Czynny"}};
-      wpisy.push_back({{"identifier", k}, {"subjects", nlohmann::json::array({podmiot})}});
-    }
-    o = OdpowiedzRejestru::json(
-        nlohmann::json{{"result", {{"entries", wpisy}, {"requestId", "req"}}}}.dump());
-  } else {
-    o = OdpowiedzRejestru::json(R"({"result": {"accountAssigned": "TAK", "requestId": "chk"}})");
-  }
-  o.opoznienie = 100ms;
-  return o;
-}
-
 TEST_F(DwaProcesy, RegisterRequestsOfBothTakeTurnsPausaApart) {
+  // Every account is on the list under the payee's own name, every pair assigned;
+  // each answer takes a while, long enough for requests to overlap if nothing held them apart.
+  WykazTestowy wykaz;
+  wykaz.kazde_konto_ma_firme();
+  wykaz.przypisz_wszystkie();
+  wykaz.zwloka(100ms);
   FalszywyRejestr rejestr;
-  rejestr.domyslnie(odpowiedz);
+  wykaz.podlacz(rejestr);
   uruchom_oba(ustawienia_na_zywo(rejestr));
   constexpr int NA_PROCES = 3;
   // Accounts of their own per job, so that no answer comes from a cache.
@@ -104,17 +91,9 @@ TEST_F(DwaProcesy, RegisterRequestsOfBothTakeTurnsPausaApart) {
     return Json{{"data_b64", base64(csv)}, {"data", "2026-12-20"}, {"nip_check", true}};
   });
 
-  auto zapytania = rejestr.zapytania();
+  const auto zapytania = rejestr.zapytania();
   ASSERT_EQ(zapytania.size(), 2u * 2 * NA_PROCES);  // a search and a check per job
-  std::sort(zapytania.begin(), zapytania.end(),
-            [](const ZapytanieRejestru& a, const ZapytanieRejestru& b) { return a.przybycie < b.przybycie; });
-  for (std::size_t i = 1; i < zapytania.size(); ++i) {
-    ASSERT_TRUE(zapytania[i - 1].odeslanie.has_value());
-    const double przerwa =
-        std::chrono::duration<double>(zapytania[i].przybycie - *zapytania[i - 1].odeslanie).count();
-    EXPECT_GE(przerwa, 0.49) << "between request " << i - 1 << " (" << zapytania[i - 1].cel << ") and " << i
-                             << " (" << zapytania[i].cel << ")";
-  }
+  oczekuj_odstepow(zapytania, 0.49);
 }
 
 TEST_F(DwaProcesy, RunsSavedByBothAtOnceAreAllInTheIndex) {

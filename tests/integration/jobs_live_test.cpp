@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <map>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -44,108 +42,6 @@ json podmiot(const std::string& nazwa, const std::string& nip) {
           {"accountNumbers", json::array()},
           {"hasVirtualAccounts", false}};
 }
-
-std::vector<std::string> podziel(const std::string& tekst, char znak) {
-  std::vector<std::string> czesci;
-  std::size_t poczatek = 0;
-  for (std::size_t i; (i = tekst.find(znak, poczatek)) != std::string::npos; poczatek = i + 1)
-    czesci.push_back(tekst.substr(poczatek, i - poczatek));
-  czesci.push_back(tekst.substr(poczatek));
-  return czesci;
-}
-
-// The register side of a live run: searches answered from a table of accounts
-// (an account outside it is on the list without subjects), checks from a set
-// of assigned NIP–account pairs, request ids numbered, arrival times noted.
-class Wykaz {
- public:
-  void podmioty(const std::string& konto, json lista) {
-    std::lock_guard b(m_);
-    podmioty_[konto] = std::move(lista);
-  }
-  void przypisz(const std::string& nip, const std::string& konto) {
-    std::lock_guard b(m_);
-    przypisane_.insert({nip, konto});
-  }
-  void awaria_sprawdzenia(const std::string& nip, OdpowiedzRejestru o) {
-    std::lock_guard b(m_);
-    awarie_[nip] = std::move(o);
-  }
-  // Searches after the first `n` answer 429 WL-191 (after a short delay, so that
-  // polling sees the step); INT_MAX lifts the limit.
-  void limit_po(int n) {
-    std::lock_guard b(m_);
-    limit_po_ = n;
-  }
-  void zwloka_wyszukiwania(std::chrono::milliseconds z) {
-    std::lock_guard b(m_);
-    zwloka_ = z;
-  }
-  void podlacz(FalszywyRejestr& r) {
-    r.domyslnie([this](const ZapytanieRejestru& z) { return odpowiedz(z); });
-  }
-  std::vector<Zegar::time_point> czasy(const std::string& poczatek_sciezki) const {
-    std::lock_guard b(m_);
-    std::vector<Zegar::time_point> w;
-    for (const auto& [sciezka, czas] : przybycia_)
-      if (sciezka.rfind(poczatek_sciezki, 0) == 0) w.push_back(czas);
-    return w;
-  }
-
- private:
-  OdpowiedzRejestru odpowiedz(const ZapytanieRejestru& z) {
-    std::lock_guard b(m_);
-    przybycia_.emplace_back(z.sciezka, Zegar::now());
-    const std::string SZUKAJ = "/api/search/bank-accounts/", SPRAWDZ = "/api/check/nip/";
-    if (z.sciezka.rfind(SZUKAJ, 0) == 0) return wyszukanie(podziel(z.sciezka.substr(SZUKAJ.size()), ','));
-    if (z.sciezka.rfind(SPRAWDZ, 0) == 0) {
-      const auto czesci = podziel(z.sciezka.substr(SPRAWDZ.size()), '/');  // nip, "bank-account", nrb
-      if (czesci.size() == 3 && czesci[1] == "bank-account") return sprawdzenie(czesci[0], czesci[2]);
-    }
-    return OdpowiedzRejestru::json(R"({"code": "WL-404", "message": "nieznana sciezka"})", 404);
-  }
-
-  OdpowiedzRejestru wyszukanie(const std::vector<std::string>& konta) {
-    if (++wyszukiwania_ > limit_po_) {
-      auto o = OdpowiedzRejestru::json(
-          R"({"code": "WL-191", "message": "Limit żądań dla tego adresu IP został na dziś wyczerpany."})",
-          429);
-      o.opoznienie = std::chrono::milliseconds(300);
-      return o;
-    }
-    json wpisy = json::array();
-    for (const std::string& k : konta) {
-      const auto it = podmioty_.find(k);
-      wpisy.push_back({{"identifier", k}, {"subjects", it == podmioty_.end() ? json::array() : it->second}});
-    }
-    const json body = {{"result",
-                        {{"entries", wpisy},
-                         {"requestDateTime", "20-12-2026 10:15:42"},
-                         {"requestId", "req-" + std::to_string(++numer_)}}}};
-    auto o = OdpowiedzRejestru::json(body.dump());
-    o.opoznienie = zwloka_;
-    return o;
-  }
-
-  OdpowiedzRejestru sprawdzenie(const std::string& nip, const std::string& nrb) {
-    if (const auto it = awarie_.find(nip); it != awarie_.end()) return it->second;
-    const json body = {{"result",
-                        {{"accountAssigned", przypisane_.count({nip, nrb}) ? "TAK" : "NIE"},
-                         {"requestDateTime", "20-12-2026 10:15:43"},
-                         {"requestId", "chk-" + std::to_string(++numer_)}}}};
-    return OdpowiedzRejestru::json(body.dump());
-  }
-
-  mutable std::mutex m_;
-  std::map<std::string, json> podmioty_;
-  std::set<std::pair<std::string, std::string>> przypisane_;
-  std::map<std::string, OdpowiedzRejestru> awarie_;
-  int limit_po_ = INT_MAX;
-  int wyszukiwania_ = 0;
-  int numer_ = 0;
-  std::chrono::milliseconds zwloka_{0};
-  std::vector<std::pair<std::string, Zegar::time_point>> przybycia_;
-};
 
 struct Wiersz {
   std::string nazwa, nrb, nip;
@@ -208,7 +104,7 @@ class JobsLive : public ::testing::Test {
 
   std::string licznik_pingu() { return klient_->ping()["licznik"].dump(); }
 
-  Wykaz wykaz_;  // outlives the fake register, whose threads call it
+  WykazTestowy wykaz_;  // outlives the fake register, whose threads call it
   FalszywyRejestr rejestr_;
   std::unique_ptr<Program> program_;
   std::unique_ptr<KlientZadan> klient_;
@@ -282,7 +178,7 @@ TEST_F(JobsLive, QuotaErrorInTheMiddleOfASearchLeavesTheRestUnverified) {
   }
   std::sort(posortowane.begin(), posortowane.end());
   const std::set<std::string> pierwsza_paczka(posortowane.begin(), posortowane.begin() + 30);
-  wykaz_.limit_po(1);
+  wykaz_.limit_wyszukiwan_po(1);
 
   Przebieg p;
   const auto w = wynik(plik_csv(wiersze), "2026-12-20", false, &p);
@@ -319,7 +215,7 @@ TEST_F(JobsLive, QuotaErrorInTheMiddleOfASearchLeavesTheRestUnverified) {
   }
 
   // The flag is only reported: the next run still asks, and the flag stays set.
-  wykaz_.limit_po(INT_MAX);
+  wykaz_.limit_wyszukiwan_po(INT_MAX);
   const auto dalej = wynik(plik_csv(wiersze), "2026-12-20", false);
   EXPECT_EQ(rejestr_.liczba_zapytan(), 4u);  // 30 + 5 accounts that were not cached
   EXPECT_TRUE(dalej["meta"]["blad_api"].is_null());

@@ -3,8 +3,7 @@
 // jobs share one gate, so their requests never overlap and keep PAUZA_S apart.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <mutex>
+#include <climits>
 #include <nlohmann/json.hpp>
 
 #include "support/fake_register.h"
@@ -16,11 +15,10 @@
 namespace wira::test {
 namespace {
 
-using json = nlohmann::json;
 using namespace std::chrono_literals;
 
 const std::string TEKST_LIMITU = "wyczerpany dzienny limit zapytan do wykazu MF";
-const std::string SZUKAJ = "/api/search/bank-accounts/", SPRAWDZ = "/api/check/nip/";
+const std::string SPRAWDZ = "/api/check/nip/";
 
 struct Wiersz {
   std::string nrb, nip;
@@ -33,50 +31,13 @@ std::string plik_csv(const std::vector<Wiersz>& wiersze) {
   return t;
 }
 
-// Searches list every asked account with its one subject; checks answer "TAK"
-// until `checki_do_limitu` of them were answered, then 429 WL-191.
-class Wykaz {
- public:
-  void checki_do_limitu(int n) {
-    std::lock_guard b(m_);
-    do_limitu_ = n;
-  }
-  void zwloka(std::chrono::milliseconds z) {
-    std::lock_guard b(m_);
-    zwloka_ = z;
-  }
-  OdpowiedzRejestru odpowiedz(const ZapytanieRejestru& z) {
-    std::lock_guard b(m_);
-    OdpowiedzRejestru o =
-        z.sciezka.rfind(SZUKAJ, 0) == 0 ? wyszukanie(z.konta_wyszukiwania()) : sprawdzenie();
-    o.opoznienie = zwloka_;
-    return o;
-  }
-
- private:
-  static OdpowiedzRejestru wyszukanie(const std::vector<std::string>& konta) {
-    json wpisy = json::array();
-    for (const std::string& k : konta) {
-      const json podmiot = {{"name", "FIRMA " + k}, {"nip", "1"}, {"statusVat", "Czynny"}};
-      wpisy.push_back({{"identifier", k}, {"subjects", json::array({podmiot})}});
-    }
-    return OdpowiedzRejestru::json(json{{"result", {{"entries", wpisy}, {"requestId", "req"}}}}.dump());
-  }
-  OdpowiedzRejestru sprawdzenie() {
-    if (do_limitu_-- > 0) return OdpowiedzRejestru::json(R"({"result": {"accountAssigned": "TAK"}})");
-    return OdpowiedzRejestru::json(
-        R"({"code": "WL-191", "message": "Limit żądań dla tego adresu IP został na dziś wyczerpany."})", 429);
-  }
-
-  std::mutex m_;
-  int do_limitu_ = 1 << 30;
-  std::chrono::milliseconds zwloka_{0};
-};
-
 class RegisterPacing : public ::testing::Test {
  protected:
   void SetUp() override {
-    rejestr_.domyslnie([this](const ZapytanieRejestru& z) { return wykaz_.odpowiedz(z); });
+    // Every account owned by the payee the file names, every pair assigned.
+    wykaz_.kazde_konto_ma_firme();
+    wykaz_.przypisz_wszystkie();
+    wykaz_.podlacz(rejestr_);
     program_ = std::make_unique<Program>(ustawienia_na_zywo(rejestr_));
     klient_ = uruchom_z_klientem(*program_);
     ASSERT_TRUE(klient_);
@@ -98,7 +59,7 @@ class RegisterPacing : public ::testing::Test {
     return n;
   }
 
-  Wykaz wykaz_;  // outlives the fake register, whose threads call it
+  WykazTestowy wykaz_;  // outlives the fake register, whose threads call it
   FalszywyRejestr rejestr_;
   std::unique_ptr<Program> program_;
   std::unique_ptr<KlientZadan> klient_;
@@ -118,7 +79,7 @@ TEST_F(RegisterPacing, AfterTheDailyLimitARunSendsNoFurtherCheck) {
   std::vector<Wiersz> wiersze;
   for (int i = 1; i <= 8; ++i) wiersze.push_back({konto_testowe(i), "10000000" + std::to_string(10 + i)});
   wiersze.push_back(wiersze[0]);  // the first check again: answered from the cache
-  wykaz_.checki_do_limitu(2);
+  wykaz_.limit_sprawdzen_po(2);
   const auto w = wynik(start(wiersze));
   EXPECT_EQ(liczba_sprawdzen(), 3u);  // two answered, one refused, then none
   const std::string L = " " + TEKST_LIMITU + " nazwa ZGODNY";
@@ -130,7 +91,7 @@ TEST_F(RegisterPacing, AfterTheDailyLimitARunSendsNoFurtherCheck) {
             R"({"zapytania":1,"checki":2,"konta":8,"z_cache":1,"limit_wyczerpany":true})");
 
   // A later run asks again: every check that was not answered before.
-  wykaz_.checki_do_limitu(1 << 30);
+  wykaz_.limit_sprawdzen_po(INT_MAX);
   const auto dalej = wynik(start(wiersze));
   EXPECT_EQ(liczba_sprawdzen(), 3u + 6u);
   for (const std::string& s : sprawdzenia(dalej))
@@ -146,17 +107,9 @@ TEST_F(RegisterPacing, ConcurrentJobsSendOneRequestAtATimePausaApart) {
     const auto w = wynik(id);
     EXPECT_EQ(w["przelewy"][0]["nip_check"], "TAK");
   }
-  auto zapytania = rejestr_.zapytania();
+  const auto zapytania = rejestr_.zapytania();
   ASSERT_EQ(zapytania.size(), 8u);  // a search and a check per job
-  std::sort(zapytania.begin(), zapytania.end(),
-            [](const ZapytanieRejestru& a, const ZapytanieRejestru& b) { return a.przybycie < b.przybycie; });
-  for (std::size_t i = 1; i < zapytania.size(); ++i) {
-    ASSERT_TRUE(zapytania[i - 1].odeslanie.has_value());
-    const double przerwa =
-        std::chrono::duration<double>(zapytania[i].przybycie - *zapytania[i - 1].odeslanie).count();
-    EXPECT_GE(przerwa, 0.49) << "between request " << i - 1 << " (" << zapytania[i - 1].sciezka << ") and "
-                             << i << " (" << zapytania[i].sciezka << ")";
-  }
+  oczekuj_odstepow(zapytania, 0.49);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // scripted reply as raw bytes, so that a reply can stop or break off mid-body.
 #include "support/fake_register.h"
 
+#include <gtest/gtest.h>
 #include <openssl/ssl.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -264,6 +265,147 @@ std::size_t FalszywyRejestr::liczba_polaczen() const {
 }
 
 const std::string& FalszywyRejestr::plik_ca() { return certyfikaty_zaufane().plik_ca; }
+
+namespace {
+
+using json = nlohmann::json;
+using Zegar = std::chrono::steady_clock;
+
+const std::string SZUKAJ = "/api/search/bank-accounts/", SPRAWDZ = "/api/check/nip/";
+const std::string LIMIT_WL_191 =
+    R"({"code": "WL-191", "message": "Limit żądań dla tego adresu IP został na dziś wyczerpany."})";
+
+std::vector<std::string> podziel(const std::string& tekst, char znak) {
+  std::vector<std::string> czesci;
+  std::size_t poczatek = 0;
+  for (std::size_t i; (i = tekst.find(znak, poczatek)) != std::string::npos; poczatek = i + 1)
+    czesci.push_back(tekst.substr(poczatek, i - poczatek));
+  czesci.push_back(tekst.substr(poczatek));
+  return czesci;
+}
+
+}  // namespace
+
+void WykazTestowy::podmioty(const std::string& konto, json lista) {
+  std::lock_guard b(m_);
+  podmioty_[konto] = std::move(lista);
+}
+
+void WykazTestowy::kazde_konto_ma_firme() {
+  std::lock_guard b(m_);
+  kazde_konto_ma_firme_ = true;
+}
+
+void WykazTestowy::przypisz(const std::string& nip, const std::string& konto) {
+  std::lock_guard b(m_);
+  przypisane_.insert({nip, konto});
+}
+
+void WykazTestowy::przypisz_wszystkie() {
+  std::lock_guard b(m_);
+  przypisz_wszystkie_ = true;
+}
+
+void WykazTestowy::awaria_sprawdzenia(const std::string& nip, OdpowiedzRejestru o) {
+  std::lock_guard b(m_);
+  awarie_[nip] = std::move(o);
+}
+
+void WykazTestowy::limit_wyszukiwan_po(int n) {
+  std::lock_guard b(m_);
+  limit_wyszukiwan_ = n;
+  wyszukiwania_ = 0;
+}
+
+void WykazTestowy::limit_sprawdzen_po(int n) {
+  std::lock_guard b(m_);
+  limit_sprawdzen_ = n;
+  sprawdzenia_ = 0;
+}
+
+void WykazTestowy::zwloka_wyszukiwania(std::chrono::milliseconds z) {
+  std::lock_guard b(m_);
+  zwloka_wyszukiwania_ = z;
+}
+
+void WykazTestowy::zwloka(std::chrono::milliseconds z) {
+  std::lock_guard b(m_);
+  zwloka_ = z;
+}
+
+void WykazTestowy::podlacz(FalszywyRejestr& r) {
+  r.domyslnie([this](const ZapytanieRejestru& z) { return odpowiedz(z); });
+}
+
+std::vector<Zegar::time_point> WykazTestowy::czasy(const std::string& poczatek_sciezki) const {
+  std::lock_guard b(m_);
+  std::vector<Zegar::time_point> w;
+  for (const auto& [sciezka, czas] : przybycia_)
+    if (sciezka.rfind(poczatek_sciezki, 0) == 0) w.push_back(czas);
+  return w;
+}
+
+OdpowiedzRejestru WykazTestowy::odpowiedz(const ZapytanieRejestru& z) {
+  std::lock_guard b(m_);
+  przybycia_.emplace_back(z.sciezka, Zegar::now());
+  OdpowiedzRejestru o = OdpowiedzRejestru::json(R"({"code": "WL-404", "message": "nieznana sciezka"})", 404);
+  if (z.sciezka.rfind(SZUKAJ, 0) == 0) {
+    o = wyszukanie(z.konta_wyszukiwania());
+  } else if (z.sciezka.rfind(SPRAWDZ, 0) == 0) {
+    const auto czesci = podziel(z.sciezka.substr(SPRAWDZ.size()), '/');  // nip, "bank-account", nrb
+    if (czesci.size() == 3 && czesci[1] == "bank-account") o = sprawdzenie(czesci[0], czesci[2]);
+  }
+  o.opoznienie = std::max(o.opoznienie, zwloka_);
+  return o;
+}
+
+OdpowiedzRejestru WykazTestowy::wyszukanie(const std::vector<std::string>& konta) {
+  if (++wyszukiwania_ > limit_wyszukiwan_) {
+    OdpowiedzRejestru o = OdpowiedzRejestru::json(LIMIT_WL_191, 429);
+    o.opoznienie = std::chrono::milliseconds(300);
+    return o;
+  }
+  json wpisy = json::array();
+  for (const std::string& k : konta) {
+    json podmioty = json::array();
+    if (const auto it = podmioty_.find(k); it != podmioty_.end()) {
+      podmioty = it->second;
+    } else if (kazde_konto_ma_firme_) {
+      podmioty.push_back({{"name", "FIRMA " + k}, {"nip", "1"}, {"statusVat", "Czynny"}});
+    }
+    wpisy.push_back({{"identifier", k}, {"subjects", podmioty}});
+  }
+  const json body = {{"result",
+                      {{"entries", wpisy},
+                       {"requestDateTime", "20-12-2026 10:15:42"},
+                       {"requestId", "req-" + std::to_string(++numer_)}}}};
+  OdpowiedzRejestru o = OdpowiedzRejestru::json(body.dump());
+  o.opoznienie = zwloka_wyszukiwania_;
+  return o;
+}
+
+OdpowiedzRejestru WykazTestowy::sprawdzenie(const std::string& nip, const std::string& nrb) {
+  if (const auto it = awarie_.find(nip); it != awarie_.end()) return it->second;
+  if (++sprawdzenia_ > limit_sprawdzen_) return OdpowiedzRejestru::json(LIMIT_WL_191, 429);
+  const bool przypisane = przypisz_wszystkie_ || przypisane_.count({nip, nrb}) > 0;
+  const json body = {{"result",
+                      {{"accountAssigned", przypisane ? "TAK" : "NIE"},
+                       {"requestDateTime", "20-12-2026 10:15:43"},
+                       {"requestId", "chk-" + std::to_string(++numer_)}}}};
+  return OdpowiedzRejestru::json(body.dump());
+}
+
+void oczekuj_odstepow(std::vector<ZapytanieRejestru> zapytania, double sekundy) {
+  std::sort(zapytania.begin(), zapytania.end(),
+            [](const ZapytanieRejestru& a, const ZapytanieRejestru& b) { return a.przybycie < b.przybycie; });
+  for (std::size_t i = 1; i < zapytania.size(); ++i) {
+    ASSERT_TRUE(zapytania[i - 1].odeslanie.has_value()) << "request " << i - 1 << " was never answered";
+    const double przerwa =
+        std::chrono::duration<double>(zapytania[i].przybycie - *zapytania[i - 1].odeslanie).count();
+    EXPECT_GE(przerwa, sekundy) << "between request " << i - 1 << " (" << zapytania[i - 1].cel << ") and "
+                                << i << " (" << zapytania[i].cel << ")";
+  }
+}
 
 std::uint16_t zamkniety_port() {
   asio::io_context ioc;

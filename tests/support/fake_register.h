@@ -4,11 +4,16 @@
 #pragma once
 
 #include <chrono>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,6 +109,56 @@ class FalszywyRejestr {
   struct Stan;
   std::unique_ptr<Stan> stan_;
 };
+
+// The register's content behind a FalszywyRejestr, for runs of the real program:
+// searches answered from a table of accounts, NIP checks from a set of assigned
+// pairs, request ids numbered ("req-1", "chk-2", ...), the daily limit after a
+// number of searches or checks, and when each request came. Thread-safe.
+// Declare it before the FalszywyRejestr it serves: the server's threads call it.
+class WykazTestowy {
+ public:
+  // The subjects (register JSON) an account is listed with.
+  void podmioty(const std::string& konto, nlohmann::json lista);
+  // Accounts outside the table are listed without subjects, or, after this call,
+  // each with one subject named "FIRMA <account>".
+  void kazde_konto_ma_firme();
+  void przypisz(const std::string& nip, const std::string& konto);
+  // Every NIP–account pair answers "TAK".
+  void przypisz_wszystkie();
+  // The answer a check of this NIP gets instead.
+  void awaria_sprawdzenia(const std::string& nip, OdpowiedzRejestru o);
+  // Searches (checks) after the first `n` answer 429 WL-191; INT_MAX lifts the
+  // limit. A refused search comes after 300 ms, so that polling sees the step.
+  void limit_wyszukiwan_po(int n);
+  void limit_sprawdzen_po(int n);
+  // How long every search, or every answer, waits before it is sent.
+  void zwloka_wyszukiwania(std::chrono::milliseconds z);
+  void zwloka(std::chrono::milliseconds z);
+  // Makes `r` answer from this content.
+  void podlacz(FalszywyRejestr& r);
+  // When the requests whose path starts so were answered, in that order.
+  std::vector<std::chrono::steady_clock::time_point> czasy(const std::string& poczatek_sciezki) const;
+
+ private:
+  OdpowiedzRejestru odpowiedz(const ZapytanieRejestru& z);
+  OdpowiedzRejestru wyszukanie(const std::vector<std::string>& konta);
+  OdpowiedzRejestru sprawdzenie(const std::string& nip, const std::string& nrb);
+
+  mutable std::mutex m_;
+  std::map<std::string, nlohmann::json> podmioty_;
+  bool kazde_konto_ma_firme_ = false;
+  std::set<std::pair<std::string, std::string>> przypisane_;
+  bool przypisz_wszystkie_ = false;
+  std::map<std::string, OdpowiedzRejestru> awarie_;
+  int limit_wyszukiwan_ = INT_MAX, limit_sprawdzen_ = INT_MAX;
+  int wyszukiwania_ = 0, sprawdzenia_ = 0, numer_ = 0;
+  std::chrono::milliseconds zwloka_wyszukiwania_{0}, zwloka_{0};
+  std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> przybycia_;
+};
+
+// Expects the requests, taken in order of arrival, each to arrive at least
+// `sekundy` after the one before it was answered in full: the pacing gate's rule.
+void oczekuj_odstepow(std::vector<ZapytanieRejestru> zapytania, double sekundy);
 
 // A loopback port on which nothing listens (bound, then closed).
 std::uint16_t zamkniety_port();

@@ -17,21 +17,19 @@ TekstPliku zdekoduj(std::string_view bajty) {
 namespace {
 
 template <typename Czytnik>
-std::vector<readers::PrzelewZPliku> zbierz(Czytnik&& czytnik, std::string_view tekst) {
-  std::vector<readers::PrzelewZPliku> przelewy;
-  czytnik(tekst, [&](const readers::PrzelewWidok& p) { przelewy.push_back(readers::na_wlasnosc(p)); });
+std::vector<PrzelewZPliku> zbierz(Czytnik&& czytnik, std::string_view tekst) {
+  std::vector<PrzelewZPliku> przelewy;
+  czytnik(tekst, [&](const readers::PrzelewWidok& p) { przelewy.push_back(na_wlasnosc(p)); });
   return przelewy;
 }
 
 }  // namespace
 
-std::vector<readers::PrzelewZPliku> przelewy_elixir(std::string_view tekst) {
+std::vector<PrzelewZPliku> przelewy_elixir(std::string_view tekst) {
   return zbierz(readers::parsuj_elixir, tekst);
 }
 
-std::vector<readers::PrzelewZPliku> przelewy_csv(std::string_view tekst) {
-  return zbierz(readers::parsuj_csv, tekst);
-}
+std::vector<PrzelewZPliku> przelewy_csv(std::string_view tekst) { return zbierz(readers::parsuj_csv, tekst); }
 
 std::vector<std::string_view> linie(std::string_view tekst) {
   std::vector<std::string_view> wynik;

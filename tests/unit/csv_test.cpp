@@ -25,7 +25,7 @@ std::ostream& operator<<(std::ostream& os, const Rekord& r) {
 
 std::vector<Rekord> czytaj(const std::string& tekst_utf8) {
   std::vector<Rekord> wynik;
-  for (const PrzelewZPliku& p : test::przelewy_csv(tekst_utf8))
+  for (const test::PrzelewZPliku& p : test::przelewy_csv(tekst_utf8))
     wynik.push_back({p.lp, p.nazwa, p.nrb, p.kwota, p.nip});
   return wynik;
 }

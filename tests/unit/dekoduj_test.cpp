@@ -10,6 +10,7 @@
 #include "readers/linie.h"
 #include "support/fixture_bajty.h"
 #include "support/odczyt.h"
+#include "support/utf8_wzorzec.h"
 #include "text/utf8.h"
 
 namespace wira::readers {
@@ -197,7 +198,7 @@ TEST(Dekoduj, AgreesWithStrictUtf8AcrossBlockBoundaries) {
       los = los * 1103515245u + 12345u;
       bajty += kawalki[(los >> 16) % std::size(kawalki)];
     }
-    const auto oczekiwany = text::z_utf8_scisle(bajty);
+    const auto oczekiwany = test::z_utf8_wzorzec(bajty);
     const test::TekstPliku wynik = test::zdekoduj(bajty);
     ASSERT_EQ(wynik.kodowanie == "utf-8-sig", oczekiwany.has_value()) << testing::PrintToString(bajty);
     if (oczekiwany) {

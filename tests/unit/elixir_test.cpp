@@ -22,7 +22,9 @@ std::string zlecenie(const std::string& kwota, const std::string& konto, const s
          ",0,10101010,\"FAKTURA FV 12/2026\",\"\",\"\",\"51\"";
 }
 
-std::vector<PrzelewZPliku> czytaj(const std::string& tekst_utf8) { return test::przelewy_elixir(tekst_utf8); }
+std::vector<test::PrzelewZPliku> czytaj(const std::string& tekst_utf8) {
+  return test::przelewy_elixir(tekst_utf8);
+}
 
 TEST(ParsujElixir, RealisticOrder) {
   const auto przelewy = czytaj(

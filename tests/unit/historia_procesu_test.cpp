@@ -18,6 +18,7 @@
 #include "shell/trasy_historii.h"
 #include "shell/trasy_zadan.h"
 #include "support/kontekst_testowy.h"
+#include "support/tekst_wyniku.h"
 #include "support/temp_dir.h"
 
 namespace wira::shell {
@@ -48,7 +49,7 @@ class HistoriaProcesu : public ::testing::Test {
 };
 
 TEST_F(HistoriaProcesu, SaveStatesGoFromSavingToSavedThroughTheJobsHook) {
-  const std::string dokument = tekst_wyniku(wynik());
+  const std::string dokument = test::tekst_wyniku(wynik());
   const ZapisWyniku zapis = pamiec_.zapis_wyniku();
   EXPECT_FALSE(pamiec_.stan_zapisu("0123456789ab").has_value());
   zapis.poczatek("0123456789ab", std::make_shared<const std::string>(rekord_gotowe(wynik())));
@@ -64,7 +65,7 @@ TEST_F(HistoriaProcesu, SaveStatesGoFromSavingToSavedThroughTheJobsHook) {
 TEST_F(HistoriaProcesu, AFailedSaveKeepsItsReason) {
   // An id that cannot name a file is refused by the history, and the state says why.
   pamiec_.zacznij_zapis("../x", std::make_shared<const std::string>(rekord_gotowe(wynik())));
-  pamiec_.zapisz_w_historii("../x", tekst_wyniku(wynik()));
+  pamiec_.zapisz_w_historii("../x", test::tekst_wyniku(wynik()));
   EXPECT_EQ(pamiec_.stan_zapisu("../x"), R"({"stan": "nie_zapisano", "blad": "niepoprawny identyfikator"})");
   EXPECT_EQ(pamiec_.rekord_z_historii("../x"), std::nullopt);
   EXPECT_EQ(pamiec_.rekord_zakonczony("../x"), nullptr);
@@ -75,7 +76,7 @@ TEST_F(HistoriaProcesu, AFailedSaveKeepsItsReason) {
 // memory, and removing it waits for the save; once saved it is listed once.
 TEST_F(HistoriaProcesu, ARunBeingSavedIsListedServedAndFoundFromMemory) {
   const std::string id = "0123456789ab";
-  const std::string dokument = tekst_wyniku(wynik());
+  const std::string dokument = test::tekst_wyniku(wynik());
   const auto rekord = std::make_shared<const std::string>(rekord_gotowe(wynik()));
   t_.zadania.dodaj(id);
   t_.zadania.zakoncz(id, "{}");
@@ -110,7 +111,7 @@ TEST_F(HistoriaProcesu, ARunBeingSavedIsListedServedAndFoundFromMemory) {
 }
 
 TEST_F(HistoriaProcesu, AJobNoLongerInTheTableIsRebuiltFromTheHistory) {
-  const std::string dokument = tekst_wyniku(wynik());
+  const std::string dokument = test::tekst_wyniku(wynik());
   pamiec_.zapisz_w_historii("abcdef012345", dokument);
   EXPECT_EQ(pamiec_.rekord_z_historii("abcdef012345"), rekord_gotowe(wynik()));
   EXPECT_EQ(obsluz_job(t_.k, "/api/job?id=abcdef012345").tresc(), rekord_gotowe(wynik()));

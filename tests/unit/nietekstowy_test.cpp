@@ -84,16 +84,5 @@ TEST(OdmowaNietekstowego, ByFirstBytesAndNulBytes) {
   }
 }
 
-TEST(OdmowaNietekstowego, ThrowsItsTextAndLetsTextThrough) {
-  try {
-    odrzuc_nietekstowy("%PDF-1.4");
-    ADD_FAILURE() << "a PDF was let through";
-  } catch (const PlikNieTekstowy& e) {
-    EXPECT_EQ(e.what(), PDF);
-  }
-  EXPECT_NO_THROW(
-      odrzuc_nietekstowy(test::wczytaj_plik(test::fixture("readers/przelewy-unicode-excel.txt"))));
-}
-
 }  // namespace
 }  // namespace wira::readers

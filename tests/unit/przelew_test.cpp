@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <type_traits>
 
 namespace wira {
 namespace {
@@ -67,7 +66,7 @@ TEST(PrzelewJson, TheTreeHoldsTheSameMembersInTheSameOrder) {
   p.nazwa = "Zakład \"Ą\"";
   p.rzadkie.zmien().z_pliku.mpp = true;
   p.rzadkie.zmien().z_pliku.adres = "UL. DŁUGA 1";
-  const nlohmann::ordered_json j = do_json(p);
+  const nlohmann::ordered_json j = przelew_json(p);
   EXPECT_EQ(j.size(), 15u);
   EXPECT_EQ(j.begin().key(), "lp");
   EXPECT_EQ(j["lp"], 3);
@@ -95,20 +94,6 @@ TEST(PrzelewRzadkie, CopiesAreDeepAndAnUnsetRecordReadsEmpty) {
   EXPECT_TRUE(przypisany.rzadkie->plik_plaski.empty());
   przypisany = bez;
   EXPECT_TRUE(przypisany.rzadkie->z_pliku.adres.empty());
-}
-
-// A status is held as a pointer, so it must never point into a string that
-// dies before the record; texts compare by content, not by address.
-TEST(PrzelewStatus, HoldsOnlyStaticTextsAndComparesByContent) {
-  static_assert(!std::is_constructible_v<StalyTekst, std::string>);
-  static_assert(!std::is_assignable_v<StalyTekst&, std::string>);
-  const char kopia[] = "ZGODNY";
-  Przelew p;
-  p.status = kopia;
-  EXPECT_TRUE(p.status == "ZGODNY");
-  EXPECT_TRUE(std::string("ZGODNY") == p.status);
-  EXPECT_FALSE(p.status == "ZGODNY ");
-  EXPECT_EQ(p.zrodlo_statusu.widok(), "nazwa");
 }
 
 }  // namespace

@@ -9,7 +9,6 @@ namespace wira::shell {
 namespace {
 
 TEST(ZadaniaPamiec, OnlyTheLatestFinishedJobsKeepTheirRecordsAndRunningOnesAreNeverLetGo) {
-  static_assert(ZACHOWANE_WYNIKI == 5);
   const std::string PRACA = R"({"stan": "praca", "krok": "Start", "procent": 0})";
   TabelaZadan t;
   t.dodaj("biegnie");

@@ -10,6 +10,7 @@
 #include "engine/weryfikuj.h"
 #include "shell/dokument.h"
 #include "support/konta_testowe.h"
+#include "support/tekst_wyniku.h"
 
 namespace wira {
 namespace {
@@ -81,7 +82,7 @@ std::string dokument(std::size_t watki, const std::string& dane, const OperacjeR
   WynikWeryfikacji w = weryfikuj(dane, "duzy.csv", 0.62, "2026-12-21", true, {}, r);
   ustaw_liczbe_watkow(0);
   w.meta.czas = "2026-12-21T00:00:00";
-  return shell::tekst_wyniku(w);
+  return test::tekst_wyniku(w);
 }
 
 TEST(WeryfikujRownolegle, ManyThreadsGiveTheDocumentOfOne) {

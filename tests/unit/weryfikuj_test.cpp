@@ -569,7 +569,7 @@ TEST(WeryfikujPlikNieTekstowy, IsRefusedBeforeAnyRegisterQuery) {
   try {
     weryfikuj(xlsx, "przelewy.xlsx", PROG_ZGODNY, "2026-12-20", true, postep, stub.operacje());
     ADD_FAILURE() << "an xlsx file was read";
-  } catch (const readers::PlikNieTekstowy& e) {
+  } catch (const std::runtime_error& e) {
     EXPECT_STREQ(
         e.what(),
         "To nie jest plik z przelewami, tylko arkusz Excela (.xlsx) lub inne archiwum ZIP – zapisz go "

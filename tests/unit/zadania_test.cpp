@@ -18,6 +18,7 @@
 #include "shell/trasy_zadan.h"
 #include "support/kodowanie_base64.h"
 #include "support/kontekst_testowy.h"
+#include "support/tekst_wyniku.h"
 
 namespace wira::shell {
 namespace {
@@ -356,11 +357,11 @@ TEST_F(ZadaniaZapis, SaveIsMarkedBeforeTheRecordAndSavesTheRecordsOwnDocumentAft
   EXPECT_EQ(przebieg, (std::vector<std::string>{
                           "poczatek " + id + R"( {"stan": "praca", "krok": "Start", "procent": 0})",
                           "rekord " + rekord_gotowe(maly_wynik("plik")),
-                          "zapis " + id + " " + tekst_wyniku(maly_wynik("plik")),
+                          "zapis " + id + " " + test::tekst_wyniku(maly_wynik("plik")),
                       }));
   EXPECT_EQ(*t.zadania.tekst(id), rekord_gotowe(maly_wynik("plik")));
   EXPECT_EQ(t.zadania.tekst(id), przekazany) << "the save is given the stored record itself";
-  EXPECT_EQ(rekord_gotowe(tekst_wyniku(maly_wynik("plik"))), rekord_gotowe(maly_wynik("plik")));
+  EXPECT_EQ(rekord_gotowe(test::tekst_wyniku(maly_wynik("plik"))), rekord_gotowe(maly_wynik("plik")));
 }
 
 TEST_F(ZadaniaZapis, RecordLetGoDuringTheSaveStaysGoneAndAFailedRunIsNotSaved) {
@@ -375,7 +376,7 @@ TEST_F(ZadaniaZapis, RecordLetGoDuringTheSaveStaysGoneAndAFailedRunIsNotSaved) {
       t.zadania.zakoncz("inny" + std::to_string(i), "{}");
     }
     EXPECT_EQ(t.zadania.tekst(id), nullptr);
-    EXPECT_EQ(dokument, tekst_wyniku(maly_wynik("plik"))) << "the text outlives the table's record";
+    EXPECT_EQ(dokument, test::tekst_wyniku(maly_wynik("plik"))) << "the text outlives the table's record";
   };
   t.zadania.dodaj(id);
   praca(t.zadania, po_wyniku, id, "", nlohmann::json::object(),
