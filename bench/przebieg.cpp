@@ -11,6 +11,7 @@
 #include "shell/base64.h"
 #include "shell/dokument.h"
 #include "shell/handler.h"
+#include "srodowisko.h"
 
 namespace {
 
@@ -81,7 +82,8 @@ wira::OperacjeRejestru demo_bez_czekania() {
 }
 
 wira::WynikWeryfikacji przebieg() {
-  return wira::weryfikuj(plik(), "bench.csv", 0.62, "2026-12-21", false, {}, demo_bez_czekania());
+  return wira::weryfikuj(plik(), "bench.csv", 0.62, "2026-12-21", false, {}, demo_bez_czekania(),
+                         wira::liczba_rdzeni());
 }
 
 void BM_CialoJson(benchmark::State& state) {

@@ -2,31 +2,17 @@
 #include "engine/rownolegle.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace wira {
-namespace {
 
-std::atomic<std::size_t> USTAWIONE_WATKI{0};
-
-}  // namespace
-
-std::size_t liczba_watkow() {
-  const std::size_t ustawione = USTAWIONE_WATKI.load();
-  if (ustawione > 0) return ustawione;
-  return std::max<std::size_t>(1, std::thread::hardware_concurrency());
-}
-
-void ustaw_liczbe_watkow(std::size_t n) { USTAWIONE_WATKI.store(n); }
-
-void rownolegle(std::size_t n, std::size_t najmniejszy,
+void rownolegle(std::size_t liczba_watkow, std::size_t n, std::size_t najmniejszy,
                 const std::function<void(std::size_t od, std::size_t do_)>& krok) {
   const std::size_t czesci =
-      std::min(liczba_watkow(), std::max<std::size_t>(1, n / std::max<std::size_t>(1, najmniejszy)));
+      std::min(liczba_watkow, std::max<std::size_t>(1, n / std::max<std::size_t>(1, najmniejszy)));
   if (czesci <= 1) {
     if (n > 0) krok(0, n);
     return;

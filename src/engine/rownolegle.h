@@ -8,16 +8,10 @@
 namespace wira {
 
 // Calls `krok(od, do_)` on disjoint ranges that together cover [0, n), from up to
-// liczba_watkow() threads, and returns when all have ended. Ranges smaller than
+// `liczba_watkow` threads, and returns when all have ended. Ranges smaller than
 // `najmniejszy` are not split off, so short loops stay on the calling thread. The
 // first exception a range throws is rethrown here once every thread has ended.
-void rownolegle(std::size_t n, std::size_t najmniejszy,
+void rownolegle(std::size_t liczba_watkow, std::size_t n, std::size_t najmniejszy,
                 const std::function<void(std::size_t od, std::size_t do_)>& krok);
-
-// How many threads rownolegle uses: the set value, else the number of cores.
-std::size_t liczba_watkow();
-
-// 0 goes back to the number of cores; tests and benchmarks compare 1 with many.
-void ustaw_liczbe_watkow(std::size_t n);
 
 }  // namespace wira

@@ -66,12 +66,12 @@ struct Ocena {
 // Every register subject's name normalised once for the whole run.
 using ZnormalizowaneNazwy = std::unordered_map<const Podmiot*, std::u32string>;
 
-ZnormalizowaneNazwy znormalizuj_podmioty(const WynikWyszukiwania& wyszukanie) {
+ZnormalizowaneNazwy znormalizuj_podmioty(const WynikWyszukiwania& wyszukanie, std::size_t watki) {
   std::vector<const Podmiot*> podmioty;
   for (const auto& [nrb, rekord] : wyszukanie.rekordy)
     for (const Podmiot& podmiot : rekord.podmioty) podmioty.push_back(&podmiot);
   std::vector<std::u32string> nazwy(podmioty.size());
-  rownolegle(podmioty.size(), 64, [&](std::size_t od, std::size_t do_) {
+  rownolegle(watki, podmioty.size(), 64, [&](std::size_t od, std::size_t do_) {
     for (std::size_t i = od; i < do_; ++i) nazwy[i] = normalizuj(text::z_utf8(podmioty[i]->nazwa));
   });
   ZnormalizowaneNazwy wynik;
@@ -344,11 +344,11 @@ void przestaw(std::vector<Przelew>& przelewy, const std::vector<std::size_t>& ko
 // Worst first; equal ranks by lp. The transfers come in file order, in which lp
 // rises, so a stable pass by rank is enough; the sort by lp only runs for a rank
 // where that does not hold.
-void uporzadkuj(std::vector<Przelew>& przelewy) {
+void uporzadkuj(std::vector<Przelew>& przelewy, std::size_t watki) {
   constexpr int RANGI = 7;  // six statuses and one for anything else
   std::vector<int> rangi(przelewy.size());
   std::array<std::size_t, RANGI + 1> poczatki{};
-  rownolegle(przelewy.size(), MIN_ZAKRES, [&](std::size_t od, std::size_t do_) {
+  rownolegle(watki, przelewy.size(), MIN_ZAKRES, [&](std::size_t od, std::size_t do_) {
     for (std::size_t i = od; i < do_; ++i) rangi[i] = ranga(przelewy[i].status);
   });
   for (int r : rangi) ++poczatki[static_cast<std::size_t>(r) + 1];
@@ -371,7 +371,7 @@ void uporzadkuj(std::vector<Przelew>& przelewy) {
 
 WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
                            const std::string& dzien, bool nip_check, const Postep& postep,
-                           const OperacjeRejestru& rejestr) {
+                           const OperacjeRejestru& rejestr, std::size_t watki) {
   WynikWeryfikacji w;
   zglos(postep, "Czytam plik", 5);
   std::vector<Przelew> przelewy = czytaj_przelewy(dane_bajty, w.meta);
@@ -379,7 +379,7 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa
 
   zglos(postep, "Sprawdzam sumy kontrolne kont", 20);
   std::vector<Ocena> oceny(przelewy.size());
-  rownolegle(przelewy.size(), MIN_ZAKRES, [&](std::size_t od, std::size_t do_) {
+  rownolegle(watki, przelewy.size(), MIN_ZAKRES, [&](std::size_t od, std::size_t do_) {
     for (std::size_t i = od; i < do_; ++i) oceny[i].poprawny = nrb_poprawny(przelewy[i].nrb);
   });
   const std::vector<std::string> konta = unikalne_poprawne_konta(przelewy, oceny);
@@ -387,7 +387,7 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa
   const WynikWyszukiwania wyszukanie = rejestr.pobierz_wlascicieli(konta, dzien, postep);
 
   zglos(postep, "Porównuję nazwy odbiorców", 92);
-  const ZnormalizowaneNazwy nazwy = znormalizuj_podmioty(wyszukanie);
+  const ZnormalizowaneNazwy nazwy = znormalizuj_podmioty(wyszukanie, watki);
   // What follows the status; after the NIP checks, when there are any.
   const auto dokoncz = [&](std::size_t od, std::size_t do_) {
     for (std::size_t i = od; i < do_; ++i) {
@@ -395,7 +395,7 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa
       przelewy[i].wynik = zaokraglij_polowki_do_parzystej(oceny[i].podobienstwo * 100.0);
     }
   };
-  rownolegle(przelewy.size(), MIN_ZAKRES, [&](std::size_t od, std::size_t do_) {
+  rownolegle(watki, przelewy.size(), MIN_ZAKRES, [&](std::size_t od, std::size_t do_) {
     for (std::size_t i = od; i < do_; ++i) ocen_przelew(przelewy[i], oceny[i], wyszukanie, prog, nazwy);
     if (!nip_check) dokoncz(od, do_);
   });
@@ -406,12 +406,12 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa
     for (std::size_t i = 0; i < przelewy.size(); ++i)
       if (oceny[i].w_wykazie && !przelewy[i].nip.empty())
         sprawdz_nip(przelewy[i], oceny[i], dzien, rejestr, limit_checkow);
-    rownolegle(przelewy.size(), MIN_ZAKRES, dokoncz);
+    rownolegle(watki, przelewy.size(), MIN_ZAKRES, dokoncz);
   }
 
   w.podsumowanie = policz_statusy(przelewy);
   w.meta.liczba = static_cast<long long>(przelewy.size());
-  uporzadkuj(przelewy);
+  uporzadkuj(przelewy, watki);
   w.przelewy = std::move(przelewy);
 
   w.meta.plik = nazwa_pliku;

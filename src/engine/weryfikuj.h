@@ -1,6 +1,7 @@
 // The verification run: one uploaded file's bytes in, the result document out.
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -46,9 +47,10 @@ nlohmann::ordered_json do_json(const WynikWeryfikacji& w);
 // Throws std::runtime_error(BRAK_PRZELEWOW) when the file holds no transfers and
 // std::runtime_error with the readers' text when they refuse or fail on it (no
 // text file: an archive, a PDF, an image...; a field too long); failures of the
-// register's answers pass through.
+// register's answers pass through. The
+// per-transfer steps run on up to `watki` threads; the document is the same for any number.
 WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
                            const std::string& dzien, bool nip_check, const Postep& postep,
-                           const OperacjeRejestru& rejestr);
+                           const OperacjeRejestru& rejestr, std::size_t watki);
 
 }  // namespace wira

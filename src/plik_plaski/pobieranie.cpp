@@ -2,15 +2,12 @@
 // (pobieranie_curl.cpp on Linux, pobieranie_winhttp.cpp on Windows).
 #include "plik_plaski/pobieranie.h"
 
-#include <stdlib.h>
-
 namespace wira::plik_plaski {
 
-std::string adres_archiwum(std::string_view rrrrmmdd) {
-  const char* z_srodowiska = getenv("WIRA_PLIK_PLASKI_URL");
-  std::string baza = z_srodowiska && *z_srodowiska ? z_srodowiska : DOMYSLNY_ADRES_PLIKU_PLASKIEGO;
-  if (!baza.ends_with('/')) baza += '/';
-  return baza + std::string(rrrrmmdd) + ".7z";
+std::string adres_archiwum(std::string_view baza, std::string_view rrrrmmdd) {
+  std::string adres(baza);
+  if (!adres.ends_with('/')) adres += '/';
+  return adres + std::string(rrrrmmdd) + ".7z";
 }
 
 }  // namespace wira::plik_plaski

@@ -1,7 +1,7 @@
-// Downloading a day's archive from the ministry (WIRA_PLIK_PLASKI_URL for
+// Downloading a day's archive from the ministry (or another base address, for
 // tests and mirrors), with the register's TLS rules: https only, redirects only
-// to https, the certificate and host name always checked (SSL_CERT_FILE on
-// Linux, the Windows store and the system's proxy on Windows).
+// to https, the certificate and host name always checked (against a given CA
+// bundle on Linux, the Windows store and the system's proxy on Windows).
 #pragma once
 
 #include <cstdint>
@@ -12,12 +12,9 @@
 
 namespace wira::plik_plaski {
 
-inline constexpr const char* DOMYSLNY_ADRES_PLIKU_PLASKIEGO =
-    "https://wykazpodatnikowvat.mf.gov.pl/plikplaski/";
-
-// The archive's address for day `rrrrmmdd`: the base (WIRA_PLIK_PLASKI_URL or
-// the default, a "/" added when missing) followed by YYYYMMDD.7z.
-std::string adres_archiwum(std::string_view rrrrmmdd);
+// The archive's address for day `rrrrmmdd`: the base (Srodowisko's
+// adres_pliku_plaskiego, a "/" added when missing) followed by YYYYMMDD.7z.
+std::string adres_archiwum(std::string_view baza, std::string_view rrrrmmdd);
 
 // What both platforms' downloads share: their User-Agent and how many redirects
 // they follow (only to https); the time limits are the register's (UstawieniaApi).
@@ -30,7 +27,8 @@ using PostepPobierania = std::function<void(std::uint64_t bajty, std::uint64_t r
 // Downloads `adres` into `plik`. Throws std::runtime_error with the user's
 // text on a refused address, a failed connection, an HTTP error (404: the day
 // is not published yet) or a cut-off transfer; `plik` is then removed.
+// `plik_ca`: the CA bundle on Linux (empty: the system's store); unused on Windows.
 void pobierz_archiwum(const std::string& adres, const std::filesystem::path& plik, std::string_view rrrrmmdd,
-                      const PostepPobierania& postep);
+                      const std::string& plik_ca, const PostepPobierania& postep);
 
 }  // namespace wira::plik_plaski

@@ -30,7 +30,7 @@ int postep_curl(void* cel, curl_off_t razem, curl_off_t teraz, curl_off_t, curl_
   return 0;
 }
 
-void ustaw(CURL* h, const std::string& adres, Transfer& t, char* bufor_bledu) {
+void ustaw(CURL* h, const std::string& adres, Transfer& t, const std::string& plik_ca, char* bufor_bledu) {
   curl_easy_setopt(h, CURLOPT_URL, adres.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
@@ -38,7 +38,7 @@ void ustaw(CURL* h, const std::string& adres, Transfer& t, char* bufor_bledu) {
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(MAKS_PRZEKIEROWAN));
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (const char* ca = getenv("SSL_CERT_FILE"); ca && *ca) curl_easy_setopt(h, CURLOPT_CAINFO, ca);
+  if (!plik_ca.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, plik_ca.c_str());
   const UstawieniaApi limity;  // the register's
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limity.limit_polaczenia.count()));
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -66,7 +66,7 @@ std::string opis_porazki(CURLcode kod, long status, const char* bufor_bledu, std
 }  // namespace
 
 void pobierz_archiwum(const std::string& adres, const std::filesystem::path& plik, std::string_view rrrrmmdd,
-                      const PostepPobierania& postep) {
+                      const std::string& plik_ca, const PostepPobierania& postep) {
   static const CURLcode inicjacja = curl_global_init(CURL_GLOBAL_DEFAULT);
   (void)inicjacja;
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> h(curl_easy_init(), curl_easy_cleanup);
@@ -75,7 +75,7 @@ void pobierz_archiwum(const std::string& adres, const std::filesystem::path& pli
   if (!f) throw std::runtime_error(TEKST_ZAPISU_POBIERANEGO);
   Transfer t{f, &postep};
   char bufor_bledu[CURL_ERROR_SIZE] = {};
-  ustaw(h.get(), adres, t, bufor_bledu);
+  ustaw(h.get(), adres, t, plik_ca, bufor_bledu);
   const CURLcode kod = curl_easy_perform(h.get());
   long status = 0;
   curl_easy_getinfo(h.get(), CURLINFO_RESPONSE_CODE, &status);

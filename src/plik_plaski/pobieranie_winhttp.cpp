@@ -97,6 +97,7 @@ struct UsunPrzyPorazce {
 }  // namespace
 
 void pobierz_archiwum(const std::string& adres, const std::filesystem::path& plik, std::string_view rrrrmmdd,
+                      const std::string& /*plik_ca: the Windows store instead*/,
                       const PostepPobierania& postep) {
   std::FILE* f = otworz_plik(plik, "wb");
   if (!f) throw std::runtime_error(TEKST_ZAPISU_POBIERANEGO);

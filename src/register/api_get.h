@@ -29,11 +29,15 @@ struct UstawieniaApi {
   std::chrono::seconds limit_ciszy{30};       // longest wait without a byte (below 1 byte/s)
   int max_przekierowan = 10;
   std::size_t max_odpowiedzi = MAX_ODPOWIEDZ_API;  // body bytes; more ends the request while receiving
+  // Named in "brak polaczenia z <host> (...)"; empty: the request's own host.
+  std::string host_rejestru;
+  // The CA bundle that replaces the system's store (Linux); empty: the store.
+  std::string plik_ca;
 };
 
 // Sends GET `url` (https only; a redirect 301/302/303/307/308 to https is
 // followed). Certificates are verified against the system's store (on Linux
-// against SSL_CERT_FILE instead when that is set). Says so in `limit_wyczerpany`
+// against plik_ca instead when that is set). Says so in `limit_wyczerpany`
 // when the register says the daily quota is spent. A body (of any status) above
 // max_odpowiedzi is a failure, stopped as soon as it passes. Never throws for
 // network, HTTP or body failures.

@@ -1,6 +1,6 @@
 // The register transport on libcurl: a fresh easy handle (and so a fresh
 // connection) for every request, exactly two headers of our own, no redirect
-// followed here, certificates checked against SSL_CERT_FILE or the system's store.
+// followed here, certificates checked against the given CA bundle or the system's store.
 #include "register/api_get_curl.h"
 
 #include <curl/curl.h>
@@ -60,7 +60,7 @@ void ustaw(CURL* h, const std::string& url, const UstawieniaApi& u, const Naglow
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (const char* ca = getenv("SSL_CERT_FILE"); ca && *ca) curl_easy_setopt(h, CURLOPT_CAINFO, ca);
+  if (!u.plik_ca.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, u.plik_ca.c_str());
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(u.limit_polaczenia.count()));
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(u.limit_ciszy.count()));
@@ -134,7 +134,7 @@ Wynik<Odebrane> wyslij_get(const std::string& url, const UstawieniaApi& u) {
     curl_off_t po_tls = 0;
     curl_easy_getinfo(h.get(), CURLINFO_APPCONNECT_TIME_T, &po_tls);
     if (wynik.status == 0 && niedostarczone(kod, po_tls > 0))
-      return blad(tekst_braku_polaczenia(host_api(), powod));
+      return blad(tekst_braku_polaczenia(host_braku_polaczenia(url, u), powod));
   }
   if (powod.empty()) return wynik;
   if (wynik.status == 0) return blad(powod);  // no status line came

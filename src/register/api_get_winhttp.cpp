@@ -37,8 +37,8 @@ WynikOperacji czytaj_body(winhttp::ZapytanieGet& z, std::size_t limit, std::stri
 }
 
 // A failure before any reply: undelivered ones name the register's host.
-std::string tekst_bledu(const winhttp::Porazka& p) {
-  return p.niedostarczone ? tekst_braku_polaczenia(host_api(), winhttp::opis(p.kod)) : winhttp::opis(p.kod);
+std::string tekst_bledu(const winhttp::Porazka& p, const std::string& host) {
+  return p.niedostarczone ? tekst_braku_polaczenia(host, winhttp::opis(p.kod)) : winhttp::opis(p.kod);
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ Wynik<Odebrane> wyslij_get(const std::string& url, const UstawieniaApi& u) {
 
   winhttp::ZapytanieGet z;
   if (const auto p = z.wyslij(wurl, *adres, AGENT, ACCEPT, {u.limit_polaczenia, u.limit_ciszy}))
-    return blad(tekst_bledu(*p));
+    return blad(tekst_bledu(*p, host_braku_polaczenia(url, u)));
   const Wynik<DWORD> status = z.status();
   if (!status) return blad(status.blad());
   Odebrane wynik;

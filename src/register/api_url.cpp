@@ -1,20 +1,12 @@
-// API_URL from the environment, host extraction, and query-value encoding.
+// The register's host and request settings, host extraction, and query-value encoding.
 #include "register/api_url.h"
 
-#include <stdlib.h>
+#include <utility>
 
 #include "register/transport.h"
 
 namespace wira {
 namespace {
-
-std::string adres_ze_srodowiska() {
-  const char* z_srodowiska = getenv("WIRA_API_URL");
-  std::string adres = z_srodowiska && *z_srodowiska ? z_srodowiska : std::string(API_URL_DOMYSLNY);
-  // Request paths begin with a slash, so the base must not end with one.
-  while (adres.size() > 1 && adres.back() == '/') adres.pop_back();
-  return adres;
-}
 
 bool nie_zastrzezony(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
@@ -23,17 +15,20 @@ bool nie_zastrzezony(unsigned char c) {
 
 }  // namespace
 
-const std::string& API_URL() {
-  static const std::string adres = adres_ze_srodowiska();
-  return adres;
+std::string host_api(const std::string& api_url) {
+  std::string h = host_z_url(api_url);
+  return h.empty() ? api_url : h;
 }
 
-const std::string& host_api() {
-  static const std::string host = [] {
-    std::string h = host_z_url(API_URL());
-    return h.empty() ? API_URL() : h;
-  }();
-  return host;
+UstawieniaApi ustawienia_rejestru(const std::string& api_url, std::string plik_ca) {
+  UstawieniaApi u;
+  u.host_rejestru = host_api(api_url);
+  u.plik_ca = std::move(plik_ca);
+  return u;
+}
+
+std::string host_braku_polaczenia(const std::string& url, const UstawieniaApi& u) {
+  return u.host_rejestru.empty() ? host_z_url(url) : u.host_rejestru;
 }
 
 std::string host_z_url(const std::string& url) { return rozloz_url(url).host; }

@@ -1,19 +1,25 @@
-// The register's base address, API_URL, and the pieces of URLs built from it.
+// The register's base address (Srodowisko::api_url), the request settings
+// derived from it, and the pieces of URLs built from it.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "register/api_get.h"
+#include "srodowisko.h"
+
 namespace wira {
 
-inline constexpr std::string_view API_URL_DOMYSLNY = "https://wykazpodatnikowvat.mf.gov.pl/api";
+// The host name of `api_url`, as it appears in "brak polaczenia z <host> (...)";
+// the whole address when it has no host.
+std::string host_api(const std::string& api_url);
 
-// API_URL: WIRA_API_URL when set and not empty (trailing slashes dropped), else
-// the production address. Read once, on first use; the same for the whole process.
-const std::string& API_URL();
+// The requests' settings for the register at `api_url`: the program's limits,
+// its host named in failures to connect, and the CA bundle `plik_ca`.
+UstawieniaApi ustawienia_rejestru(const std::string& api_url, std::string plik_ca);
 
-// The host name of API_URL, as it appears in "brak polaczenia z <host> (...)".
-const std::string& host_api();
+// The host a failure to connect names for a request to `url` sent with `u`.
+std::string host_braku_polaczenia(const std::string& url, const UstawieniaApi& u);
 
 // The host part of an absolute URL; empty when it has none or cannot be parsed.
 std::string host_z_url(const std::string& url);

@@ -1,15 +1,18 @@
-// The demo register operations and the live-or-demo choice.
+// The demo register operations and the live register's connection.
 #include "register/operacje.h"
 
-#include <stdlib.h>
-
+#include "register/api_url.h"
 #include "register/demo.h"
 
 namespace wira {
 
-bool tryb_demo_ze_srodowiska() {
-  const char* wartosc = getenv("WIRA_MOCK");
-  return wartosc && *wartosc;
+LaczeRejestru lacze_na_zywo(const Srodowisko& s) {
+  LaczeRejestru lacze;
+  lacze.api_url = s.api_url;
+  lacze.pobierz = [u = ustawienia_rejestru(s.api_url, s.plik_ca)](const std::string& url) {
+    return api_get(url, u);
+  };
+  return lacze;
 }
 
 OperacjeRejestru operacje_demo() {

@@ -11,6 +11,8 @@
 #include "register/pauza.h"
 #include "register/potwierdzenia_lokalne.h"
 #include "register/rekordy.h"
+#include "register/wlasciciele.h"
+#include "srodowisko.h"
 
 namespace wira {
 
@@ -37,8 +39,9 @@ struct OperacjeRejestru {
   PotwierdzLokalnie potwierdz_lokalnie;
 };
 
-// Whether WIRA_MOCK holds a non-empty value.
-bool tryb_demo_ze_srodowiska();
+// How the live operations reach the register of `s`: at its api_url, over
+// api_get with its host and CA bundle, with real pauses.
+LaczeRejestru lacze_na_zywo(const Srodowisko& s);
 
 // Demo operations (the built-in table): no request, cache or counter; their
 // counters stay at zero.

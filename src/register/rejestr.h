@@ -21,7 +21,7 @@ class Rejestr {
  public:
   enum class Tryb { na_zywo, demo };
 
-  // Live requests go through `lacze` (by default api_get at API_URL with real
+  // Live requests go through `lacze` (by default api_get at API_URL_DOMYSLNY with real
   // pauses), always through this object's gate, PAUZA_S apart. In demo mode
   // the built-in table answers and `lacze` is not used.
   explicit Rejestr(Tryb tryb, LaczeRejestru lacze = {});

@@ -38,7 +38,7 @@ struct PamiecRejestru {
 // How the operations reach the register: the request (api_get, unpaced: a
 // Rejestr puts its gate in front) and the pause; tests replace either.
 struct LaczeRejestru {
-  std::string api_url = API_URL();
+  std::string api_url{API_URL_DOMYSLNY};
   std::function<WynikApi(const std::string& url)> pobierz = [](const std::string& url) {
     return api_get(url);
   };

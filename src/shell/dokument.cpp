@@ -6,6 +6,7 @@
 
 #include "engine/rownolegle.h"
 #include "json_tekst.h"
+#include "srodowisko.h"
 
 namespace wira::shell {
 namespace {
@@ -19,7 +20,7 @@ constexpr std::size_t PRZELEWOW_NA_WATEK = 2048;
 // the last entry is where the list ends. Each text is written once to be measured.
 std::vector<std::size_t> pozycje_przelewow(const std::vector<Przelew>& przelewy) {
   std::vector<std::size_t> pozycje(przelewy.size() + 1, 0);
-  rownolegle(przelewy.size(), PRZELEWOW_NA_WATEK, [&](std::size_t od, std::size_t do_) {
+  rownolegle(liczba_rdzeni(), przelewy.size(), PRZELEWOW_NA_WATEK, [&](std::size_t od, std::size_t do_) {
     std::string bufor;
     for (std::size_t i = od; i < do_; ++i) {
       bufor.clear();
@@ -59,7 +60,7 @@ std::string tekst_dokumentu(std::string_view poczatek, const WynikWeryfikacji& w
   std::string tekst(glowa.size() + pozycje.back() + ogon.size(), '\0');
   char* const lista = tekst.data() + glowa.size();
   glowa.copy(tekst.data(), glowa.size());
-  rownolegle(przelewy.size(), PRZELEWOW_NA_WATEK, [&](std::size_t od, std::size_t do_) {
+  rownolegle(liczba_rdzeni(), przelewy.size(), PRZELEWOW_NA_WATEK, [&](std::size_t od, std::size_t do_) {
     std::string bufor;
     for (std::size_t i = od; i < do_; ++i) {
       bufor.clear();

@@ -18,11 +18,6 @@ namespace {
 const char* const STAN_ZAPISYWANIE = R"({"stan": "zapisywanie"})";
 const char* const STAN_ZAPISANO = R"({"stan": "zapisano"})";
 
-std::string dzien_procesu() {
-  const char* dzien = std::getenv(ZMIENNA_DNIA);
-  return dzien && *dzien ? std::string(dzien) : dzisiaj_lokalnie();
-}
-
 std::string stan_po_zapisie(const std::optional<std::string>& blad) {
   if (!blad) return STAN_ZAPISANO;
   nlohmann::ordered_json j;
@@ -33,12 +28,14 @@ std::string stan_po_zapisie(const std::optional<std::string>& blad) {
 
 }  // namespace
 
-PamiecProcesu::PamiecProcesu(const std::filesystem::path& dane, Rejestr& rejestr)
+PamiecProcesu::PamiecProcesu(const std::filesystem::path& dane, Rejestr& rejestr, std::string dzien)
     : historia_(dane / historia::NAZWA_KATALOGU_HISTORII) {
-  if (!rejestr.operacje().demo) zachowaj_odpowiedzi(dane, rejestr);
+  if (!rejestr.operacje().demo) zachowaj_odpowiedzi(dane, rejestr, std::move(dzien));
 }
 
-void PamiecProcesu::zachowaj_odpowiedzi(const std::filesystem::path& dane, Rejestr& rejestr) {
+void PamiecProcesu::zachowaj_odpowiedzi(const std::filesystem::path& dane, Rejestr& rejestr,
+                                        std::string dzien_stale) {
+  auto dzien_procesu = [d = std::move(dzien_stale)] { return d.empty() ? dzisiaj_lokalnie() : d; };
   odpowiedzi_dnia_ =
       std::make_unique<historia::OdpowiedziDnia>(dane / historia::NAZWA_KATALOGU_ODPOWIEDZI, dzien_procesu);
   // Loaded as if fetched by this process: a search finds them cached and counts them in z_cache.

@@ -22,11 +22,6 @@
 
 namespace wira::shell {
 
-// The variable that names the calendar day of the kept register answers
-// (YYYY-MM-DD), so that tests can play a second day without touching the
-// system clock; unset or empty: today's local date.
-inline constexpr const char* ZMIENNA_DNIA = "WIRA_DZIS";
-
 // A run as GET /api/historia lists it; `zapisywany`: a finished job of this
 // process whose run file is still being written.
 struct WpisHistorii {
@@ -39,8 +34,9 @@ class PamiecProcesu {
   // The history in <dane>/historia and, unless `rejestr` is the demo one, the
   // day's answers in <dane>/odpowiedzi_dnia loaded into its caches (earlier
   // days removed) and kept from now on through its answer listener, which then
-  // refers to this object: one per process, never destroyed.
-  PamiecProcesu(const std::filesystem::path& dane, Rejestr& rejestr);
+  // refers to this object: one per process, never destroyed. Those answers are
+  // of the day `dzien` (YYYY-MM-DD, Srodowisko::dzien); empty: today's local date.
+  PamiecProcesu(const std::filesystem::path& dane, Rejestr& rejestr, std::string dzien = {});
   PamiecProcesu(const PamiecProcesu&) = delete;
   PamiecProcesu& operator=(const PamiecProcesu&) = delete;
 
@@ -75,7 +71,7 @@ class PamiecProcesu {
   std::optional<std::string> rekord_z_historii(const std::string& id);
 
  private:
-  void zachowaj_odpowiedzi(const std::filesystem::path& dane, Rejestr& rejestr);
+  void zachowaj_odpowiedzi(const std::filesystem::path& dane, Rejestr& rejestr, std::string dzien_stale);
   std::string zapisz_lub_opisz_blad(const std::string& id, std::string_view dokument);
   std::shared_ptr<const std::string> w_zapisie(const std::string& id) const;
 

@@ -9,6 +9,7 @@
 #include "register/operacje.h"
 #include "shell/tabela_zadan.h"
 #include "shell/zadania.h"
+#include "srodowisko.h"
 
 namespace wira::shell {
 
@@ -29,6 +30,8 @@ struct Kontekst {
   ZapisWyniku po_wyniku = {};
   // The register operations the verification jobs run with.
   const OperacjeRejestru& rejestr;
+  // The environment read at start-up; the parts given from here take what they need.
+  Srodowisko srodowisko = {};
 };
 
 }  // namespace wira::shell

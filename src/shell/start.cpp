@@ -41,26 +41,35 @@ std::string linia_logu(std::time_t chwila, const std::string& url) {
   return czas_lokalny(chwila) + "  " + url + KONIEC_LINII;
 }
 
+Srodowisko czytaj_srodowisko() {
+  Srodowisko s = srodowisko_z(zmienna_procesu);
+  s.korzen_danych = korzen_danych();
+  return s;
+}
+
 namespace {
 
 // The process's single instances besides the context's values: made once in
 // uruchom, never destroyed, since the process ends without returning.
 struct Jedynki {
   // The live-or-demo choice is made here, once, for the whole process.
-  Rejestr rejestr{tryb_demo_ze_srodowiska() ? Rejestr::Tryb::demo : Rejestr::Tryb::na_zywo};
+  explicit Jedynki(const Srodowisko& s)
+      : rejestr(s.demo ? Rejestr::Tryb::demo : Rejestr::Tryb::na_zywo, lacze_na_zywo(s)) {}
+
+  Rejestr rejestr;
   std::atomic<double> ostatni_ping{teraz()};
   TabelaZadan zadania;
   std::unique_ptr<PamiecProcesu> pamiec;
 };
 
 // The context of this process; the port is set once the server has one.
-Kontekst zaladuj(Jedynki& j) {
+Kontekst zaladuj(Jedynki& j, Srodowisko s) {
   std::filesystem::path katalog = katalog_programu();
-  auto korzen = korzen_danych();
+  const auto& korzen = s.korzen_danych;
   std::filesystem::path dane = wybierz_katalog_danych(korzen ? &*korzen : nullptr, katalog);
   j.rejestr.dziel_bramke(dane / NAZWA_PLIKU_BRAMKI);  // with every window of the program on `dane`
   const OperacjeRejestru& rejestr = j.rejestr.operacje();
-  j.pamiec = std::make_unique<PamiecProcesu>(dane, j.rejestr);
+  j.pamiec = std::make_unique<PamiecProcesu>(dane, j.rejestr, s.dzien);
   return Kontekst{.katalog = std::move(katalog),
                   .katalog_dane = std::move(dane),
                   .port = 0,
@@ -69,7 +78,8 @@ Kontekst zaladuj(Jedynki& j) {
                   .zadania = j.zadania,
                   .pamiec = j.pamiec.get(),
                   .po_wyniku = j.pamiec->zapis_wyniku(),
-                  .rejestr = rejestr};
+                  .rejestr = rejestr,
+                  .srodowisko = std::move(s)};
 }
 
 void zapisz_log(const std::filesystem::path& katalog_dane, const std::string& url) {
@@ -94,8 +104,9 @@ void wypisz_linie_konsoli(const std::string& url) {
 
 int uruchom() {
   pamiec_duzych_blokow_osobno();
-  Jedynki jedynki;
-  Kontekst kontekst = zaladuj(jedynki);
+  Srodowisko srodowisko = czytaj_srodowisko();
+  Jedynki jedynki(srodowisko);
+  Kontekst kontekst = zaladuj(jedynki, std::move(srodowisko));
   sprzatnij_katalog_danych(kontekst.katalog_dane);
 
   podnies_limit_deskryptorow();

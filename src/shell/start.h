@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "srodowisko.h"
+
 namespace wira::shell {
 
 inline constexpr double LIMIT_BEZCZYNNOSCI_S = 120.0;  // idle limit of the watchdog
@@ -28,6 +30,10 @@ std::filesystem::path wybierz_katalog_danych(const std::filesystem::path* korzen
 
 // The start log's one line: "YYYY-MM-DDTHH:MM:SS  URL" and the line end.
 std::string linia_logu(std::time_t chwila, const std::string& url);
+
+// This process's environment, read once at start-up: its variables and the
+// data directory's root as the platform layer finds it.
+Srodowisko czytaj_srodowisko();
 
 // The whole life of the process; returns main's exit status (failure when
 // the server cannot be created; 0 after an interrupt from the console).

@@ -84,13 +84,14 @@ std::optional<std::string> dzien_pobrania(const nlohmann::json& body) {
 }
 
 pp::DzienPliku pobierz_i_importuj(const std::filesystem::path& katalog, const std::string& dzien,
-                                  const pp::PostepImportu& postep) {
+                                  const Srodowisko& s, const pp::PostepImportu& postep) {
   if (auto jest = pp::dzien(katalog, dzien)) return *jest;
   std::filesystem::create_directories(katalog);
   const std::filesystem::path archiwum = katalog / nazwa_tymczasowa("pobrany");
   const UsunNaKoncu sprzatanie{archiwum};
   postep("Pobieram plik płaski", 0);
-  pp::pobierz_archiwum(pp::adres_archiwum(dzien), archiwum, dzien,
+  const std::string adres = pp::adres_archiwum(s.adres_pliku_plaskiego, dzien);
+  pp::pobierz_archiwum(adres, archiwum, dzien, s.plik_ca,
                        [&postep, ostatni = -1](std::uint64_t bajty, std::uint64_t razem) mutable {
                          if (razem == 0) return;
                          const int procent =
@@ -154,9 +155,9 @@ Odpowiedz obsluz_plik_plaski_pobierz(const Kontekst& k, const nlohmann::json& bo
     return odpowiedz_blad(400, "W trybie demo program nie łączy się z siecią: wczytaj plik płaski z dysku");
   const std::optional<std::string> dzien = dzien_pobrania(body);
   if (!dzien) return odpowiedz_blad(400, "nieprawidlowa data (oczekiwano RRRR-MM-DD)");
-  return rozpocznij(k.zadania,
-                    [katalog = katalog_pliku_plaskiego(k.katalog_dane), d = *dzien](
-                        const pp::PostepImportu& postep) { return pobierz_i_importuj(katalog, d, postep); });
+  return rozpocznij(
+      k.zadania, [katalog = katalog_pliku_plaskiego(k.katalog_dane), d = *dzien, s = k.srodowisko](
+                     const pp::PostepImportu& postep) { return pobierz_i_importuj(katalog, d, s, postep); });
 }
 
 bool cel_importu_pliku_plaskiego(std::string_view cel) {

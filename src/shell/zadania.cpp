@@ -121,12 +121,13 @@ Odpowiedz rozpocznij_zadanie(const Kontekst& k, const nlohmann::json& body, Uruc
 }
 
 Uruchomienie uruchomienie_w(const Kontekst& k) {
-  return [&rejestr = k.rejestr, plik_plaski = katalog_pliku_plaskiego(k.katalog_dane)](
+  const std::size_t watki = k.srodowisko.watki;
+  return [&rejestr = k.rejestr, plik_plaski = katalog_pliku_plaskiego(k.katalog_dane), watki](
              std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
              const std::string& dzien, bool nip_check, const Postep& postep) {
     OperacjeRejestru operacje = rejestr;
     operacje.potwierdz_lokalnie = potwierdzenia_z_pliku_plaskiego(plik_plaski);
-    return weryfikuj(dane_bajty, nazwa_pliku, prog, dzien, nip_check, postep, operacje);
+    return weryfikuj(dane_bajty, nazwa_pliku, prog, dzien, nip_check, postep, operacje, watki);
   };
 }
 

@@ -18,8 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include "support/srodowisko.h"
-
 namespace wira::test {
 
 // Which certificate the server presents.
@@ -102,7 +100,8 @@ class FalszywyRejestr {
   std::size_t liczba_polaczen() const;
 
   // PEM file of the CA that signs the trusted server certificate; generated
-  // once per process in a temporary directory. Point SSL_CERT_FILE at it.
+  // once per process in a temporary directory. Give it as the CA file
+  // (UstawieniaApi::plik_ca, or the program's SSL_CERT_FILE).
   static const std::string& plik_ca();
 
  private:

@@ -19,20 +19,25 @@ using test::OdpowiedzRejestru;
 
 std::string tekst_bledu(const WynikApi& w) { return test::tekst_bledu(w.body); }
 
+// The register's settings as the program makes them, trusting the fake register's CA.
+UstawieniaApi zaufane() {
+  return ustawienia_rejestru(std::string(API_URL_DOMYSLNY), FalszywyRejestr::plik_ca());
+}
+
+// A failure to connect, naming the register's host (not the request's).
 bool brak_polaczenia(const std::string& blad) {
-  const std::string poczatek = "brak polaczenia z " + host_api() + " (";
+  const std::string poczatek = "brak polaczenia z " + host_api(std::string(API_URL_DOMYSLNY)) + " (";
   return blad.rfind(poczatek, 0) == 0 && blad.size() > poczatek.size() + 1 && blad.back() == ')';
 }
 
 class ApiGet : public testing::Test {
  protected:
-  test::ZmiennaSrodowiska ca_{"SSL_CERT_FILE", FalszywyRejestr::plik_ca()};
   FalszywyRejestr rejestr_;
 };
 
 TEST_F(ApiGet, SendsExactlyHostAcceptAndUserAgentOverHttp11) {
   rejestr_.dodaj(OdpowiedzRejestru::json(R"({"result": {"requestId": "abc"}})"));
-  const WynikApi w = api_get(rejestr_.api_url() + "/search/bank-accounts/1,2?date=2026-01-02");
+  const WynikApi w = api_get(rejestr_.api_url() + "/search/bank-accounts/1,2?date=2026-01-02", zaufane());
   ASSERT_TRUE(w.body.ok()) << tekst_bledu(w);
   EXPECT_EQ((*w.body)["result"]["requestId"], "abc");
   EXPECT_FALSE(w.limit_wyczerpany);
@@ -53,7 +58,7 @@ TEST_F(ApiGet, SendsExactlyHostAcceptAndUserAgentOverHttp11) {
 TEST_F(ApiGet, EveryRequestOpensItsOwnConnection) {
   for (int i = 0; i < 3; ++i) {
     rejestr_.dodaj(OdpowiedzRejestru::json("{}"));
-    EXPECT_TRUE(api_get(rejestr_.api_url() + "/x").body.ok());
+    EXPECT_TRUE(api_get(rejestr_.api_url() + "/x", zaufane()).body.ok());
   }
   EXPECT_EQ(rejestr_.liczba_polaczen(), 3u);
 }
@@ -77,7 +82,7 @@ TEST_F(ApiGet, HttpErrorRepliesGoThroughTheErrorTable) {
   };
   for (const auto& p : przypadki) {
     rejestr_.dodaj(OdpowiedzRejestru::json(p.body, p.status));
-    const WynikApi w = api_get(rejestr_.api_url() + "/check");
+    const WynikApi w = api_get(rejestr_.api_url() + "/check", zaufane());
     const std::string opis = std::to_string(p.status) + " " + p.body;
     EXPECT_FALSE(w.body.ok()) << opis;
     EXPECT_EQ(tekst_bledu(w), p.tekst) << opis;
@@ -87,11 +92,11 @@ TEST_F(ApiGet, HttpErrorRepliesGoThroughTheErrorTable) {
 
 TEST_F(ApiGet, QuotaFlagComesWithItsFailureOnlyAndRequestsGoOn) {
   rejestr_.dodaj(OdpowiedzRejestru::json("", 429));
-  const WynikApi limit = api_get(rejestr_.api_url() + "/a");
+  const WynikApi limit = api_get(rejestr_.api_url() + "/a", zaufane());
   EXPECT_EQ(tekst_bledu(limit), TEKST_LIMITU);
   EXPECT_TRUE(limit.limit_wyczerpany);
   rejestr_.dodaj(OdpowiedzRejestru::json(R"({"result": null})"));
-  const WynikApi potem = api_get(rejestr_.api_url() + "/b");
+  const WynikApi potem = api_get(rejestr_.api_url() + "/b", zaufane());
   EXPECT_TRUE(potem.body.ok());
   EXPECT_FALSE(potem.limit_wyczerpany);
   EXPECT_EQ(rejestr_.liczba_zapytan(), 2u);
@@ -102,7 +107,7 @@ TEST_F(ApiGet, SuccessBodyMustBeStrictUtf8Json) {
       "", "   ", "<html>ok</html>", "{\"a\": 1", "\xEF\xBB\xBF{}", "{\"a\": \"\xC5\"}", "{} {}"};
   for (const auto& body : zle) {
     rejestr_.dodaj(OdpowiedzRejestru::json(body));
-    const WynikApi w = api_get(rejestr_.api_url() + "/a");
+    const WynikApi w = api_get(rejestr_.api_url() + "/a", zaufane());
     EXPECT_FALSE(w.body.ok()) << testing::PrintToString(body);
     EXPECT_FALSE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
     EXPECT_EQ(tekst_bledu(w).rfind("HTTP ", 0), std::string::npos) << tekst_bledu(w);
@@ -112,12 +117,12 @@ TEST_F(ApiGet, SuccessBodyMustBeStrictUtf8Json) {
 TEST_F(ApiGet, JsonNullAndOtherValuesAreSuccesses) {
   for (const std::string body : {"null", " [] ", "\"x\"", "0", "{\"żółw\": true}"}) {
     rejestr_.dodaj(OdpowiedzRejestru::json(body, 200));
-    const WynikApi w = api_get(rejestr_.api_url() + "/a");
+    const WynikApi w = api_get(rejestr_.api_url() + "/a", zaufane());
     ASSERT_TRUE(w.body.ok()) << body << ": " << tekst_bledu(w);
     EXPECT_EQ(*w.body, nlohmann::json::parse(body)) << body;
   }
   rejestr_.dodaj(OdpowiedzRejestru::json("{}", 203));
-  EXPECT_TRUE(api_get(rejestr_.api_url() + "/a").body.ok());
+  EXPECT_TRUE(api_get(rejestr_.api_url() + "/a", zaufane()).body.ok());
 }
 
 TEST_F(ApiGet, FollowsEachRedirectStatusToHttps) {
@@ -125,7 +130,7 @@ TEST_F(ApiGet, FollowsEachRedirectStatusToHttps) {
     const std::size_t przed = rejestr_.liczba_zapytan();
     rejestr_.dodaj(OdpowiedzRejestru::przekierowanie(status, "/api/nowe?date=x"));
     rejestr_.dodaj(OdpowiedzRejestru::json(R"({"gdzie": "nowe"})"));
-    const WynikApi w = api_get(rejestr_.api_url() + "/stare");
+    const WynikApi w = api_get(rejestr_.api_url() + "/stare", zaufane());
     ASSERT_TRUE(w.body.ok()) << status << ": " << tekst_bledu(w);
     EXPECT_EQ((*w.body)["gdzie"], "nowe");
     const auto z = rejestr_.zapytania();
@@ -139,20 +144,20 @@ TEST_F(ApiGet, FollowsEachRedirectStatusToHttps) {
 TEST_F(ApiGet, RedirectFinalStatusDecides) {
   rejestr_.dodaj(OdpowiedzRejestru::przekierowanie(302, rejestr_.adres() + "/api/b"));
   rejestr_.dodaj(OdpowiedzRejestru::json(R"({"code": "WL-103", "message": "Data z przyszłości"})", 400));
-  EXPECT_EQ(tekst_bledu(api_get(rejestr_.api_url() + "/a")), "WL-103 Data z przyszłości");
+  EXPECT_EQ(tekst_bledu(api_get(rejestr_.api_url() + "/a", zaufane())), "WL-103 Data z przyszłości");
 }
 
 TEST_F(ApiGet, RedirectsOnlyToHttpsAndNotForever) {
   rejestr_.dodaj(
       OdpowiedzRejestru::przekierowanie(302, "http://127.0.0.1:" + std::to_string(rejestr_.port()) + "/api"));
-  const WynikApi w = api_get(rejestr_.api_url() + "/a");
+  const WynikApi w = api_get(rejestr_.api_url() + "/a", zaufane());
   EXPECT_FALSE(w.body.ok());
   EXPECT_NE(tekst_bledu(w).find("https"), std::string::npos) << tekst_bledu(w);
   EXPECT_EQ(rejestr_.liczba_zapytan(), 1u);
 
   rejestr_.domyslnie(
       [](const test::ZapytanieRejestru&) { return OdpowiedzRejestru::przekierowanie(307, "/api/a"); });
-  UstawieniaApi u;
+  UstawieniaApi u = zaufane();
   u.max_przekierowan = 3;
   const WynikApi petla = api_get(rejestr_.api_url() + "/a", u);
   EXPECT_FALSE(petla.body.ok());
@@ -162,7 +167,7 @@ TEST_F(ApiGet, RedirectsOnlyToHttpsAndNotForever) {
 TEST_F(ApiGet, RedirectWithoutLocationIsAnHttpError) {
   OdpowiedzRejestru o = OdpowiedzRejestru::json("", 302);
   rejestr_.dodaj(o);
-  EXPECT_EQ(tekst_bledu(api_get(rejestr_.api_url() + "/a")), "HTTP 302");
+  EXPECT_EQ(tekst_bledu(api_get(rejestr_.api_url() + "/a", zaufane())), "HTTP 302");
 }
 
 // Failures after the request arrived are not "brak polaczenia": they have their own text.
@@ -174,14 +179,14 @@ TEST_F(ApiGet, BodyBrokenOffOrSilentMidwayFailsWithItsOwnText) {
   cicha.przerwa_po_bajtach = 5;
   // curl averages the speed over the last few seconds, so the silence must outlast that window.
   cicha.przestoj = std::chrono::milliseconds(20000);
-  UstawieniaApi krotka_cisza;
+  UstawieniaApi krotka_cisza = zaufane();
   krotka_cisza.limit_ciszy = std::chrono::seconds(1);
   const struct {
     std::string opis;
     OdpowiedzRejestru o;
-    UstawieniaApi u;
+    UstawieniaApi u = zaufane();
   } przypadki[] = {
-      {"connection closed mid-body", zerwana, UstawieniaApi{}},
+      {"connection closed mid-body", zerwana, zaufane()},
       {"silence longer than the limit while reading", cicha, krotka_cisza},
   };
   for (const auto& c : przypadki) {
@@ -207,7 +212,7 @@ TEST_F(ApiGet, ErrorReplyWhoseBodyCannotBeReadIsStillThatError) {
   cicha.zerwij = false;
   cicha.przestoj = std::chrono::milliseconds(20000);
   OdpowiedzRejestru za_duza = OdpowiedzRejestru::json("\"" + std::string(4998, 'x') + "\"", 500);
-  UstawieniaApi u;
+  UstawieniaApi u = zaufane();
   u.limit_ciszy = std::chrono::seconds(1);
   u.max_odpowiedzi = 1000;
   const struct {
@@ -233,7 +238,7 @@ TEST_F(ApiGet, ErrorReplyWhoseBodyCannotBeReadIsStillThatError) {
 // Each oversized body is followed by a long silence: only a client that stops
 // at the limit, rather than reading on, gets the size failure.
 TEST_F(ApiGet, BodyAboveTheSizeLimitFailsWhileItArrives) {
-  UstawieniaApi u;
+  UstawieniaApi u = zaufane();
   u.max_odpowiedzi = 1000;
   u.limit_ciszy = std::chrono::seconds(2);
   auto odpowiedz = [](std::size_t rozmiar, int status) {
@@ -272,7 +277,7 @@ TEST_F(ApiGet, BodyAboveTheSizeLimitFailsWhileItArrives) {
 }
 
 TEST_F(ApiGet, DelayShorterThanTheLimitIsFine) {
-  UstawieniaApi u;
+  UstawieniaApi u = zaufane();
   u.limit_ciszy = std::chrono::seconds(3);
   OdpowiedzRejestru o = OdpowiedzRejestru::json(R"({"ok": 1})");
   o.opoznienie = std::chrono::milliseconds(1200);
@@ -282,7 +287,7 @@ TEST_F(ApiGet, DelayShorterThanTheLimitIsFine) {
 }
 
 TEST_F(ApiGet, StalledTlsHandshakeIsUndelivered) {
-  UstawieniaApi u;
+  UstawieniaApi u = zaufane();
   u.limit_polaczenia = std::chrono::seconds(1);
   rejestr_.wstrzymaj_uzgadnianie(std::chrono::milliseconds(4000));
   const WynikApi w = api_get(rejestr_.api_url() + "/a", u);
@@ -291,9 +296,8 @@ TEST_F(ApiGet, StalledTlsHandshakeIsUndelivered) {
 }
 
 TEST(ApiGetUndelivered, CertificateOfAnUnknownCa) {
-  test::ZmiennaSrodowiska ca("SSL_CERT_FILE", FalszywyRejestr::plik_ca());
   FalszywyRejestr obcy(test::CertyfikatSerwera::nieznane_ca);
-  const WynikApi w = api_get(obcy.api_url() + "/a");
+  const WynikApi w = api_get(obcy.api_url() + "/a", zaufane());
   EXPECT_FALSE(w.body.ok());
   EXPECT_TRUE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
   EXPECT_EQ(obcy.liczba_zapytan(), 0u);
@@ -301,16 +305,18 @@ TEST(ApiGetUndelivered, CertificateOfAnUnknownCa) {
 }
 
 TEST(ApiGetUndelivered, TrustedServerWithoutItsCaIsRefused) {
-  // Without SSL_CERT_FILE the system store is used, and it does not know the test CA.
-  test::ZmiennaSrodowiska ca("SSL_CERT_FILE", std::nullopt);
+  // Without a CA file the system store is used, and it does not know the test CA.
+  UstawieniaApi bez_ca = zaufane();
+  bez_ca.plik_ca.clear();
   FalszywyRejestr rejestr;
-  const WynikApi w = api_get(rejestr.api_url() + "/a");
+  const WynikApi w = api_get(rejestr.api_url() + "/a", bez_ca);
   EXPECT_TRUE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
   EXPECT_EQ(rejestr.liczba_zapytan(), 0u);
 }
 
 TEST(ApiGetUndelivered, ClosedPort) {
-  const WynikApi w = api_get("https://127.0.0.1:" + std::to_string(test::zamkniety_port()) + "/api/a");
+  const WynikApi w =
+      api_get("https://127.0.0.1:" + std::to_string(test::zamkniety_port()) + "/api/a", zaufane());
   EXPECT_FALSE(w.body.ok());
   EXPECT_TRUE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
 }
@@ -321,7 +327,7 @@ TEST_F(ApiGet, NonAsciiOrPlainHttpUrlsFailBeforeAnythingIsSent) {
       "http://127.0.0.1:" + std::to_string(rejestr_.port()) + "/api/a",
   };
   for (const std::string& url : przypadki) {
-    const WynikApi w = api_get(url);
+    const WynikApi w = api_get(url, zaufane());
     EXPECT_FALSE(w.body.ok()) << url;
     EXPECT_FALSE(brak_polaczenia(tekst_bledu(w))) << url << ": " << tekst_bledu(w);
   }
@@ -329,7 +335,6 @@ TEST_F(ApiGet, NonAsciiOrPlainHttpUrlsFailBeforeAnythingIsSent) {
 }
 
 TEST(ApiGetConcurrent, ParallelRequestsEachGetTheirAnswer) {
-  test::ZmiennaSrodowiska ca("SSL_CERT_FILE", FalszywyRejestr::plik_ca());
   FalszywyRejestr rejestr;
   rejestr.domyslnie([](const test::ZapytanieRejestru& z) {
     return OdpowiedzRejestru::json(nlohmann::json{{"sciezka", z.sciezka}}.dump());
@@ -337,7 +342,8 @@ TEST(ApiGetConcurrent, ParallelRequestsEachGetTheirAnswer) {
   std::vector<std::thread> watki;
   std::vector<std::optional<WynikApi>> wyniki(8);
   for (int i = 0; i < 8; ++i)
-    watki.emplace_back([&, i] { wyniki[i] = api_get(rejestr.api_url() + "/n" + std::to_string(i)); });
+    watki.emplace_back(
+        [&, i] { wyniki[i] = api_get(rejestr.api_url() + "/n" + std::to_string(i), zaufane()); });
   for (auto& w : watki) w.join();
   for (int i = 0; i < 8; ++i) {
     ASSERT_TRUE(wyniki[i]->body.ok()) << tekst_bledu(*wyniki[i]);

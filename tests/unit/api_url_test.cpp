@@ -1,8 +1,8 @@
-// The register's base address and the pieces of URLs built from it.
+// The register's base address, the request settings derived from it, and the
+// pieces of URLs built from it.
 #include "register/api_url.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 namespace wira {
 namespace {
@@ -17,14 +17,25 @@ TEST(ApiUrl, HostAndQueryValueEncoding) {
   EXPECT_EQ(koduj_wartosc("\xC5\x82"), "%C5%82");
 }
 
-TEST(ApiUrl, DefaultOrFromTheEnvironment) {
-  // Read once per process; either the default or WIRA_API_URL without a trailing slash.
-  const char* z_srodowiska = getenv("WIRA_API_URL");
-  if (!z_srodowiska || !*z_srodowiska) {
-    EXPECT_EQ(API_URL(), "https://wykazpodatnikowvat.mf.gov.pl/api");
+TEST(ApiUrl, TheRegistersSettingsNameItsHostAndCarryTheCaFile) {
+  const struct {
+    std::string api_url, host;
+  } przypadki[] = {
+      {std::string(API_URL_DOMYSLNY), "wykazpodatnikowvat.mf.gov.pl"},
+      {"https://localhost:8443/api", "localhost"},
+      {"nie adres", "nie adres"},  // no host: the whole address
+  };
+  for (const auto& p : przypadki) {
+    const UstawieniaApi u = ustawienia_rejestru(p.api_url, "/tmp/ca.pem");
+    EXPECT_EQ(u.host_rejestru, p.host) << p.api_url;
+    EXPECT_EQ(u.plik_ca, "/tmp/ca.pem") << p.api_url;
+    EXPECT_EQ(host_braku_polaczenia("https://inny.test/x", u), p.host) << p.api_url;
+    // The limits stay the program's.
+    EXPECT_EQ(u.limit_polaczenia, UstawieniaApi{}.limit_polaczenia) << p.api_url;
+    EXPECT_EQ(u.max_odpowiedzi, UstawieniaApi{}.max_odpowiedzi) << p.api_url;
   }
-  EXPECT_NE(API_URL().back(), '/');
-  EXPECT_FALSE(host_api().empty());
+  // Settings of no register name the request's own host.
+  EXPECT_EQ(host_braku_polaczenia("https://127.0.0.1:9/api/a", UstawieniaApi{}), "127.0.0.1");
 }
 
 }  // namespace

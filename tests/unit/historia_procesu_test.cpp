@@ -12,11 +12,13 @@
 #include <string>
 #include <thread>
 
+#include "engine/czas.h"
 #include "engine/weryfikuj.h"
 #include "shell/dokument.h"
 #include "shell/tabela_zadan.h"
 #include "shell/trasy_historii.h"
 #include "shell/trasy_zadan.h"
+#include "support/konta_testowe.h"
 #include "support/kontekst_testowy.h"
 #include "support/tekst_wyniku.h"
 #include "support/temp_dir.h"
@@ -120,6 +122,28 @@ TEST_F(HistoriaProcesu, AJobNoLongerInTheTableIsRebuiltFromTheHistory) {
   test::KontekstTestowy bez_historii;
   EXPECT_EQ(obsluz_job(bez_historii.k, "/api/job?id=abcdef012345").tresc(), REKORD_BRAK);
   EXPECT_EQ(obsluz_wynik_historii(bez_historii.k, "/api/historia/wynik?id=abcdef012345").status, 404);
+}
+
+// The day the live register's answers are kept under: the one given (as from
+// WIRA_DZIS at start-up), else today's local date.
+TEST(HistoriaProcesuDzien, AnswersAreKeptUnderTheGivenDayElseToday) {
+  const struct {
+    std::string dzien, plik;
+  } przypadki[] = {{"2026-12-20", "2026-12-20.json"}, {"", dzisiaj_lokalnie() + ".json"}};
+  for (const auto& p : przypadki) {
+    test::KatalogTymczasowy tmp;
+    LaczeRejestru lacze;
+    lacze.pobierz = [](const std::string&) {
+      return WynikApi{nlohmann::json::parse(R"({"result": {"accountAssigned": "NIE"}})")};
+    };
+    lacze.czekaj = [](double) {};
+    Rejestr rejestr(Rejestr::Tryb::na_zywo, std::move(lacze));
+    PamiecProcesu pamiec(tmp.sciezka(), rejestr, p.dzien);
+    EXPECT_EQ(rejestr.operacje().sprawdz_nip_konto("5250001121", test::KONTO_1, "2026-12-01").wartosc(),
+              "NIE");
+    const std::filesystem::path katalog = tmp.sciezka() / historia::NAZWA_KATALOGU_ODPOWIEDZI;
+    EXPECT_TRUE(std::filesystem::exists(katalog / p.plik)) << "day '" << p.dzien << "'";
+  }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// The demo operations and the process's one choice between live and demo.
+// The demo operations, and how the live ones reach the register the environment names.
 #include "register/operacje.h"
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/ip/tcp.hpp>
 #include <chrono>
+#include <string>
 
-#include "support/srodowisko.h"
+#include "support/tekst_bledu.h"
 
 namespace wira {
 namespace {
@@ -24,19 +26,23 @@ TEST(Operacje, DemoOperationsNeverReachTheNetwork) {
   EXPECT_FALSE(licznik.limit_wyczerpany);
 }
 
-TEST(Operacje, DemoModeFromWiraMock) {
-  {
-    test::ZmiennaSrodowiska z("WIRA_MOCK", "1");
-    EXPECT_TRUE(tryb_demo_ze_srodowiska());
-  }
-  {
-    test::ZmiennaSrodowiska z("WIRA_MOCK", "");
-    EXPECT_FALSE(tryb_demo_ze_srodowiska());
-  }
-  {
-    test::ZmiennaSrodowiska z("WIRA_MOCK", std::nullopt);
-    EXPECT_FALSE(tryb_demo_ze_srodowiska());
-  }
+// A loopback port on which nothing listens: bound, then closed.
+unsigned short port_bez_serwera() {
+  boost::asio::io_context ioc;
+  boost::asio::ip::tcp::acceptor a(ioc, {boost::asio::ip::make_address_v4("127.0.0.1"), 0});
+  return a.local_endpoint().port();
+}
+
+TEST(Operacje, LiveConnectionTakesTheAddressOfTheEnvironmentAndNamesItsHost) {
+  Srodowisko s;
+  s.api_url = "https://rejestr.test:8443/api";
+  const LaczeRejestru lacze = lacze_na_zywo(s);
+  EXPECT_EQ(lacze.api_url, "https://rejestr.test:8443/api");
+  EXPECT_FALSE(lacze.czekaj);  // real pauses
+  // A request that reaches nobody names the register's host, not the request's.
+  const WynikApi w = lacze.pobierz("https://127.0.0.1:" + std::to_string(port_bez_serwera()) + "/api/a");
+  const std::string tekst = test::tekst_bledu(w.body);
+  EXPECT_TRUE(tekst.starts_with("brak polaczenia z rejestr.test (")) << tekst;
 }
 
 }  // namespace

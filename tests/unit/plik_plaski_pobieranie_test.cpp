@@ -26,7 +26,7 @@ std::uint16_t port_bez_serwera() {
 // The text pobierz_archiwum throws for `adres`, or "" when it throws none.
 std::string porazka(const std::string& adres, const std::filesystem::path& plik) {
   try {
-    pobierz_archiwum(adres, plik, "20261220", {});
+    pobierz_archiwum(adres, plik, "20261220", "", {});
   } catch (const std::runtime_error& e) {
     return e.what();
   }
@@ -49,6 +49,18 @@ TEST(PobieranieArchiwum, AFileThatCannotBeCreatedIsReportedAsSuch) {
   const test::KatalogTymczasowy tmp;
   const std::string adres = "https://localhost:" + std::to_string(port_bez_serwera()) + "/20261220.7z";
   EXPECT_EQ(porazka(adres, tmp.sciezka() / "brak" / "pobrany.tmp"), TEKST_ZAPISU_POBIERANEGO);
+}
+
+TEST(AdresArchiwum, TheBaseWithOneSlashBeforeTheDaysName) {
+  const struct {
+    std::string baza, adres;
+  } przypadki[] = {
+      {"https://wykazpodatnikowvat.mf.gov.pl/plikplaski/",
+       "https://wykazpodatnikowvat.mf.gov.pl/plikplaski/20261221.7z"},
+      {"https://localhost:8443/pp", "https://localhost:8443/pp/20261221.7z"},
+      {"https://localhost:8443/pp/", "https://localhost:8443/pp/20261221.7z"},
+  };
+  for (const auto& p : przypadki) EXPECT_EQ(adres_archiwum(p.baza, "20261221"), p.adres) << p.baza;
 }
 
 TEST(TekstyPobierania, StatusOfTheFinalReply) {

@@ -59,8 +59,10 @@ struct Stub {
   }
 };
 
+constexpr std::size_t WATKI = 4;  // the run's parallel steps on more than one thread
+
 WynikWeryfikacji uruchom(Stub& stub, const std::string& csv, bool nip_check = true) {
-  return weryfikuj(csv, "t.csv", PROG_ZGODNY, "2026-12-20", nip_check, Postep{}, stub.operacje());
+  return weryfikuj(csv, "t.csv", PROG_ZGODNY, "2026-12-20", nip_check, Postep{}, stub.operacje(), WATKI);
 }
 
 TEST(WeryfikujPlikPlaski, ConfirmedPairsSkipTheRegisterAndMissesFallBack) {

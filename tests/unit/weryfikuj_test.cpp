@@ -22,6 +22,8 @@
 namespace wira {
 namespace {
 
+constexpr std::size_t WATKI = 4;  // the run's parallel steps on more than one thread
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -97,7 +99,8 @@ RekordWykazu rekord(std::vector<Podmiot> podmioty, std::string request_id = "REQ
 
 WynikWeryfikacji uruchom(StubRejestru& stub, const std::vector<Wiersz>& wiersze, double prog = PROG_ZGODNY,
                          bool nip_check = false) {
-  return weryfikuj(plik(wiersze), "test.csv", prog, "2026-12-20", nip_check, Postep{}, stub.operacje());
+  return weryfikuj(plik(wiersze), "test.csv", prog, "2026-12-20", nip_check, Postep{}, stub.operacje(),
+                   WATKI);
 }
 
 TEST(WeryfikujStatusy, EachPathSetsStatusScoreAndRegisterMembers) {
@@ -440,7 +443,7 @@ TEST(WeryfikujBrakPrzelewow, FailsBeforeAnyRegisterQuery) {
     std::vector<std::pair<std::string, int>> kroki;
     const Postep postep = [&](const std::string& k, int p) { kroki.emplace_back(k, p); };
     try {
-      weryfikuj(dane, "pusty.csv", PROG_ZGODNY, "2026-12-20", true, postep, stub.operacje());
+      weryfikuj(dane, "pusty.csv", PROG_ZGODNY, "2026-12-20", true, postep, stub.operacje(), WATKI);
       ADD_FAILURE() << "no failure for " << testing::PrintToString(dane);
     } catch (const std::runtime_error& e) {
       EXPECT_STREQ(e.what(), "Nie znaleziono przelewów w pliku - sprawdź format.");
@@ -461,7 +464,7 @@ TEST(WeryfikujPostep, StepsRiseThroughTheRunAroundTheSearch) {
   };
   weryfikuj(
       plik({{"a", test::KONTO_1, ""}}), "x", PROG_ZGODNY, "2026-12-20", false,
-      [&](const std::string& k, int p) { kroki.emplace_back(k, p); }, o);
+      [&](const std::string& k, int p) { kroki.emplace_back(k, p); }, o, WATKI);
   EXPECT_THAT(kroki, ElementsAre(std::make_pair(std::string("Czytam plik"), 5),
                                  std::make_pair(std::string("Sprawdzam sumy kontrolne kont"), 20),
                                  std::make_pair(std::string("Szukam"), 80),
@@ -530,7 +533,7 @@ TEST(WeryfikujWynik, DocumentMembersStandInTheirOrder) {
 TEST(WeryfikujOstrzezenia, StrayQuoteIsReportedAtTheEndOfMeta) {
   const nlohmann::ordered_json j =
       do_json(weryfikuj(test::wczytaj_plik(test::fixture("readers/przelewy-otwarty-cudzyslow.csv")),
-                        "przelewy.csv", PROG_ZGODNY, "2026-12-20", false, nullptr, operacje_demo()));
+                        "przelewy.csv", PROG_ZGODNY, "2026-12-20", false, nullptr, operacje_demo(), WATKI));
   const nlohmann::ordered_json& meta = j["meta"];
   EXPECT_EQ(meta["liczba"], 5);
   ASSERT_TRUE(meta.contains("ostrzezenia"));
@@ -541,7 +544,7 @@ TEST(WeryfikujOstrzezenia, StrayQuoteIsReportedAtTheEndOfMeta) {
   // The example itself has no warning, so its document has no such member.
   const nlohmann::ordered_json bez = do_json(
       weryfikuj(test::wczytaj_plik(std::string(WIRA_SOURCE_DIR) + "/examples/przelewy-z-naglowkiem.csv"),
-                "przelewy.csv", PROG_ZGODNY, "2026-12-20", false, nullptr, operacje_demo()));
+                "przelewy.csv", PROG_ZGODNY, "2026-12-20", false, nullptr, operacje_demo(), WATKI));
   EXPECT_FALSE(bez["meta"].contains("ostrzezenia"));
 }
 
@@ -550,7 +553,7 @@ TEST(WeryfikujOstrzezenia, StrayQuoteIsReportedAtTheEndOfMeta) {
 TEST(WeryfikujUtf16, ExcelUnicodeTextGivesTheExamplesTransfers) {
   const auto uruchom_plik = [](const std::string& sciezka) {
     return do_json(weryfikuj(test::wczytaj_plik(sciezka), "przelewy", PROG_ZGODNY, "2026-12-20", false,
-                             nullptr, operacje_demo()));
+                             nullptr, operacje_demo(), WATKI));
   };
   const nlohmann::ordered_json utf16 = uruchom_plik(test::fixture("readers/przelewy-unicode-excel.txt"));
   const nlohmann::ordered_json utf8 =
@@ -567,7 +570,7 @@ TEST(WeryfikujPlikNieTekstowy, IsRefusedBeforeAnyRegisterQuery) {
   const Postep postep = [&](const std::string& k, int p) { kroki.emplace_back(k, p); };
   const std::string xlsx = std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "[Content_Types].xml";
   try {
-    weryfikuj(xlsx, "przelewy.xlsx", PROG_ZGODNY, "2026-12-20", true, postep, stub.operacje());
+    weryfikuj(xlsx, "przelewy.xlsx", PROG_ZGODNY, "2026-12-20", true, postep, stub.operacje(), WATKI);
     ADD_FAILURE() << "an xlsx file was read";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(

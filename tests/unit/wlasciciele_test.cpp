@@ -15,6 +15,7 @@
 
 #include "register/bledy_api.h"
 #include "register/licznik.h"
+#include "register/operacje.h"
 #include "support/fake_register.h"
 #include "support/tekst_bledu.h"
 
@@ -494,15 +495,15 @@ TEST_F(WlascicieleConcurrent, ParallelSearchesCountEveryAccountOnce) {
 // The same operations over HTTPS against the fake register, with real pauses.
 class WlascicieleHttps : public Wlasciciele {
  protected:
-  test::ZmiennaSrodowiska ca_{"SSL_CERT_FILE", test::FalszywyRejestr::plik_ca()};
   test::FalszywyRejestr rejestr_;
   std::mutex mutex_;
   std::vector<std::chrono::steady_clock::time_point> przyjscia_;
 
   LaczeRejestru lacze() {
-    LaczeRejestru l;
-    l.api_url = rejestr_.api_url();
-    return l;  // api_get and real sleeping
+    Srodowisko s;
+    s.api_url = rejestr_.api_url();
+    s.plik_ca = test::FalszywyRejestr::plik_ca();
+    return lacze_na_zywo(s);  // api_get and real sleeping
   }
 
   void echo_z_czasem() {
