@@ -433,7 +433,7 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa
   return w;
 }
 
-nlohmann::ordered_json do_json(const WynikWeryfikacji& w) {
+nlohmann::ordered_json wynik_json(const WynikWeryfikacji& w) {
   nlohmann::ordered_json przelewy = nlohmann::ordered_json::array();
   for (const Przelew& p : w.przelewy) przelewy.push_back(do_json(p));
   nlohmann::ordered_json podsumowanie = nlohmann::ordered_json::object();

@@ -41,7 +41,7 @@ struct WynikWeryfikacji {
   MetaWyniku meta;
 };
 
-nlohmann::ordered_json do_json(const WynikWeryfikacji& w);
+nlohmann::ordered_json wynik_json(const WynikWeryfikacji& w);
 
 // Throws std::runtime_error(BRAK_PRZELEWOW) when the file holds no transfers and
 // readers::PlikNieTekstowy when it is no text file (an archive, a PDF, an image...);

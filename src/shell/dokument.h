@@ -6,19 +6,15 @@
 #include <string_view>
 
 #include "engine/weryfikuj.h"
+#include "shell/rekord_zadania.h"
 
 namespace wira::shell {
 
-// The result document as JSON text: the same bytes as json_tekst(do_json(wynik)).
+// The result document as JSON text: the same bytes as json_tekst(wynik_json(wynik)).
 std::string tekst_wyniku(const WynikWeryfikacji& wynik);
 
-// The finished record, members in their order, around the result document.
+// The finished record, members in their order, around the result document:
+// the same bytes as rekord_gotowe(tekst_wyniku(wynik)).
 std::string rekord_gotowe(const WynikWeryfikacji& wynik);
-// The finished record around a result document's text: for the text
-// tekst_wyniku(w), the same bytes as rekord_gotowe(w).
-std::string rekord_gotowe(std::string_view dokument);
-// The result document inside a finished record, a view into `rekord`; empty
-// for a text that is not a finished record.
-std::string_view dokument_rekordu(std::string_view rekord);
 
 }  // namespace wira::shell

@@ -413,7 +413,7 @@ TEST(WeryfikujWyszukiwanie, InvalidAccountsOnlySearchAnEmptyList) {
   EXPECT_THAT(stub.wyszukiwania[0], IsEmpty());
   EXPECT_EQ(w.meta.unikalne_konta, 0);
   EXPECT_EQ(w.meta.blad_api, std::nullopt);
-  EXPECT_EQ(do_json(w)["meta"]["blad_api"], nullptr);
+  EXPECT_EQ(wynik_json(w)["meta"]["blad_api"], nullptr);
   for (const Przelew& p : w.przelewy) EXPECT_EQ(p.status, "BLEDNY_NRB") << p.lp;
   EXPECT_THAT(stub.sprawdzenia, IsEmpty());
 }
@@ -431,7 +431,7 @@ TEST(WeryfikujWyszukiwanie, SearchErrorLeavesMissingAccountsUnverifiedAndFillsBl
   EXPECT_EQ(w.meta.blad_api, "Limit zapytań wyczerpany");
   EXPECT_TRUE(w.meta.licznik.limit_wyczerpany);
   EXPECT_EQ(w.meta.licznik.zapytania, 3);
-  EXPECT_EQ(do_json(w)["meta"]["blad_api"], "Limit zapytań wyczerpany");
+  EXPECT_EQ(wynik_json(w)["meta"]["blad_api"], "Limit zapytań wyczerpany");
 }
 
 TEST(WeryfikujBrakPrzelewow, FailsBeforeAnyRegisterQuery) {
@@ -497,7 +497,7 @@ TEST(WeryfikujWynik, DocumentMembersStandInTheirOrder) {
   stub.stan_licznika = {1, 2, 3, 4, false};
   const WynikWeryfikacji w = uruchom(stub, {{"Borek", test::KONTO_1, "1"}, {"x", test::KONTO_ZLE, ""}});
   EXPECT_EQ(stub.odczyty_licznika, 1);
-  const nlohmann::ordered_json j = do_json(w);
+  const nlohmann::ordered_json j = wynik_json(w);
   auto klucze = [](const nlohmann::ordered_json& o) {
     std::vector<std::string> k;
     for (auto it = o.begin(); it != o.end(); ++it) k.push_back(it.key());
@@ -529,8 +529,8 @@ TEST(WeryfikujWynik, DocumentMembersStandInTheirOrder) {
 // transfer: the run still reads the file, and says where in meta's last member.
 TEST(WeryfikujOstrzezenia, StrayQuoteIsReportedAtTheEndOfMeta) {
   const nlohmann::ordered_json j =
-      do_json(weryfikuj(test::wczytaj_plik(test::fixture("readers/przelewy-otwarty-cudzyslow.csv")),
-                        "przelewy.csv", PROG_ZGODNY, "2026-12-20", false, nullptr, operacje_demo()));
+      wynik_json(weryfikuj(test::wczytaj_plik(test::fixture("readers/przelewy-otwarty-cudzyslow.csv")),
+                           "przelewy.csv", PROG_ZGODNY, "2026-12-20", false, nullptr, operacje_demo()));
   const nlohmann::ordered_json& meta = j["meta"];
   EXPECT_EQ(meta["liczba"], 5);
   ASSERT_TRUE(meta.contains("ostrzezenia"));
@@ -539,7 +539,7 @@ TEST(WeryfikujOstrzezenia, StrayQuoteIsReportedAtTheEndOfMeta) {
                                      {"Wiersze 3–6: pole w cudzysłowie obejmuje kilka wierszy – sprawdź, "
                                       "czy cudzysłów jest domknięty."}));
   // The example itself has no warning, so its document has no such member.
-  const nlohmann::ordered_json bez = do_json(
+  const nlohmann::ordered_json bez = wynik_json(
       weryfikuj(test::wczytaj_plik(std::string(WIRA_SOURCE_DIR) + "/examples/przelewy-z-naglowkiem.csv"),
                 "przelewy.csv", PROG_ZGODNY, "2026-12-20", false, nullptr, operacje_demo()));
   EXPECT_FALSE(bez["meta"].contains("ostrzezenia"));
@@ -549,8 +549,8 @@ TEST(WeryfikujOstrzezenia, StrayQuoteIsReportedAtTheEndOfMeta) {
 // between cells. The run gives the same transfers as for the example itself.
 TEST(WeryfikujUtf16, ExcelUnicodeTextGivesTheExamplesTransfers) {
   const auto uruchom_plik = [](const std::string& sciezka) {
-    return do_json(weryfikuj(test::wczytaj_plik(sciezka), "przelewy", PROG_ZGODNY, "2026-12-20", false,
-                             nullptr, operacje_demo()));
+    return wynik_json(weryfikuj(test::wczytaj_plik(sciezka), "przelewy", PROG_ZGODNY, "2026-12-20", false,
+                                nullptr, operacje_demo()));
   };
   const nlohmann::ordered_json utf16 = uruchom_plik(test::fixture("readers/przelewy-unicode-excel.txt"));
   const nlohmann::ordered_json utf8 =
