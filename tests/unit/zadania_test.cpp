@@ -1,5 +1,5 @@
-// Verification jobs without a server: the worker and the two job routes, with
-// stub runs that block, report progress or throw.
+// Verification jobs without a server: the start and the work, with stub runs
+// that block, report progress or throw.
 #include "shell/zadania.h"
 
 #include <gmock/gmock.h>
@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <future>
-#include <regex>
 #include <thread>
 
 #include "engine/czas.h"
@@ -18,6 +17,7 @@
 #include "shell/trasy_zadan.h"
 #include "support/kodowanie_base64.h"
 #include "support/kontekst_testowy.h"
+#include "support/zadania_testowe.h"
 
 namespace wira::shell {
 namespace {
@@ -27,6 +27,9 @@ using ::testing::StartsWith;
 const std::string BLAD_400 = R"({"blad": "nie udalo sie odczytac pliku"})";
 
 using test::base64;
+using test::czekaj_na_koniec;
+using test::job_id;
+using test::maly_wynik;
 
 // A stub run that records its arguments and returns a small fixed document.
 struct WywolanieRun {
@@ -34,44 +37,6 @@ struct WywolanieRun {
   double prog = -1;
   bool nip = false;
 };
-
-WynikWeryfikacji maly_wynik(const std::string& nazwa) {
-  WynikWeryfikacji w;
-  Przelew p;
-  p.lp = 1;
-  p.nazwa = nazwa;
-  p.status = "ZGODNY";
-  p.wynik = 100;
-  w.przelewy.push_back(p);
-  w.podsumowanie = {{"ZGODNY", 1}};
-  w.meta.plik = nazwa;
-  w.meta.liczba = 1;
-  w.meta.czas = "2026-12-20T10:00:00";
-  return w;
-}
-
-std::string job_id(const Odpowiedz& o) {
-  EXPECT_EQ(o.status, 200) << o.cialo;
-  std::smatch m;
-  const std::string cialo = o.cialo;
-  if (!std::regex_match(cialo, m, std::regex(R"re(\{"job_id": "([0-9a-f]{12})"\})re"))) {
-    ADD_FAILURE() << "no job id in " << o.cialo;
-    return {};
-  }
-  return m[1];
-}
-
-std::string czekaj_na_koniec(const Kontekst& k, const std::string& id) {
-  const auto koniec = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  std::string rekord;
-  while (std::chrono::steady_clock::now() < koniec) {
-    rekord = obsluz_job(k, "/api/job?id=" + id).tresc();
-    if (rekord.find(R"("stan": "praca")") == std::string::npos) return rekord;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ADD_FAILURE() << "job " << id << " still running: " << rekord;
-  return rekord;
-}
 
 // A run that is never meant to be reached: it only counts its calls.
 Uruchomienie liczaca(std::atomic<int>& wywolania) {
@@ -188,27 +153,6 @@ TEST(ZadaniaBledy, UnreadableThresholdFailsTheJobBeforeTheRun) {
   EXPECT_EQ(wywolania, 0);
 }
 
-TEST(ZadaniaStan, UnknownIdsGiveBrakAndTheRouteMatchesByPrefix) {
-  test::KontekstTestowy t;
-  const Uruchomienie run = [](auto&&...) { return maly_wynik("x"); };
-  const std::string id = job_id(rozpocznij_weryfikacje(t.k, nlohmann::json::object(), run));
-  const std::string rekord = czekaj_na_koniec(t.k, id);
-  const std::string BRAK = R"({"stan": "brak"})";
-  for (const std::string& cel :
-       std::vector<std::string>{"/api/job?id=" + id + "&t=1", "/api/job",
-                                "/api/job?id=", "/api/job?id=nieznany", "/api/job?id=" + id.substr(0, 11)}) {
-    SCOPED_TRACE(cel);
-    const Odpowiedz o = obsluz_job(t.k, cel);
-    EXPECT_EQ(o.status, 200);
-    EXPECT_EQ(o.tresc(), BRAK);
-  }
-  EXPECT_EQ(obsluz_job(t.k, "/api/jobs?id=" + id).tresc(), rekord);
-  test::KontekstTestowy inny;  // another context's table holds none of these jobs
-  EXPECT_EQ(obsluz_job(inny.k, "/api/job?id=" + id).tresc(), BRAK);
-  EXPECT_EQ(obsluz_job(t.k, "/api/job?x=1&id=" + id).tresc(), rekord);
-  EXPECT_EQ(obsluz_job(t.k, "/api/job?id=" + id).typ, "application/json; charset=utf-8");
-}
-
 TEST(ZadaniaConcurrent, TwoJobsRunSideBySideEachWithItsOwnProgress) {
   test::KontekstTestowy t;
   std::promise<void> gotowe_a, gotowe_b, koniec;
@@ -307,24 +251,6 @@ TEST(ZadaniaWatki, TheTableWaitsForItsJobsBeforeItGoes) {
   }
   EXPECT_TRUE(zapisany) << "the table went while its job still ran";
   puszczajacy.join();
-}
-
-TEST(ZadaniaPamiec, AJobWhoseRecordIsNoLongerKeptAnswers404) {
-  test::KontekstTestowy t;
-  const Uruchomienie run = [](std::string_view b, const ParametryZadania&, const Postep&) {
-    return maly_wynik(std::string(b));
-  };
-  std::vector<std::string> id;
-  for (std::size_t i = 0; i <= ZACHOWANE_WYNIKI; ++i) {
-    id.push_back(
-        job_id(rozpocznij_weryfikacje(t.k, {{"data_b64", base64("plik " + std::to_string(i))}}, run)));
-    czekaj_na_koniec(t.k, id.back());
-  }
-  const Odpowiedz stary = obsluz_job(t.k, "/api/job?id=" + id.front());
-  EXPECT_EQ(stary.status, 404);
-  EXPECT_EQ(stary.tresc(), R"({"blad": "nie znaleziono"})");
-  EXPECT_EQ(obsluz_job(t.k, "/api/job?id=" + id[1]).tresc(), rekord_gotowe(maly_wynik("plik 1")));
-  EXPECT_EQ(obsluz_job(t.k, "/api/job?id=" + id.back()).tresc(), rekord_gotowe(maly_wynik("plik 5")));
 }
 
 // The worker with a stub save, run on this thread so that the table is read
