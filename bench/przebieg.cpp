@@ -81,7 +81,7 @@ wira::OperacjeRejestru demo_bez_czekania() {
 }
 
 wira::WynikWeryfikacji przebieg() {
-  return wira::weryfikuj(plik(), "bench.csv", 0.62, "2026-12-21", false, {}, demo_bez_czekania());
+  return wira::weryfikuj(plik(), {"bench.csv", 0.62, "2026-12-21", false}, {}, demo_bez_czekania());
 }
 
 void BM_CialoJson(benchmark::State& state) {

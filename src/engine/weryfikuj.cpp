@@ -378,9 +378,12 @@ void uporzadkuj(std::vector<Przelew>& przelewy) {
 
 }  // namespace
 
-WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
-                           const std::string& dzien, bool nip_check, const Postep& postep,
-                           const OperacjeRejestru& rejestr) {
+WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const UstawieniaWeryfikacji& ustawienia,
+                           const Postep& postep, const OperacjeRejestru& rejestr) {
+  const std::string& nazwa_pliku = ustawienia.nazwa_pliku;
+  const double prog = ustawienia.prog;
+  const std::string& dzien = ustawienia.dzien;
+  const bool nip_check = ustawienia.nip_check;
   WynikWeryfikacji w;
   zglos(postep, "Czytam plik", 5);
   std::vector<Przelew> przelewy = czytaj_przelewy(dane_bajty, w.meta);

@@ -43,11 +43,18 @@ struct WynikWeryfikacji {
 
 nlohmann::ordered_json wynik_json(const WynikWeryfikacji& w);
 
+// What a run is asked for besides the file's bytes.
+struct UstawieniaWeryfikacji {
+  std::string nazwa_pliku;
+  double prog = 0.0;  // the name similarity a match needs
+  std::string dzien;  // YYYY-MM-DD of the register's state
+  bool nip_check = false;
+};
+
 // Throws std::runtime_error(BRAK_PRZELEWOW) when the file holds no transfers and
 // readers::PlikNieTekstowy when it is no text file (an archive, a PDF, an image...);
 // failures of the readers and of the register's answers pass through.
-WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
-                           const std::string& dzien, bool nip_check, const Postep& postep,
-                           const OperacjeRejestru& rejestr);
+WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const UstawieniaWeryfikacji& ustawienia,
+                           const Postep& postep, const OperacjeRejestru& rejestr);
 
 }  // namespace wira

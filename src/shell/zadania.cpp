@@ -85,7 +85,7 @@ Uruchomienie uruchomienie_w(const Kontekst& k) {
              std::string_view dane_bajty, const ParametryZadania& p, const Postep& postep) {
     OperacjeRejestru operacje = rejestr;
     operacje.potwierdz_lokalnie = potwierdzenia_z_pliku_plaskiego(plik_plaski);
-    return weryfikuj(dane_bajty, p.filename, p.prog, p.data, p.nip_check, postep, operacje);
+    return weryfikuj(dane_bajty, {p.filename, p.prog, p.data, p.nip_check}, postep, operacje);
   };
 }
 

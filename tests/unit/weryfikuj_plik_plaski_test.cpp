@@ -60,7 +60,7 @@ struct Stub {
 };
 
 WynikWeryfikacji uruchom(Stub& stub, const std::string& csv, bool nip_check = true) {
-  return weryfikuj(csv, "t.csv", PROG_ZGODNY, "2026-12-20", nip_check, Postep{}, stub.operacje());
+  return weryfikuj(csv, {"t.csv", PROG_ZGODNY, "2026-12-20", nip_check}, Postep{}, stub.operacje());
 }
 
 TEST(WeryfikujPlikPlaski, ConfirmedPairsSkipTheRegisterAndMissesFallBack) {

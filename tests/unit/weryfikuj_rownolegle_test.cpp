@@ -78,7 +78,7 @@ OperacjeRejestru rejestr(const std::map<std::string, RekordWykazu>& w) {
 
 std::string dokument(std::size_t watki, const std::string& dane, const OperacjeRejestru& r) {
   ustaw_liczbe_watkow(watki);
-  WynikWeryfikacji w = weryfikuj(dane, "duzy.csv", 0.62, "2026-12-21", true, {}, r);
+  WynikWeryfikacji w = weryfikuj(dane, {"duzy.csv", 0.62, "2026-12-21", true}, {}, r);
   ustaw_liczbe_watkow(0);
   w.meta.czas = "2026-12-21T00:00:00";
   return shell::tekst_wyniku(w);
@@ -93,7 +93,7 @@ TEST(WeryfikujRownolegle, ManyThreadsGiveTheDocumentOfOne) {
 
   // The file is no trivial one: every status, both sources and many scores occur.
   ustaw_liczbe_watkow(8);
-  const WynikWeryfikacji wynik = weryfikuj(dane, "duzy.csv", 0.62, "2026-12-21", true, {}, r);
+  const WynikWeryfikacji wynik = weryfikuj(dane, {"duzy.csv", 0.62, "2026-12-21", true}, {}, r);
   ustaw_liczbe_watkow(0);
   std::set<std::string> statusy, zrodla;
   std::set<int> wyniki;

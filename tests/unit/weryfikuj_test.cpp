@@ -97,7 +97,7 @@ RekordWykazu rekord(std::vector<Podmiot> podmioty, std::string request_id = "REQ
 
 WynikWeryfikacji uruchom(StubRejestru& stub, const std::vector<Wiersz>& wiersze, double prog = PROG_ZGODNY,
                          bool nip_check = false) {
-  return weryfikuj(plik(wiersze), "test.csv", prog, "2026-12-20", nip_check, Postep{}, stub.operacje());
+  return weryfikuj(plik(wiersze), {"test.csv", prog, "2026-12-20", nip_check}, Postep{}, stub.operacje());
 }
 
 TEST(WeryfikujStatusy, EachPathSetsStatusScoreAndRegisterMembers) {
@@ -440,7 +440,7 @@ TEST(WeryfikujBrakPrzelewow, FailsBeforeAnyRegisterQuery) {
     std::vector<std::pair<std::string, int>> kroki;
     const Postep postep = [&](const std::string& k, int p) { kroki.emplace_back(k, p); };
     try {
-      weryfikuj(dane, "pusty.csv", PROG_ZGODNY, "2026-12-20", true, postep, stub.operacje());
+      weryfikuj(dane, {"pusty.csv", PROG_ZGODNY, "2026-12-20", true}, postep, stub.operacje());
       ADD_FAILURE() << "no failure for " << testing::PrintToString(dane);
     } catch (const std::runtime_error& e) {
       EXPECT_STREQ(e.what(), "Nie znaleziono przelewów w pliku - sprawdź format.");
@@ -460,7 +460,7 @@ TEST(WeryfikujPostep, StepsRiseThroughTheRunAroundTheSearch) {
     return WynikWyszukiwania{};
   };
   weryfikuj(
-      plik({{"a", test::KONTO_1, ""}}), "x", PROG_ZGODNY, "2026-12-20", false,
+      plik({{"a", test::KONTO_1, ""}}), {"x", PROG_ZGODNY, "2026-12-20", false},
       [&](const std::string& k, int p) { kroki.emplace_back(k, p); }, o);
   EXPECT_THAT(kroki, ElementsAre(std::make_pair(std::string("Czytam plik"), 5),
                                  std::make_pair(std::string("Sprawdzam sumy kontrolne kont"), 20),
@@ -530,7 +530,7 @@ TEST(WeryfikujWynik, DocumentMembersStandInTheirOrder) {
 TEST(WeryfikujOstrzezenia, StrayQuoteIsReportedAtTheEndOfMeta) {
   const nlohmann::ordered_json j =
       wynik_json(weryfikuj(test::wczytaj_plik(test::fixture("readers/przelewy-otwarty-cudzyslow.csv")),
-                           "przelewy.csv", PROG_ZGODNY, "2026-12-20", false, nullptr, operacje_demo()));
+                           {"przelewy.csv", PROG_ZGODNY, "2026-12-20", false}, nullptr, operacje_demo()));
   const nlohmann::ordered_json& meta = j["meta"];
   EXPECT_EQ(meta["liczba"], 5);
   ASSERT_TRUE(meta.contains("ostrzezenia"));
@@ -541,7 +541,7 @@ TEST(WeryfikujOstrzezenia, StrayQuoteIsReportedAtTheEndOfMeta) {
   // The example itself has no warning, so its document has no such member.
   const nlohmann::ordered_json bez = wynik_json(
       weryfikuj(test::wczytaj_plik(std::string(WIRA_SOURCE_DIR) + "/examples/przelewy-z-naglowkiem.csv"),
-                "przelewy.csv", PROG_ZGODNY, "2026-12-20", false, nullptr, operacje_demo()));
+                {"przelewy.csv", PROG_ZGODNY, "2026-12-20", false}, nullptr, operacje_demo()));
   EXPECT_FALSE(bez["meta"].contains("ostrzezenia"));
 }
 
@@ -549,7 +549,7 @@ TEST(WeryfikujOstrzezenia, StrayQuoteIsReportedAtTheEndOfMeta) {
 // between cells. The run gives the same transfers as for the example itself.
 TEST(WeryfikujUtf16, ExcelUnicodeTextGivesTheExamplesTransfers) {
   const auto uruchom_plik = [](const std::string& sciezka) {
-    return wynik_json(weryfikuj(test::wczytaj_plik(sciezka), "przelewy", PROG_ZGODNY, "2026-12-20", false,
+    return wynik_json(weryfikuj(test::wczytaj_plik(sciezka), {"przelewy", PROG_ZGODNY, "2026-12-20", false},
                                 nullptr, operacje_demo()));
   };
   const nlohmann::ordered_json utf16 = uruchom_plik(test::fixture("readers/przelewy-unicode-excel.txt"));
@@ -567,7 +567,7 @@ TEST(WeryfikujPlikNieTekstowy, IsRefusedBeforeAnyRegisterQuery) {
   const Postep postep = [&](const std::string& k, int p) { kroki.emplace_back(k, p); };
   const std::string xlsx = std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "[Content_Types].xml";
   try {
-    weryfikuj(xlsx, "przelewy.xlsx", PROG_ZGODNY, "2026-12-20", true, postep, stub.operacje());
+    weryfikuj(xlsx, {"przelewy.xlsx", PROG_ZGODNY, "2026-12-20", true}, postep, stub.operacje());
     ADD_FAILURE() << "an xlsx file was read";
   } catch (const readers::PlikNieTekstowy& e) {
     EXPECT_STREQ(
