@@ -12,7 +12,7 @@ namespace {
 
 // Made at start-up, so that a job out of memory still has a final record.
 const std::shared_ptr<const std::string> REKORD_ZAPASOWY =
-    std::make_shared<const std::string>(R"({"stan": "blad", "blad": "Nieoczekiwany błąd weryfikacji"})");
+    std::make_shared<const std::string>(rekord_blad("Nieoczekiwany błąd weryfikacji"));
 
 std::shared_ptr<const std::string> rekord_bledu(const std::string& blad) noexcept {
   try {
