@@ -98,7 +98,7 @@ BENCHMARK(BM_TylkoZapis)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 std::string tekst_listy(historia::Historia& h) {
   nlohmann::ordered_json lista = nlohmann::ordered_json::array();
-  for (const auto& p : h.lista()) lista.push_back(historia::do_json(p));
+  for (const auto& p : h.lista()) lista.push_back(historia::przebieg_json(p));
   return json_tekst(nlohmann::ordered_json{{"przebiegi", lista}});
 }
 

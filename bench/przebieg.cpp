@@ -82,8 +82,8 @@ wira::OperacjeRejestru demo_bez_czekania() {
 }
 
 wira::WynikWeryfikacji przebieg() {
-  return wira::weryfikuj(plik(), "bench.csv", 0.62, "2026-12-21", false, {}, demo_bez_czekania(),
-                         wira::liczba_rdzeni());
+  return wira::weryfikuj(plik(), {"bench.csv", 0.62, "2026-12-21", false, wira::liczba_rdzeni()}, {},
+                         demo_bez_czekania());
 }
 
 void BM_CialoJson(benchmark::State& state) {

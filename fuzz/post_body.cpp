@@ -57,15 +57,9 @@ void cialo_posta(const std::string& cialo) {
   if (!body) return;
   const auto przygotowane = przygotuj_zadanie(*body);
   if (!przygotowane) return;
-  if (!przygotowane->zadanie.is_object()) std::abort();
-  for (const auto& [nazwa, wartosc] : przygotowane->zadanie.items())
-    if (nazwa != "filename" && nazwa != "prog" && nazwa != "data" && nazwa != "nip_check") std::abort();
-  try {
-    const ParametryZadania p = czytaj_parametry(przygotowane->zadanie);
-    (void)p;
-  } catch (const std::runtime_error&) {
-    // A `prog` that is no number: the job ends in "blad".
-  }
+  // Only a `prog` that is no number fails the parameters: the job ends in "blad" with it.
+  const auto& parametry = przygotowane->parametry;
+  if (!parametry && !parametry.blad().starts_with("Nieprawidłowy próg podobieństwa")) std::abort();
 }
 
 ZapytanieHttp rozbierz(std::string_view tekst) {

@@ -369,9 +369,13 @@ void uporzadkuj(std::vector<Przelew>& przelewy, std::size_t watki) {
 
 }  // namespace
 
-WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
-                           const std::string& dzien, bool nip_check, const Postep& postep,
-                           const OperacjeRejestru& rejestr, std::size_t watki) {
+WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const UstawieniaWeryfikacji& ustawienia,
+                           const Postep& postep, const OperacjeRejestru& rejestr) {
+  const std::string& nazwa_pliku = ustawienia.nazwa_pliku;
+  const double prog = ustawienia.prog;
+  const std::string& dzien = ustawienia.dzien;
+  const bool nip_check = ustawienia.nip_check;
+  const std::size_t watki = ustawienia.watki;
   WynikWeryfikacji w;
   zglos(postep, "Czytam plik", 5);
   std::vector<Przelew> przelewy = czytaj_przelewy(dane_bajty, w.meta);
@@ -424,7 +428,7 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa
   return w;
 }
 
-nlohmann::ordered_json do_json(const WynikWeryfikacji& w) {
+nlohmann::ordered_json wynik_json(const WynikWeryfikacji& w) {
   nlohmann::ordered_json przelewy = nlohmann::ordered_json::array();
   for (const Przelew& p : w.przelewy) przelewy.push_back(przelew_json(p));
   nlohmann::ordered_json podsumowanie = nlohmann::ordered_json::object();

@@ -1,7 +1,6 @@
 // The verification run: one uploaded file's bytes in, the result document out.
 #pragma once
 
-#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +11,7 @@
 
 #include "engine/przelew.h"
 #include "register/operacje.h"
+#include "srodowisko.h"
 
 namespace wira {
 
@@ -42,15 +42,22 @@ struct WynikWeryfikacji {
   MetaWyniku meta;
 };
 
-nlohmann::ordered_json do_json(const WynikWeryfikacji& w);
+nlohmann::ordered_json wynik_json(const WynikWeryfikacji& w);
+
+// What a run is asked for besides the file's bytes.
+struct UstawieniaWeryfikacji {
+  std::string nazwa_pliku;
+  double prog = 0.0;  // the name similarity a match needs
+  std::string dzien;  // YYYY-MM-DD of the register's state
+  bool nip_check = false;
+  std::size_t watki = liczba_rdzeni();  // for the per-transfer steps; the document is the same for any number
+};
 
 // Throws std::runtime_error(BRAK_PRZELEWOW) when the file holds no transfers and
 // std::runtime_error with the readers' text when they refuse or fail on it (no
 // text file: an archive, a PDF, an image...; a field too long); failures of the
-// register's answers pass through. The
-// per-transfer steps run on up to `watki` threads; the document is the same for any number.
-WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
-                           const std::string& dzien, bool nip_check, const Postep& postep,
-                           const OperacjeRejestru& rejestr, std::size_t watki);
+// register's answers pass through.
+WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const UstawieniaWeryfikacji& ustawienia,
+                           const Postep& postep, const OperacjeRejestru& rejestr);
 
 }  // namespace wira

@@ -31,7 +31,7 @@ bool flaga(const Json& obj, const char* nazwa) {
 
 }  // namespace
 
-Json do_json(const Przebieg& p) {
+Json przebieg_json(const Przebieg& p) {
   Json j;
   j["id"] = p.id;
   j["czas"] = p.czas;
@@ -45,7 +45,7 @@ Json do_json(const Przebieg& p) {
 }
 
 Json do_indeksu(const Przebieg& p) {
-  Json j = do_json(p);
+  Json j = przebieg_json(p);
   j["rozmiar"] = p.rozmiar;
   return j;
 }

@@ -23,7 +23,7 @@ struct Przebieg {
 
 // The list's member order: id, czas, plik, data, liczba, podsumowanie, demo,
 // and `uszkodzony` only when true.
-nlohmann::ordered_json do_json(const Przebieg& p);
+nlohmann::ordered_json przebieg_json(const Przebieg& p);
 
 // The index's form: the same members and `rozmiar`.
 nlohmann::ordered_json do_indeksu(const Przebieg& p);

@@ -15,6 +15,9 @@ namespace wira::shell {
 // BLAD_ZAGNIEZDZENIA, BLAD_JSON). The value is what nlohmann's parser makes of the body.
 Wynik<nlohmann::json> cialo_json(const std::string& cialo);
 
+// The 400 reply's text for a POST body that cialo_json refuses.
+inline constexpr const char* NIEPRAWIDLOWE_ZADANIE = "nieprawidlowe zadanie";
+
 inline constexpr const char* BLAD_ZAGNIEZDZENIA = "treść zagnieżdża tablice i obiekty głębiej niż 64 poziomy";
 inline constexpr const char* BLAD_JSON = "treść nie jest poprawnym JSON";
 

@@ -11,8 +11,6 @@
 namespace wira::shell {
 namespace {
 
-const std::string_view POCZATEK_GOTOWE = R"({"stan": "gotowe", "procent": 100, "wynik": )";
-
 // Transfers per range of text written on one thread.
 constexpr std::size_t PRZELEWOW_NA_WATEK = 2048;
 
@@ -37,7 +35,7 @@ std::string ogon_dokumentu(const WynikWeryfikacji& wynik) {
   WynikWeryfikacji bez_przelewow;
   bez_przelewow.podsumowanie = wynik.podsumowanie;
   bez_przelewow.meta = wynik.meta;
-  const nlohmann::ordered_json reszta = do_json(bez_przelewow);
+  const nlohmann::ordered_json reszta = wynik_json(bez_przelewow);
   std::string ogon = R"(], "podsumowanie": )";
   ogon += json_tekst(reszta["podsumowanie"]);
   ogon += R"(, "meta": )";
@@ -76,21 +74,7 @@ std::string tekst_dokumentu(std::string_view poczatek, const WynikWeryfikacji& w
 }  // namespace
 
 std::string rekord_gotowe(const WynikWeryfikacji& wynik) {
-  return tekst_dokumentu(POCZATEK_GOTOWE, wynik, "}");
-}
-
-std::string rekord_gotowe(std::string_view dokument) {
-  std::string tekst;
-  tekst.reserve(POCZATEK_GOTOWE.size() + dokument.size() + 1);
-  tekst += POCZATEK_GOTOWE;
-  tekst += dokument;
-  tekst += '}';
-  return tekst;
-}
-
-std::string_view dokument_rekordu(std::string_view rekord) {
-  if (!rekord.starts_with(POCZATEK_GOTOWE) || !rekord.ends_with('}')) return {};
-  return rekord.substr(POCZATEK_GOTOWE.size(), rekord.size() - POCZATEK_GOTOWE.size() - 1);
+  return tekst_dokumentu(POCZATEK_REKORDU_GOTOWE, wynik, KONIEC_REKORDU_GOTOWE);
 }
 
 }  // namespace wira::shell

@@ -186,11 +186,6 @@ bool z_innej_strony(const ZapytanieHttp& z, unsigned short port) {
   return strona && *strona != "same-origin" && *strona != "none";
 }
 
-Odpowiedz Handler::obsluz(const ZapytanieHttp& z) const {
-  if (auto odmowa = przyjmij(z)) return *odmowa;
-  return skieruj(z);
-}
-
 std::optional<Odpowiedz> Handler::przyjmij(const ZapytanieHttp& z) const {
   // Web pages the user visits can send requests to 127.0.0.1 too (cross-site
   // requests, DNS rebinding); only our own page may end the program or spend quota.
@@ -219,17 +214,17 @@ Odpowiedz Handler::get(const ZapytanieHttp& z) const {
   return nie_znaleziono();
 }
 
-std::optional<std::filesystem::path> Handler::plik_na_cialo(const ZapytanieHttp& z) const {
-  if (z.metoda != "POST" || !cel_importu_pliku_plaskiego(z.cel)) return std::nullopt;
-  return plik_na_import(k_);
+std::optional<PlanCiala> Handler::plan_ciala(const ZapytanieHttp& z) const {
+  if (z.metoda != "POST") return std::nullopt;
+  return plan_importu(k_, z.cel);
 }
 
 Odpowiedz Handler::post(const ZapytanieHttp& z) const {
   if (cel_importu_pliku_plaskiego(z.cel))
-    return obsluz_plik_plaski_import(k_, z);  // the body is a file, not JSON
+    return obsluz_plik_plaski_import(z);                          // the body is a file, not JSON
+  if (z.cel == "/api/verify") return obsluz_verify(k_, z.cialo);  // reads its own body, once
   auto body = cialo_json(z.cialo);
-  if (!body) return odpowiedz_blad(400, "nieprawidlowe zadanie");
-  if (z.cel == "/api/verify") return obsluz_verify(k_, *body);
+  if (!body) return odpowiedz_blad(400, NIEPRAWIDLOWE_ZADANIE);
   if (z.cel == "/api/quit") return zakoncz();
   if (z.cel == "/api/plik-plaski/pobierz") return obsluz_plik_plaski_pobierz(k_, *body);
   if (z.cel == "/api/historia/usun") return obsluz_usun_z_historii(k_, *body);

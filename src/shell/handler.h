@@ -13,6 +13,7 @@
 #include "shell/cialo_json.h"
 #include "shell/kontekst.h"
 #include "shell/odpowiedz.h"
+#include "shell/plan_ciala.h"
 
 namespace wira::shell {
 
@@ -20,8 +21,7 @@ struct ZapytanieHttp {
   std::string metoda;  // "GET" or "POST"; the server answers other methods itself
   std::string cel;     // the request target exactly as it arrived
   std::vector<std::pair<std::string, std::string>> naglowki;
-  std::string cialo;                      // the body bytes, read whole (POST only)
-  std::filesystem::path plik_ciala = {};  // instead, where a large upload's body was streamed to
+  std::string cialo;  // the body bytes, read whole (POST only), unless a route's plan streamed them
 };
 
 // Value of the first header named `nazwa` (case-insensitive), if any.
@@ -66,9 +66,6 @@ class Handler {
  public:
   explicit Handler(const Kontekst& k) : k_(k) {}
 
-  // The whole handling of one request: przyjmij, then skieruj.
-  Odpowiedz obsluz(const ZapytanieHttp& z) const;
-
   // Runs once the request line and headers are in, before the body is read.
   // A request from outside the program (a foreign Host, or a POST with a
   // foreign Origin) gets its 403 here and changes nothing. Any other gets
@@ -76,11 +73,12 @@ class Handler {
   // comes from another web site: such a GET is served but keeps nothing alive.
   std::optional<Odpowiedz> przyjmij(const ZapytanieHttp& z) const;
 
-  // Where the body of `z` is to be streamed instead of memory (the flat
-  // file's import, up to MAX_PLIK_PLASKI); nullopt: read it whole.
-  std::optional<std::filesystem::path> plik_na_cialo(const ZapytanieHttp& z) const;
+  // For a POST whose body is announced, once it is let in: the route's plan
+  // when the body is to be streamed to a file (the flat file's import), and
+  // the plan's reply then stands for skieruj; nullopt: read it whole into `cialo`.
+  std::optional<PlanCiala> plan_ciala(const ZapytanieHttp& z) const;
 
-  // Routing, once the body (if any) has been read.
+  // Routing, once the body (if any) has been read into memory.
   Odpowiedz skieruj(const ZapytanieHttp& z) const;
 
  private:

@@ -30,27 +30,27 @@ std::string stan_po_zapisie(const std::optional<std::string>& blad) {
 
 PamiecProcesu::PamiecProcesu(const std::filesystem::path& dane, Rejestr& rejestr, std::string dzien)
     : historia_(dane / historia::NAZWA_KATALOGU_HISTORII) {
-  if (!rejestr.operacje().demo) zachowaj_odpowiedzi(dane, rejestr, std::move(dzien));
+  if (!rejestr.operacje().demo) zachowuj_wyniki_rejestru(dane, rejestr, std::move(dzien));
 }
 
-void PamiecProcesu::zachowaj_odpowiedzi(const std::filesystem::path& dane, Rejestr& rejestr,
-                                        std::string dzien_stale) {
+void PamiecProcesu::zachowuj_wyniki_rejestru(const std::filesystem::path& dane, Rejestr& rejestr,
+                                             std::string dzien_stale) {
   auto dzien_procesu = [d = std::move(dzien_stale)] { return d.empty() ? dzisiaj_lokalnie() : d; };
-  odpowiedzi_dnia_ =
+  wyniki_rejestru_dnia_ =
       std::make_unique<historia::OdpowiedziDnia>(dane / historia::NAZWA_KATALOGU_ODPOWIEDZI, dzien_procesu);
   // Loaded as if fetched by this process: a search finds them cached and counts them in z_cache.
-  historia::OdpowiedziDnia::Dzien dzien = odpowiedzi_dnia_->wczytaj();
+  historia::OdpowiedziDnia::Dzien dzien = wyniki_rejestru_dnia_->wczytaj();
   for (auto& [klucz, rekord] : dzien.rekordy) rejestr.zapamietaj_rekord(klucz, std::move(rekord));
   for (auto& [klucz, sprawdzenie] : dzien.sprawdzenia)
     rejestr.zapamietaj_sprawdzenie(klucz, std::move(sprawdzenie));
-  historia::OdpowiedziDnia* odpowiedzi = odpowiedzi_dnia_.get();
+  historia::OdpowiedziDnia* wyniki = wyniki_rejestru_dnia_.get();
   SluchaczOdpowiedzi sluchacz;
-  sluchacz.wyszukanie = [odpowiedzi](const std::string& data, const auto& rekordy) {
-    odpowiedzi->dodaj_rekordy(data, rekordy);
+  sluchacz.wyszukanie = [wyniki](const std::string& data, const auto& rekordy) {
+    wyniki->dodaj_rekordy(data, rekordy);
   };
-  sluchacz.sprawdzenie = [odpowiedzi](const std::string& nip, const std::string& nrb, const std::string& data,
-                                      const std::string& sprawdzenie) {
-    odpowiedzi->dodaj_sprawdzenie(nip, nrb, data, sprawdzenie);
+  sluchacz.sprawdzenie = [wyniki](const std::string& nip, const std::string& nrb, const std::string& data,
+                                  const std::string& sprawdzenie) {
+    wyniki->dodaj_sprawdzenie(nip, nrb, data, sprawdzenie);
   };
   rejestr.ustaw_sluchacza(std::move(sluchacz));
 }

@@ -71,7 +71,7 @@ class PamiecProcesu {
   std::optional<std::string> rekord_z_historii(const std::string& id);
 
  private:
-  void zachowaj_odpowiedzi(const std::filesystem::path& dane, Rejestr& rejestr, std::string dzien_stale);
+  void zachowuj_wyniki_rejestru(const std::filesystem::path& dane, Rejestr& rejestr, std::string dzien_stale);
   std::string zapisz_lub_opisz_blad(const std::string& id, std::string_view dokument);
   std::shared_ptr<const std::string> w_zapisie(const std::string& id) const;
 
@@ -84,7 +84,7 @@ class PamiecProcesu {
   mutable std::mutex mutex_zapisow_;
   std::condition_variable zapis_skonczony_;
   std::map<std::string, std::shared_ptr<const std::string>> w_zapisie_;
-  std::unique_ptr<historia::OdpowiedziDnia> odpowiedzi_dnia_;
+  std::unique_ptr<historia::OdpowiedziDnia> wyniki_rejestru_dnia_;
 };
 
 }  // namespace wira::shell

@@ -1,5 +1,4 @@
-// Job ids: version-4 UUIDs from the system's cryptographic random source, and
-// the id after a target's last "id=".
+// Job ids: version-4 UUIDs from the system's cryptographic random source.
 #include "shell/id_zadania.h"
 
 #include "shell/platforma.h"
@@ -18,12 +17,6 @@ std::string nowy_id_zadania() {
     hex += CYFRY[b & 0x0f];
   }
   return hex.substr(0, 12);
-}
-
-std::string id_z_celu(std::string_view cel) {
-  const std::size_t pozycja = cel.rfind("id=");
-  if (pozycja == std::string_view::npos) return std::string(cel);
-  return std::string(cel.substr(pozycja + 3));
 }
 
 }  // namespace wira::shell

@@ -1,8 +1,7 @@
-// Defaults and conversions of the request members the worker reads.
+// Defaults and conversions of the verify request's members.
 #include "shell/parametry_zadania.h"
 
 #include <charconv>
-#include <stdexcept>
 #include <string_view>
 
 #include "engine/czas.h"
@@ -13,10 +12,10 @@
 namespace wira::shell {
 namespace {
 
-const nlohmann::json* czlonek(const nlohmann::json& zadanie, const char* nazwa) {
-  if (!zadanie.is_object()) return nullptr;
-  const auto it = zadanie.find(nazwa);
-  return it == zadanie.end() ? nullptr : &*it;
+const nlohmann::json* czlonek(const nlohmann::json& body, const char* nazwa) {
+  if (!body.is_object()) return nullptr;
+  const auto it = body.find(nazwa);
+  return it == body.end() ? nullptr : &*it;
 }
 
 // Missing, null, false, 0, the empty text, an empty array or an empty object.
@@ -46,25 +45,27 @@ bool liczba_z_tekstu(const std::string& tekst, double& wynik) {
   return blad == std::errc{} && koniec == v.data() + v.size();
 }
 
-double czytaj_prog(const nlohmann::json* wartosc) {
+Wynik<double> czytaj_prog(const nlohmann::json* wartosc) {
   if (wartosc == nullptr) return PROG_ZGODNY;
   if (wartosc->is_number()) return wartosc->get<double>();
   if (wartosc->is_boolean()) return wartosc->get<bool>() ? 1.0 : 0.0;
   double wynik = 0.0;
   if (wartosc->is_string() && liczba_z_tekstu(wartosc->get<std::string>(), wynik)) return wynik;
-  throw std::runtime_error("Nieprawidłowy próg podobieństwa: " + json_tekst(*wartosc));
+  return blad("Nieprawidłowy próg podobieństwa: " + json_tekst(*wartosc));
 }
 
 }  // namespace
 
-ParametryZadania czytaj_parametry(const nlohmann::json& zadanie) {
+Wynik<ParametryZadania> czytaj_parametry(const nlohmann::json& body) {
   ParametryZadania p;
-  const nlohmann::json* filename = czlonek(zadanie, "filename");
+  const nlohmann::json* filename = czlonek(body, "filename");
   p.filename = filename == nullptr ? "plik" : jako_tekst(*filename);
-  p.prog = czytaj_prog(czlonek(zadanie, "prog"));
-  const nlohmann::json* data = czlonek(zadanie, "data");
+  const Wynik<double> prog = czytaj_prog(czlonek(body, "prog"));
+  if (!prog) return prog.jako_blad();
+  p.prog = *prog;
+  const nlohmann::json* data = czlonek(body, "data");
   p.data = falszywy(data) ? dzisiaj_lokalnie() : jako_tekst(*data);
-  p.nip_check = !falszywy(czlonek(zadanie, "nip_check"));
+  p.nip_check = !falszywy(czlonek(body, "nip_check"));
   return p;
 }
 

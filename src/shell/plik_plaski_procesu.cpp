@@ -14,7 +14,7 @@ namespace wira::shell {
 namespace {
 
 // A pair the day could not check within the budget is no miss: the run reports it.
-OdpowiedzLokalna odpowiedz_lokalna(plik_plaski::Odpowiedz o) {
+OdpowiedzLokalna stan_pary_z_dnia(plik_plaski::Odpowiedz o) {
   switch (o) {
     case plik_plaski::JEST:
       return OdpowiedzLokalna::jest;
@@ -55,7 +55,7 @@ PotwierdzLokalnie potwierdzenia_z_pliku_plaskiego(std::filesystem::path katalog,
           plik_plaski::sprawdz_pary(indeks, do_sprawdzenia, 0, budzet_rund);
       PotwierdzeniaLokalne p{wpis->data, wpis->sha512, {}};
       p.odpowiedzi.reserve(pary.size());
-      for (const std::size_t i : ktora) p.odpowiedzi.push_back(odpowiedz_lokalna(wyniki[i]));
+      for (const std::size_t i : ktora) p.odpowiedzi.push_back(stan_pary_z_dnia(wyniki[i]));
       return p;
     } catch (const std::exception&) {
       return std::nullopt;  // removed or damaged meanwhile: the register answers

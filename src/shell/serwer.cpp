@@ -19,7 +19,6 @@
 #include "shell/gniazdo_z_terminem.h"
 #include "shell/handler.h"
 #include "shell/platforma.h"
-#include "shell/trasy_pliku_plaskiego.h"
 #include "shell/watek.h"
 
 namespace wira::shell {
@@ -137,22 +136,21 @@ class Sesja {
       return;
     }
     // A body announced by Content-Length or sent chunked; none without either.
-    // The flat file's import goes to disk under its own limit, the rest to memory.
+    // A route may plan to stream it to a file under its own limit; the rest goes to memory.
     if (req.method() == http::verb::post && !parser_.is_done()) {
-      auto plik = handler_.plik_na_cialo(z);
-      const std::size_t limit = plik ? MAX_PLIK_PLASKI : MAX_CIALO_ZAPYTANIA;
+      auto plan = handler_.plan_ciala(z);
+      const std::size_t limit = plan ? plan->limit : MAX_CIALO_ZAPYTANIA;
       if (parser_.content_length().value_or(0) > limit) {
         wyslij(za_duze_cialo(limit));  // before any of the body
         return;
       }
-      if (plik) {
-        if (czytaj_cialo_do_pliku(*plik, z.cel)) return;
-        z.plik_ciala = std::move(*plik);
-      } else {
-        parser_.body_limit(MAX_CIALO_ZAPYTANIA);  // what a chunked body may reach
-        if (czytaj_cialo(z.cel)) return;
-        z.cialo = std::move(parser_.get().body());
+      if (plan) {
+        if (!czytaj_cialo_do_pliku(*plan, z.cel)) wyslij(plan->po_odczycie());
+        return;
       }
+      parser_.body_limit(MAX_CIALO_ZAPYTANIA);  // what a chunked body may reach
+      if (czytaj_cialo(z.cel)) return;
+      z.cialo = std::move(parser_.get().body());
     }
     wyslij(handler_.skieruj(z));
   }
@@ -206,15 +204,15 @@ class Sesja {
     return true;
   }
 
-  // The body streamed to `plik` (the flat file's upload, chunked or not, up to
-  // MAX_PLIK_PLASKI); true as czytaj_cialo. On any failure the file is removed.
-  // A file that cannot be made or written (a full disk) gets the route's 500,
-  // not a 400 that would blame the request.
-  bool czytaj_cialo_do_pliku(const std::filesystem::path& plik, const std::string& cel) {
+  // The body streamed to the plan's file (chunked or not, up to its limit);
+  // true as czytaj_cialo. On any failure the file is removed. A file that
+  // cannot be made or written (a full disk) gets the plan's reply, not a 400
+  // that would blame the request.
+  bool czytaj_cialo_do_pliku(const PlanCiala& plan, const std::string& cel) {
     http::request_parser<http::file_body> p{std::move(parser_)};
-    p.body_limit(MAX_PLIK_PLASKI);
+    p.body_limit(plan.limit);
     beast::error_code ec;
-    p.get().body().open(plik.string().c_str(), beast::file_mode::write, ec);
+    p.get().body().open(plan.plik.string().c_str(), beast::file_mode::write, ec);
     const bool otwarty = !ec;
     if (otwarty) {
       limit_ciala();
@@ -223,12 +221,12 @@ class Sesja {
     p.get().body().close();
     if (!ec) return false;
     std::error_code pomijany;
-    std::filesystem::remove(plik, pomijany);
+    std::filesystem::remove(plan.plik, pomijany);
     if (!otwarty || blad_zapisu_pliku(ec)) {
       zglos("blad zapisu wysylanego pliku", ec.message());
-      wyslij(import_bez_miejsca());
+      wyslij(plan.bez_zapisu);
     } else {
-      po_bledzie_ciala(ec, MAX_PLIK_PLASKI, cel);
+      po_bledzie_ciala(ec, plan.limit, cel);
     }
     return true;
   }

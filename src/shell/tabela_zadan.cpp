@@ -1,32 +1,12 @@
-// The job table and the texts of its running and failed records.
+// The job table.
 #include "shell/tabela_zadan.h"
 
-#include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
 
-#include "json_tekst.h"
 #include "shell/watek.h"
 
 namespace wira::shell {
-namespace {
-
-std::string rekord_praca(const std::string& krok, int procent) {
-  nlohmann::ordered_json j;
-  j["stan"] = "praca";
-  j["krok"] = krok;
-  j["procent"] = procent;
-  return json_tekst(j);
-}
-
-}  // namespace
-
-std::string rekord_blad(const std::string& blad) {
-  nlohmann::ordered_json j;
-  j["stan"] = "blad";
-  j["blad"] = blad;
-  return json_tekst(j);
-}
 
 TabelaZadan::~TabelaZadan() { czekaj_na_prace(); }
 

@@ -14,16 +14,12 @@
 #include <string>
 #include <string_view>
 
+#include "shell/rekord_zadania.h"
+
 namespace wira::shell {
 
 // How many finished jobs keep their final records.
 inline constexpr std::size_t ZACHOWANE_WYNIKI = 5;
-
-// The record of an id the table never had.
-inline constexpr std::string_view REKORD_BRAK = R"({"stan": "brak"})";
-
-// The final record of a job that failed, with its reason.
-std::string rekord_blad(const std::string& blad);
 
 class TabelaZadan {
  public:

@@ -1,8 +1,9 @@
 // The history routes over the context's history.
 #include "shell/trasy_historii.h"
 
+#include "shell/cialo_json.h"
 #include "shell/historia_procesu.h"
-#include "shell/id_zadania.h"
+#include "shell/zapytanie.h"
 
 namespace wira::shell {
 
@@ -10,7 +11,7 @@ Odpowiedz obsluz_historie(const Kontekst& k) {
   nlohmann::ordered_json lista = nlohmann::ordered_json::array();
   if (k.pamiec) {
     for (const WpisHistorii& w : k.pamiec->lista()) {
-      lista.push_back(historia::do_json(w.przebieg));
+      lista.push_back(historia::przebieg_json(w.przebieg));
       if (w.zapisywany) lista.back()["zapisywanie"] = true;
     }
   }
@@ -37,7 +38,7 @@ Odpowiedz obsluz_zapis_historii(const Kontekst& k, std::string_view target) {
 Odpowiedz obsluz_usun_z_historii(const Kontekst& k, const nlohmann::json& body) {
   const auto id = body.is_object() ? body.find("id") : body.end();
   if (!body.is_object() || id == body.end() || !id->is_string())
-    return odpowiedz_blad(400, "nieprawidlowe zadanie");
+    return odpowiedz_blad(400, NIEPRAWIDLOWE_ZADANIE);
   if (!k.pamiec || !k.pamiec->usun(id->get<std::string>())) return nie_znaleziono();
   nlohmann::ordered_json j;
   j["ok"] = true;

@@ -3,17 +3,20 @@
 #include "shell/trasy_pliku_plaskiego.h"
 
 #include <atomic>
-#include <exception>
 #include <functional>
+#include <memory>
 #include <random>
 
 #include "engine/czas.h"
 #include "json_tekst.h"
+#include "limity.h"
 #include "plik_plaski/dni.h"
 #include "plik_plaski/import.h"
 #include "plik_plaski/pobieranie.h"
-#include "shell/id_zadania.h"
 #include "shell/plik_plaski_procesu.h"
+#include "shell/rekord_zadania.h"
+#include "shell/wykonawca_zadan.h"
+#include "shell/zapytanie.h"
 
 namespace wira::shell {
 namespace {
@@ -22,8 +25,6 @@ namespace pp = plik_plaski;
 
 constexpr std::string_view CEL_IMPORTU = "/api/plik-plaski/import";
 constexpr int KONIEC_POBIERANIA = 50;  // the download's share of the job's progress
-
-using PracaPliku = std::function<pp::DzienPliku(const pp::PostepImportu& postep)>;
 
 // A job's temporary file, removed however the job ends.
 struct UsunNaKoncu {
@@ -34,34 +35,15 @@ struct UsunNaKoncu {
   }
 };
 
-std::string rekord_dnia(const pp::DzienPliku& d) {
-  nlohmann::ordered_json j;
-  j["stan"] = "gotowe";
-  j["procent"] = 100;
-  j["wynik"] = pp::do_json(d);
-  return json_tekst(j);
-}
+std::string rekord_dnia(const pp::DzienPliku& d) { return rekord_gotowe(json_tekst(pp::do_json(d))); }
 
-void wykonaj(TabelaZadan& zadania, const std::string& id, const PracaPliku& praca) {
-  std::string koncowy;
-  try {
-    koncowy =
-        rekord_dnia(praca([&](const std::string& krok, int procent) { zadania.postep(id, krok, procent); }));
-  } catch (const std::exception& e) {
-    koncowy = rekord_blad(e.what());
-  } catch (...) {
-    koncowy = rekord_blad("Nieoczekiwany błąd pliku płaskiego");
-  }
-  zadania.zakoncz(id, std::move(koncowy));
-}
-
-Odpowiedz rozpocznij(TabelaZadan& zadania, PracaPliku praca) {
-  const std::string id = nowy_id_zadania();
-  zadania.dodaj(id);
-  zadania.uruchom(id, [&zadania, id, praca = std::move(praca)] { wykonaj(zadania, id, praca); });
-  nlohmann::ordered_json j;
-  j["job_id"] = id;
-  return _json(j);
+Odpowiedz rozpocznij(TabelaZadan& zadania, std::function<pp::DzienPliku(const pp::PostepImportu&)> praca) {
+  PracaZadania p;
+  p.blad_nieoczekiwany = "Nieoczekiwany błąd pliku płaskiego";
+  p.wykonaj = [praca = std::move(praca)](const Postep& postep) -> Wynik<std::shared_ptr<const std::string>> {
+    return std::make_shared<const std::string>(rekord_dnia(praca(postep)));
+  };
+  return uruchom_zadanie(zadania, std::move(p));
 }
 
 std::string nazwa_tymczasowa(std::string_view rodzaj) {
@@ -102,40 +84,25 @@ pp::DzienPliku pobierz_i_importuj(const std::filesystem::path& katalog, const st
   return pp::importuj(z, katalog, postep);
 }
 
-int cyfra_hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// The 500 for an import whose body the data directory could not take (the file
+// could not be made, or a write failed: the disk is full).
+Odpowiedz import_bez_miejsca() { return odpowiedz_blad(500, "nie mozna zapisac pliku w katalogu danych"); }
 
-// The value of `plik=` in the target's query, percent-decoded; empty when absent.
-// Decoded by hand: Debian 12's Boost predates Boost.URL, and no other part reads a query.
-std::string nazwa_z_celu(std::string_view cel) {
-  const std::size_t pytajnik = cel.find('?');
-  if (pytajnik == std::string_view::npos) return {};
-  std::string_view zapytanie = cel.substr(pytajnik + 1);
-  while (!zapytanie.empty()) {
-    const std::size_t amp = zapytanie.find('&');
-    const std::string_view para = zapytanie.substr(0, amp);
-    if (para.starts_with("plik=")) {
-      std::string nazwa;
-      for (std::size_t i = 5; i < para.size(); ++i) {
-        const int a = i + 2 < para.size() ? cyfra_hex(para[i + 1]) : -1;
-        const int b = a >= 0 ? cyfra_hex(para[i + 2]) : -1;
-        if (para[i] == '%' && b >= 0) {
-          nazwa += static_cast<char>(a * 16 + b);
-          i += 2;
-        } else {
-          nazwa += para[i] == '+' ? ' ' : para[i];
-        }
-      }
-      return nazwa;
-    }
-    if (amp == std::string_view::npos) break;
-    zapytanie.remove_prefix(amp + 1);
+Odpowiedz bez_nazwy() { return odpowiedz_blad(400, "brak nazwy pliku (?plik=RRRRMMDD.7z)"); }
+
+// The import of a body that is whole in `plik`.
+Odpowiedz importuj_plik(const Kontekst& k, std::string_view cel, const std::filesystem::path& plik) {
+  const std::string nazwa = parametr_zapytania(cel, "plik");
+  if (nazwa.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(plik, ec);
+    return bez_nazwy();
   }
-  return {};
+  return rozpocznij(k.zadania, [katalog = katalog_pliku_plaskiego(k.katalog_dane), plik,
+                                nazwa](const pp::PostepImportu& postep) {
+    const UsunNaKoncu sprzatanie{plik};
+    return pp::importuj(pp::ZlecenieImportu{plik, nazwa, {}, 0, 99}, katalog, postep);
+  });
 }
 
 }  // namespace
@@ -150,7 +117,7 @@ Odpowiedz obsluz_plik_plaski_lista(const Kontekst& k) {
 }
 
 Odpowiedz obsluz_plik_plaski_pobierz(const Kontekst& k, const nlohmann::json& body) {
-  if (!body.is_object()) return odpowiedz_blad(400, "nieprawidlowe zadanie");
+  if (!body.is_object()) return odpowiedz_blad(400, NIEPRAWIDLOWE_ZADANIE);
   if (k.demo)
     return odpowiedz_blad(400, "W trybie demo program nie łączy się z siecią: wczytaj plik płaski z dysku");
   const std::optional<std::string> dzien = dzien_pobrania(body);
@@ -164,31 +131,22 @@ bool cel_importu_pliku_plaskiego(std::string_view cel) {
   return cel == CEL_IMPORTU || (cel.starts_with(CEL_IMPORTU) && cel[CEL_IMPORTU.size()] == '?');
 }
 
-std::optional<std::filesystem::path> plik_na_import(const Kontekst& k) {
+std::optional<PlanCiala> plan_importu(const Kontekst& k, std::string_view cel) {
+  if (!cel_importu_pliku_plaskiego(cel)) return std::nullopt;
   std::error_code ec;
   const std::filesystem::path katalog = katalog_pliku_plaskiego(k.katalog_dane);
   std::filesystem::create_directories(katalog, ec);
   if (ec) return std::nullopt;
-  return katalog / nazwa_tymczasowa("wyslany");
+  PlanCiala plan{katalog / nazwa_tymczasowa("wyslany"), MAX_PLIK_PLASKI, import_bez_miejsca(), {}};
+  plan.po_odczycie = [&k, cel = std::string(cel), plik = plan.plik] { return importuj_plik(k, cel, plik); };
+  return plan;
 }
 
-Odpowiedz import_bez_miejsca() { return odpowiedz_blad(500, "nie mozna zapisac pliku w katalogu danych"); }
-
-Odpowiedz obsluz_plik_plaski_import(const Kontekst& k, const ZapytanieHttp& z) {
-  const std::string nazwa = nazwa_z_celu(z.cel);
-  if (nazwa.empty() || z.plik_ciala.empty()) {
-    std::error_code ec;
-    if (!z.plik_ciala.empty()) std::filesystem::remove(z.plik_ciala, ec);
-    if (nazwa.empty()) return odpowiedz_blad(400, "brak nazwy pliku (?plik=RRRRMMDD.7z)");
-    // A body read into memory means the data directory had no room for it.
-    if (!z.cialo.empty()) return import_bez_miejsca();
-    return odpowiedz_blad(400, "pusty plik");
-  }
-  return rozpocznij(k.zadania, [katalog = katalog_pliku_plaskiego(k.katalog_dane), plik = z.plik_ciala,
-                                nazwa](const pp::PostepImportu& postep) {
-    const UsunNaKoncu sprzatanie{plik};
-    return pp::importuj(pp::ZlecenieImportu{plik, nazwa, {}, 0, 99}, katalog, postep);
-  });
+Odpowiedz obsluz_plik_plaski_import(const ZapytanieHttp& z) {
+  if (parametr_zapytania(z.cel, "plik").empty()) return bez_nazwy();
+  // A body read into memory means the data directory had no room for it.
+  if (!z.cialo.empty()) return import_bez_miejsca();
+  return odpowiedz_blad(400, "pusty plik");
 }
 
 }  // namespace wira::shell

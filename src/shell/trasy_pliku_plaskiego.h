@@ -11,6 +11,7 @@
 #include "shell/handler.h"
 #include "shell/kontekst.h"
 #include "shell/odpowiedz.h"
+#include "shell/plan_ciala.h"
 
 namespace wira::shell {
 
@@ -25,16 +26,17 @@ Odpowiedz obsluz_plik_plaski_pobierz(const Kontekst& k, const nlohmann::json& bo
 // Whether `cel` is POST "/api/plik-plaski/import" (with its query).
 bool cel_importu_pliku_plaskiego(std::string_view cel);
 
-// Where the import's body is streamed to: a new temporary file in the flat
-// file's directory (created when missing); nullopt when it cannot be made.
-std::optional<std::filesystem::path> plik_na_import(const Kontekst& k);
+// The import's body, up to MAX_PLIK_PLASKI, streamed to a new temporary file
+// in the flat file's directory (created when missing); once it is in, an
+// import job that owns (and finally removes) that file, or 400 without a name
+// (?plik=NAME). A file that cannot be written gets 500. nullopt when the file
+// cannot be made: the body is then read into memory and given to
+// obsluz_plik_plaski_import.
+std::optional<PlanCiala> plan_importu(const Kontekst& k, std::string_view cel);
 
-// The 500 for an import whose body the data directory could not take (the file
-// could not be made, or a write failed: the disk is full).
-Odpowiedz import_bez_miejsca();
-
-// POST "/api/plik-plaski/import?plik=NAME" once its body is in `z.plik_ciala`:
-// an import job that owns (and finally removes) that file; 400 without a name.
-Odpowiedz obsluz_plik_plaski_import(const Kontekst& k, const ZapytanieHttp& z);
+// POST "/api/plik-plaski/import" whose body was not streamed to a file
+// (none, or no file could be made): 400 without a name, 500 for a body the
+// data directory had no room for, else 400 "pusty plik".
+Odpowiedz obsluz_plik_plaski_import(const ZapytanieHttp& z);
 
 }  // namespace wira::shell

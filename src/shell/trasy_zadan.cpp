@@ -3,13 +3,17 @@
 
 #include <utility>
 
+#include "shell/cialo_json.h"
 #include "shell/historia_procesu.h"
-#include "shell/id_zadania.h"
+#include "shell/zadania.h"
+#include "shell/zapytanie.h"
 
 namespace wira::shell {
 
-Odpowiedz obsluz_verify(const Kontekst& k, const nlohmann::json& body) {
-  return rozpocznij_zadanie(k, body, uruchomienie_w(k));
+Odpowiedz obsluz_verify(const Kontekst& k, const std::string& cialo) {
+  auto body = cialo_json(cialo);
+  if (!body) return odpowiedz_blad(400, std::string(NIEPRAWIDLOWE_ZADANIE) + ": " + body.blad());
+  return rozpocznij_weryfikacje(k, *body, uruchomienie_w(k));
 }
 
 Odpowiedz obsluz_job(const Kontekst& k, std::string_view target) {

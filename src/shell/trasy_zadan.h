@@ -1,7 +1,7 @@
 // The two job routes of the request handler.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 
 #include "shell/kontekst.h"
@@ -9,8 +9,10 @@
 
 namespace wira::shell {
 
-// POST "/api/verify"; `body` is the parsed request body, any JSON value.
-Odpowiedz obsluz_verify(const Kontekst& k, const nlohmann::json& body);
+// POST "/api/verify" with its body as it arrived, read once: 400
+// "nieprawidlowe zadanie: " and the reason for a body that is not JSON
+// (cialo_json); then as rozpocznij_weryfikacje with the context's run.
+Odpowiedz obsluz_verify(const Kontekst& k, const std::string& cialo);
 
 // GET with a target beginning with "/api/job", exactly as it arrived
 // (query included, not percent-decoded). A finished job no longer in the table

@@ -1,6 +1,5 @@
-// The verification jobs: a request's body made ready for a job, and the worker
-// `praca` that runs one verification on a thread of its own while the page
-// polls the job table.
+// The verification jobs: the verify request read once, and the work the job
+// runner does for it while the page polls the job table.
 #pragma once
 
 #include <functional>
@@ -12,17 +11,17 @@
 
 #include "engine/weryfikuj.h"
 #include "shell/odpowiedz.h"
-#include "shell/tabela_zadan.h"
+#include "shell/parametry_zadania.h"
+#include "shell/wykonawca_zadan.h"
 
 namespace wira::shell {
 
 struct Kontekst;
 
-// The verification as a job sees it: bytes, file name, threshold, date,
-// NIP-check flag, progress callback. Tests pass stubs.
-using Uruchomienie =
-    std::function<WynikWeryfikacji(std::string_view dane_bajty, const std::string& nazwa_pliku, double prog,
-                                   const std::string& dzien, bool nip_check, const Postep& postep)>;
+// The verification as a job sees it: the file's bytes, the request's
+// parameters, progress callback. Tests pass stubs.
+using Uruchomienie = std::function<WynikWeryfikacji(std::string_view dane_bajty,
+                                                    const ParametryZadania& parametry, const Postep& postep)>;
 
 // `weryfikuj` with the context's register operations, checks answered first
 // by the flat file in its data directory. `k` must outlive the jobs.
@@ -39,27 +38,26 @@ struct ZapisWyniku {
   std::function<void(const std::string& id, std::string_view dokument)> zapis;
 };
 
-// What a job is started with: the decoded file bytes and the request members
-// the worker reads.
-struct PrzygotowaneZadanie {
+// The verify request as a job is started with: the decoded file bytes and the
+// parameters, or the reason they cannot be read, which ends the job before the run.
+struct ZadanieWeryfikacji {
   std::string bajty;
-  nlohmann::json zadanie;
+  Wynik<ParametryZadania> parametry = ParametryZadania{};
 };
 
 // The part of POST "/api/verify" before any job exists, with no effect:
 // nullopt for a body that is not an object or a `data_b64` that cannot be decoded.
-std::optional<PrzygotowaneZadanie> przygotuj_zadanie(const nlohmann::json& body);
+std::optional<ZadanieWeryfikacji> przygotuj_zadanie(const nlohmann::json& body);
 
-// POST "/api/verify" with the given run: 400 for a body that is not an object
-// or a `data_b64` that cannot be decoded; otherwise a new job in `k.zadania`,
-// which waits for the job's thread before it goes, and its id. The job keeps
-// its own copy of `k.po_wyniku` and of the run.
-Odpowiedz rozpocznij_zadanie(const Kontekst& k, const nlohmann::json& body, Uruchomienie uruchomienie);
+// The verification job's work for the runner: `uruchomienie` over the
+// request, the finished document given to `po_wyniku`. It owns the file's
+// bytes so as to let them go once read.
+PracaZadania praca_weryfikacji(ZadanieWeryfikacji zadanie, ZapisWyniku po_wyniku, Uruchomienie uruchomienie);
 
-// The job worker, bound to one job of `zadania`; ends it in "gotowe" or "blad",
-// whatever is thrown inside, and gives a finished document to `po_wyniku`. It
-// owns the file's bytes so as to let them go once read.
-void praca(TabelaZadan& zadania, const ZapisWyniku& po_wyniku, const std::string& id, std::string dane_bajty,
-           const nlohmann::json& zadanie, const Uruchomienie& uruchomienie);
+// POST "/api/verify" with the given run and the parsed body: 400 for a body
+// that is not an object or a `data_b64` that cannot be decoded; otherwise a
+// new job in `k.zadania` and its id. The job keeps its own copy of
+// `k.po_wyniku` and of the run.
+Odpowiedz rozpocznij_weryfikacje(const Kontekst& k, const nlohmann::json& body, Uruchomienie uruchomienie);
 
 }  // namespace wira::shell

@@ -10,7 +10,7 @@
 
 namespace wira::test {
 
-// The same bytes as json_tekst(do_json(wynik)).
+// The same bytes as json_tekst(wynik_json(wynik)).
 inline std::string tekst_wyniku(const WynikWeryfikacji& wynik) {
   return std::string(shell::dokument_rekordu(shell::rekord_gotowe(wynik)));
 }

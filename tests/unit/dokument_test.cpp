@@ -36,26 +36,26 @@ TEST(Dokument, TextIsTheWriterFormOfTheWholeTree) {
   WynikWeryfikacji w = wynik(2);
   w.podsumowanie.emplace_back("BLEDNY_NRB", 3);
   w.meta.blad_api = "Błąd";
-  EXPECT_EQ(test::tekst_wyniku(w), json_tekst(do_json(w)));
+  EXPECT_EQ(test::tekst_wyniku(w), json_tekst(wynik_json(w)));
   // The members written only when present, each alone and all together.
   w.przelewy[0].rzadkie.zmien().z_pliku.mpp = true;
   w.przelewy[1].rzadkie.zmien().z_pliku.mpp_idc = "DE\"123";
-  EXPECT_EQ(test::tekst_wyniku(w), json_tekst(do_json(w)));
+  EXPECT_EQ(test::tekst_wyniku(w), json_tekst(wynik_json(w)));
   w.przelewy[0].rzadkie.zmien().z_pliku.adres = "UL. KRÓTKA 2, 00-950 WARSZAWA";
   w.przelewy[1].rzadkie.zmien().z_pliku.data_zlecenia = "2026-12-21";
   w.przelewy[1].rzadkie.zmien().z_pliku.mpp = true;
-  EXPECT_EQ(test::tekst_wyniku(w), json_tekst(do_json(w)));
+  EXPECT_EQ(test::tekst_wyniku(w), json_tekst(wynik_json(w)));
   EXPECT_THAT(test::tekst_wyniku(w), HasSubstr(R"("status": "ZGODNY", "mpp": true, "adres": )"));
   // The flat file's day on one transfer and in meta, with the reader's warnings after it.
   w.przelewy[1].rzadkie.zmien().plik_plaski = "2026-12-20";
   w.meta.plik_plaski = std::pair(std::string("2026-12-20"), std::string(128, 'e'));
   w.meta.ostrzezenia = {"Wiersz 2: uwaga"};
-  EXPECT_EQ(test::tekst_wyniku(w), json_tekst(do_json(w)));
+  EXPECT_EQ(test::tekst_wyniku(w), json_tekst(wynik_json(w)));
   EXPECT_THAT(test::tekst_wyniku(w),
               HasSubstr(R"("nip_check": "", "plik_plaski": "2026-12-20", "zrodlo_statusu": )"));
   w.przelewy.clear();
   w.meta.blad_api.reset();
-  EXPECT_EQ(test::tekst_wyniku(w), json_tekst(do_json(w)));
+  EXPECT_EQ(test::tekst_wyniku(w), json_tekst(wynik_json(w)));
   EXPECT_THAT(test::tekst_wyniku(w), HasSubstr(R"("blad_api": null)"));
 }
 
@@ -64,7 +64,7 @@ TEST(Dokument, TransfersWrittenOnManyThreadsEachLandInItsPlace) {
   WynikWeryfikacji w = wynik(5000);
   for (std::size_t i = 0; i < w.przelewy.size(); i += 7)
     w.przelewy[i].rzadkie.zmien().z_pliku.adres = std::string(i % 50, 'A');
-  EXPECT_EQ(test::tekst_wyniku(w), json_tekst(do_json(w)));
+  EXPECT_EQ(test::tekst_wyniku(w), json_tekst(wynik_json(w)));
 }
 
 TEST(Dokument, FinishedRecordWrapsTheDocumentAndGivesItBack) {

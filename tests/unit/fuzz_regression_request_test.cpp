@@ -25,13 +25,7 @@ namespace fs = std::filesystem;
 bool do_parametrow(const std::string& cialo) {
   const auto body = cialo_json(cialo);
   if (!body) return false;
-  const auto przygotowane = przygotuj_zadanie(*body);
-  if (!przygotowane) return false;
-  try {
-    czytaj_parametry(przygotowane->zadanie);
-  } catch (const std::runtime_error&) {
-  }
-  return true;
+  return przygotuj_zadanie(*body).has_value();
 }
 
 std::string zagniezdzone(int glebokosc, const std::string& srodek = "") {

@@ -61,7 +61,7 @@ TEST_F(HistoriaTest, SavedRunIsListedAndReadBackByteForByte) {
   const auto lista = h_.lista();
   ASSERT_EQ(lista.size(), 1u);
   EXPECT_EQ(
-      do_json(lista[0]).dump(),
+      przebieg_json(lista[0]).dump(),
       R"({"id":"0123456789ab","czas":"2026-12-20T10:00:00","plik":"przelewy maj.csv","data":"2026-12-20",)"
       R"("liczba":3,"podsumowanie":{"ZGODNY":3},"demo":true})");
 
@@ -128,7 +128,7 @@ TEST_F(HistoriaTest, TruncatedRunFileIsMarkedDamagedKeepsItsDescriptionAndIsRepo
   const std::string stderr_pierwsze = testing::internal::GetCapturedStderr();
   EXPECT_THAT(idy(lista), ElementsAre("00000000000b", "00000000000a uszkodzony"));
   EXPECT_EQ(lista[1].plik, "a.csv");
-  EXPECT_THAT(do_json(lista[1]).dump(), HasSubstr(R"("demo":true,"uszkodzony":true})"));
+  EXPECT_THAT(przebieg_json(lista[1]).dump(), HasSubstr(R"("demo":true,"uszkodzony":true})"));
   EXPECT_EQ(std::count(stderr_pierwsze.begin(), stderr_pierwsze.end(), '\n'), 1);
   EXPECT_THAT(stderr_pierwsze, HasSubstr("00000000000a.json"));
 

@@ -14,14 +14,18 @@
 namespace wira::shell {
 namespace {
 
-using ::testing::StartsWith;
-
 TEST(ParametryZadania, DefaultsWhenOnlyTheFileIsGiven) {
-  const ParametryZadania p = czytaj_parametry(nlohmann::json::object());
-  EXPECT_EQ(p.filename, "plik");
-  EXPECT_DOUBLE_EQ(p.prog, 0.62);
-  EXPECT_EQ(p.data, dzisiaj_lokalnie());
-  EXPECT_FALSE(p.nip_check);
+  // A body that is no object has none of the members either.
+  for (const nlohmann::json& body :
+       {nlohmann::json::object(), nlohmann::json::array({1}), nlohmann::json(7)}) {
+    SCOPED_TRACE(body.dump());
+    const auto p = czytaj_parametry(body);
+    ASSERT_TRUE(p.ok()) << p.blad();
+    EXPECT_EQ(p->filename, "plik");
+    EXPECT_DOUBLE_EQ(p->prog, 0.62);
+    EXPECT_EQ(p->data, dzisiaj_lokalnie());
+    EXPECT_FALSE(p->nip_check);
+  }
 }
 
 TEST(ParametryZadania, ThresholdConversions) {
@@ -31,17 +35,15 @@ TEST(ParametryZadania, ThresholdConversions) {
   };
   for (const auto& [wartosc, prog] : przypadki) {
     SCOPED_TRACE(wartosc);
-    EXPECT_DOUBLE_EQ(czytaj_parametry({{"prog", nlohmann::json::parse(wartosc)}}).prog, prog);
+    EXPECT_DOUBLE_EQ(czytaj_parametry({{"prog", nlohmann::json::parse(wartosc)}})->prog, prog);
   }
   for (const std::string wartosc :
        {R"("abc")", "null", R"("0,7")", R"("")", "[]", "{}", R"("0.7x")", R"("+-1")"}) {
     SCOPED_TRACE(wartosc);
-    try {
-      czytaj_parametry({{"prog", nlohmann::json::parse(wartosc)}});
-      ADD_FAILURE() << "accepted";
-    } catch (const std::runtime_error& e) {
-      EXPECT_THAT(e.what(), StartsWith("Nieprawidłowy próg podobieństwa"));
-    }
+    const auto p = czytaj_parametry({{"prog", nlohmann::json::parse(wartosc)}});
+    ASSERT_FALSE(p.ok()) << "accepted";
+    EXPECT_EQ(p.blad(), "Nieprawidłowy próg podobieństwa: " + nlohmann::json::parse(wartosc).dump());
+    EXPECT_EQ(p.rodzaj(), RodzajBledu::zwykly);
   }
 }
 
@@ -49,27 +51,27 @@ TEST(ParametryZadania, FalsyValuesGiveTodayAndNoCheck) {
   for (const std::string wartosc : {"null", "false", "0", "0.0", R"("")", "[]", "{}"}) {
     SCOPED_TRACE(wartosc);
     const nlohmann::json v = nlohmann::json::parse(wartosc);
-    const ParametryZadania p = czytaj_parametry({{"data", v}, {"nip_check", v}});
+    const ParametryZadania p = *czytaj_parametry({{"data", v}, {"nip_check", v}});
     EXPECT_EQ(p.data, dzisiaj_lokalnie());
     EXPECT_FALSE(p.nip_check);
   }
   for (const std::string wartosc : {"true", R"("false")", "1", "[0]", R"({"a": 0})", R"(" ")"}) {
     SCOPED_TRACE(wartosc);
-    EXPECT_TRUE(czytaj_parametry({{"nip_check", nlohmann::json::parse(wartosc)}}).nip_check);
+    EXPECT_TRUE(czytaj_parametry({{"nip_check", nlohmann::json::parse(wartosc)}})->nip_check);
   }
 }
 
 TEST(ParametryZadania, TextPassesUnchangedAndOtherValuesBecomeTheirJsonText) {
   const ParametryZadania p =
-      czytaj_parametry({{"filename", " Przelewy grudzień.csv"}, {"data", "2026-13-45"}});
+      *czytaj_parametry({{"filename", " Przelewy grudzień.csv"}, {"data", "2026-13-45"}});
   EXPECT_EQ(p.filename, " Przelewy grudzień.csv");
   EXPECT_EQ(p.data, "2026-13-45");
   const ParametryZadania q =
-      czytaj_parametry(nlohmann::json::parse(R"({"filename": null, "data": [1, "a"]})"));
+      *czytaj_parametry(nlohmann::json::parse(R"({"filename": null, "data": [1, "a"]})"));
   EXPECT_EQ(q.filename, "null");
   EXPECT_EQ(q.data, R"([1, "a"])");
-  EXPECT_EQ(czytaj_parametry({{"filename", 12}}).filename, "12");
-  EXPECT_EQ(czytaj_parametry({{"filename", ""}}).filename, "");
+  EXPECT_EQ(czytaj_parametry({{"filename", 12}})->filename, "12");
+  EXPECT_EQ(czytaj_parametry({{"filename", ""}})->filename, "");
 }
 
 }  // namespace

@@ -89,9 +89,15 @@ class ShellHandler : public ::testing::Test {
     std::ofstream(katalog() / "assets" / "a.css", std::ios::binary) << "css";
   }
   const fs::path& katalog() const { return t_.k.katalog; }
-  Odpowiedz get(const std::string& cel) { return Handler{t_.k}.obsluz({"GET", cel, {}, ""}); }
+  Odpowiedz get(const std::string& cel) { return wpusc_i_skieruj({"GET", cel, {}, ""}); }
   Odpowiedz post(const std::string& cel, const std::string& cialo) {
-    return Handler{t_.k}.obsluz({"POST", cel, {}, cialo});
+    return wpusc_i_skieruj({"POST", cel, {}, cialo});
+  }
+  // A request without headers is always let in, then routed as the server does.
+  Odpowiedz wpusc_i_skieruj(const ZapytanieHttp& z) {
+    const Handler h{t_.k};
+    EXPECT_FALSE(h.przyjmij(z)) << z.cel;
+    return h.skieruj(z);
   }
 
   test::KatalogTymczasowy tmp_;
@@ -219,7 +225,7 @@ TEST_F(ShellHandler, EveryGetAndPostRefreshesTheLastRequestTime) {
   for (const auto& z : przypadki) {
     t_.ostatni_ping.store(0.0);
     double przed = teraz();
-    Handler{t_.k}.obsluz(z);
+    EXPECT_FALSE(Handler{t_.k}.przyjmij(z)) << z.metoda << " " << z.cel;
     EXPECT_GE(t_.ostatni_ping.load(), przed) << z.metoda << " " << z.cel;
   }
 }
@@ -241,7 +247,11 @@ TEST(ShellHandlerConcurrent, PingsFromManyThreadsWhileTheWatchdogReads) {
   std::vector<std::thread> watki;
   for (int i = 0; i < 8; ++i)
     watki.emplace_back([&handler] {
-      for (int j = 0; j < 200; ++j) EXPECT_EQ(handler.obsluz({"GET", "/api/ping", {}, ""}).status, 200);
+      for (int j = 0; j < 200; ++j) {
+        const ZapytanieHttp z{"GET", "/api/ping", {}, ""};
+        EXPECT_FALSE(handler.przyjmij(z));
+        EXPECT_EQ(handler.skieruj(z).status, 200);
+      }
     });
   for (auto& w : watki) w.join();
   koniec.store(true);
@@ -291,13 +301,15 @@ TEST(ShellZadanieZProgramu, HostAndOriginMustNameThisServer) {
 TEST(ShellZadanieZProgramu, RefusalIs403AndDoesNotCountAsActivity) {
   test::KontekstTestowy t;
   t.k.port = 4321;
-  auto o = Handler{t.k}.obsluz({"POST", "/api/quit", {{"Origin", "null"}}, ""});
-  EXPECT_EQ(o.status, 403);
-  EXPECT_EQ(o.cialo, R"({"blad": "zadanie spoza programu"})");
-  EXPECT_FALSE(o.po_wyslaniu);
+  auto o = Handler{t.k}.przyjmij({"POST", "/api/quit", {{"Origin", "null"}}, ""});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->status, 403);
+  EXPECT_EQ(o->cialo, R"({"blad": "zadanie spoza programu"})");
+  EXPECT_FALSE(o->po_wyslaniu);
   EXPECT_EQ(t.ostatni_ping.load(), 0.0);
-  o = Handler{t.k}.obsluz({"GET", "/api/ping", {{"Host", "evil.example:4321"}}, ""});
-  EXPECT_EQ(o.status, 403);
+  o = Handler{t.k}.przyjmij({"GET", "/api/ping", {{"Host", "evil.example:4321"}}, ""});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->status, 403);
   EXPECT_EQ(t.ostatni_ping.load(), 0.0);
 }
 
@@ -327,7 +339,8 @@ TEST(ShellZadanieZProgramu, CrossSiteGetsAreServedButDoNotKeepTheProgramAlive) {
     for (const auto& [n, w] : p.naglowki) opis += n + ": " + w + "; ";
     EXPECT_EQ(z_innej_strony(z, 4321), p.z_innej) << opis;
     t.ostatni_ping.store(0.0);
-    EXPECT_EQ(Handler{t.k}.obsluz(z).status, 200) << opis;
+    EXPECT_FALSE(Handler{t.k}.przyjmij(z)) << opis;
+    EXPECT_EQ(Handler{t.k}.skieruj(z).status, 200) << opis;
     EXPECT_EQ(t.ostatni_ping.load() == 0.0, p.z_innej) << opis;
   }
 }

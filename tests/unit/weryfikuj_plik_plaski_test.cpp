@@ -62,7 +62,7 @@ struct Stub {
 constexpr std::size_t WATKI = 4;  // the run's parallel steps on more than one thread
 
 WynikWeryfikacji uruchom(Stub& stub, const std::string& csv, bool nip_check = true) {
-  return weryfikuj(csv, "t.csv", PROG_ZGODNY, "2026-12-20", nip_check, Postep{}, stub.operacje(), WATKI);
+  return weryfikuj(csv, {"t.csv", PROG_ZGODNY, "2026-12-20", nip_check, WATKI}, Postep{}, stub.operacje());
 }
 
 TEST(WeryfikujPlikPlaski, ConfirmedPairsSkipTheRegisterAndMissesFallBack) {
@@ -90,7 +90,7 @@ TEST(WeryfikujPlikPlaski, ConfirmedPairsSkipTheRegisterAndMissesFallBack) {
   ASSERT_TRUE(w.meta.plik_plaski);
   EXPECT_EQ(w.meta.plik_plaski->first, "2026-12-20");
 
-  const auto j = do_json(w);
+  const auto j = wynik_json(w);
   EXPECT_EQ(json_tekst(j["meta"]["plik_plaski"]),
             R"({"data": "2026-12-20", "sha512": ")" + std::string(128, 'e') + "\"}");
   for (const auto& p : j["przelewy"]) EXPECT_EQ(p.contains("plik_plaski"), p["lp"] == 1) << p["lp"];
@@ -138,7 +138,7 @@ TEST(WeryfikujPlikPlaski, PairsTheFileLeftUncheckedGoToTheRegisterWithAWarning) 
     EXPECT_NE(w.meta.ostrzezenia[0].find("Wiersze 3–4"), std::string::npos) << w.meta.ostrzezenia[0];
     EXPECT_EQ(w.meta.ostrzezenia[1], p.ostrzezenie);
     EXPECT_EQ(w.meta.plik_plaski.has_value(), p.plik_plaski);
-    const auto j = do_json(w);
+    const auto j = wynik_json(w);
     EXPECT_EQ(j["meta"]["ostrzezenia"].back(), p.ostrzezenie);
     for (const auto& t : j["przelewy"]) {
       const std::pair<std::string, std::string> para{t["nip"], t["nrb"]};
@@ -155,7 +155,7 @@ TEST(WeryfikujPlikPlaski, NoMembersWhenTheFileAnsweredNothing) {
     const WynikWeryfikacji w = uruchom(stub, "Borek;" + test::KONTO_1 + ";1,00;;1111111111\n");
     EXPECT_EQ(stub.sprawdzenia.size(), 1u);
     EXPECT_FALSE(w.meta.plik_plaski);
-    const auto j = do_json(w);
+    const auto j = wynik_json(w);
     EXPECT_FALSE(j["meta"].contains("plik_plaski"));
     EXPECT_FALSE(j["przelewy"][0].contains("plik_plaski"));
   }
@@ -188,7 +188,7 @@ TEST(WeryfikujPlikPlaski, MetaEndsWithTheFlatFileAndThenTheWarnings) {
   WynikWeryfikacji w;
   const auto nazwy = [&w] {
     std::vector<std::string> n;
-    const nlohmann::ordered_json j = do_json(w);
+    const nlohmann::ordered_json j = wynik_json(w);
     for (const auto& [nazwa, wartosc] : j["meta"].items()) n.push_back(nazwa);
     return n;
   };

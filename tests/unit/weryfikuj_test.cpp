@@ -99,8 +99,8 @@ RekordWykazu rekord(std::vector<Podmiot> podmioty, std::string request_id = "REQ
 
 WynikWeryfikacji uruchom(StubRejestru& stub, const std::vector<Wiersz>& wiersze, double prog = PROG_ZGODNY,
                          bool nip_check = false) {
-  return weryfikuj(plik(wiersze), "test.csv", prog, "2026-12-20", nip_check, Postep{}, stub.operacje(),
-                   WATKI);
+  return weryfikuj(plik(wiersze), {"test.csv", prog, "2026-12-20", nip_check, WATKI}, Postep{},
+                   stub.operacje());
 }
 
 TEST(WeryfikujStatusy, EachPathSetsStatusScoreAndRegisterMembers) {
@@ -416,7 +416,7 @@ TEST(WeryfikujWyszukiwanie, InvalidAccountsOnlySearchAnEmptyList) {
   EXPECT_THAT(stub.wyszukiwania[0], IsEmpty());
   EXPECT_EQ(w.meta.unikalne_konta, 0);
   EXPECT_EQ(w.meta.blad_api, std::nullopt);
-  EXPECT_EQ(do_json(w)["meta"]["blad_api"], nullptr);
+  EXPECT_EQ(wynik_json(w)["meta"]["blad_api"], nullptr);
   for (const Przelew& p : w.przelewy) EXPECT_EQ(p.status, "BLEDNY_NRB") << p.lp;
   EXPECT_THAT(stub.sprawdzenia, IsEmpty());
 }
@@ -434,7 +434,7 @@ TEST(WeryfikujWyszukiwanie, SearchErrorLeavesMissingAccountsUnverifiedAndFillsBl
   EXPECT_EQ(w.meta.blad_api, "Limit zapytań wyczerpany");
   EXPECT_TRUE(w.meta.licznik.limit_wyczerpany);
   EXPECT_EQ(w.meta.licznik.zapytania, 3);
-  EXPECT_EQ(do_json(w)["meta"]["blad_api"], "Limit zapytań wyczerpany");
+  EXPECT_EQ(wynik_json(w)["meta"]["blad_api"], "Limit zapytań wyczerpany");
 }
 
 TEST(WeryfikujBrakPrzelewow, FailsBeforeAnyRegisterQuery) {
@@ -443,7 +443,7 @@ TEST(WeryfikujBrakPrzelewow, FailsBeforeAnyRegisterQuery) {
     std::vector<std::pair<std::string, int>> kroki;
     const Postep postep = [&](const std::string& k, int p) { kroki.emplace_back(k, p); };
     try {
-      weryfikuj(dane, "pusty.csv", PROG_ZGODNY, "2026-12-20", true, postep, stub.operacje(), WATKI);
+      weryfikuj(dane, {"pusty.csv", PROG_ZGODNY, "2026-12-20", true, WATKI}, postep, stub.operacje());
       ADD_FAILURE() << "no failure for " << testing::PrintToString(dane);
     } catch (const std::runtime_error& e) {
       EXPECT_STREQ(e.what(), "Nie znaleziono przelewów w pliku - sprawdź format.");
@@ -463,8 +463,8 @@ TEST(WeryfikujPostep, StepsRiseThroughTheRunAroundTheSearch) {
     return WynikWyszukiwania{};
   };
   weryfikuj(
-      plik({{"a", test::KONTO_1, ""}}), "x", PROG_ZGODNY, "2026-12-20", false,
-      [&](const std::string& k, int p) { kroki.emplace_back(k, p); }, o, WATKI);
+      plik({{"a", test::KONTO_1, ""}}), {"x", PROG_ZGODNY, "2026-12-20", false, WATKI},
+      [&](const std::string& k, int p) { kroki.emplace_back(k, p); }, o);
   EXPECT_THAT(kroki, ElementsAre(std::make_pair(std::string("Czytam plik"), 5),
                                  std::make_pair(std::string("Sprawdzam sumy kontrolne kont"), 20),
                                  std::make_pair(std::string("Szukam"), 80),
@@ -500,7 +500,7 @@ TEST(WeryfikujWynik, DocumentMembersStandInTheirOrder) {
   stub.stan_licznika = {1, 2, 3, 4, false};
   const WynikWeryfikacji w = uruchom(stub, {{"Borek", test::KONTO_1, "1"}, {"x", test::KONTO_ZLE, ""}});
   EXPECT_EQ(stub.odczyty_licznika, 1);
-  const nlohmann::ordered_json j = do_json(w);
+  const nlohmann::ordered_json j = wynik_json(w);
   auto klucze = [](const nlohmann::ordered_json& o) {
     std::vector<std::string> k;
     for (auto it = o.begin(); it != o.end(); ++it) k.push_back(it.key());
@@ -531,9 +531,9 @@ TEST(WeryfikujWynik, DocumentMembersStandInTheirOrder) {
 // A quote typed before a payee name merges lines 3 to 6 of the example into one
 // transfer: the run still reads the file, and says where in meta's last member.
 TEST(WeryfikujOstrzezenia, StrayQuoteIsReportedAtTheEndOfMeta) {
-  const nlohmann::ordered_json j =
-      do_json(weryfikuj(test::wczytaj_plik(test::fixture("readers/przelewy-otwarty-cudzyslow.csv")),
-                        "przelewy.csv", PROG_ZGODNY, "2026-12-20", false, nullptr, operacje_demo(), WATKI));
+  const nlohmann::ordered_json j = wynik_json(
+      weryfikuj(test::wczytaj_plik(test::fixture("readers/przelewy-otwarty-cudzyslow.csv")),
+                {"przelewy.csv", PROG_ZGODNY, "2026-12-20", false, WATKI}, nullptr, operacje_demo()));
   const nlohmann::ordered_json& meta = j["meta"];
   EXPECT_EQ(meta["liczba"], 5);
   ASSERT_TRUE(meta.contains("ostrzezenia"));
@@ -542,9 +542,9 @@ TEST(WeryfikujOstrzezenia, StrayQuoteIsReportedAtTheEndOfMeta) {
                                      {"Wiersze 3–6: pole w cudzysłowie obejmuje kilka wierszy – sprawdź, "
                                       "czy cudzysłów jest domknięty."}));
   // The example itself has no warning, so its document has no such member.
-  const nlohmann::ordered_json bez = do_json(
+  const nlohmann::ordered_json bez = wynik_json(
       weryfikuj(test::wczytaj_plik(std::string(WIRA_SOURCE_DIR) + "/examples/przelewy-z-naglowkiem.csv"),
-                "przelewy.csv", PROG_ZGODNY, "2026-12-20", false, nullptr, operacje_demo(), WATKI));
+                {"przelewy.csv", PROG_ZGODNY, "2026-12-20", false, WATKI}, nullptr, operacje_demo()));
   EXPECT_FALSE(bez["meta"].contains("ostrzezenia"));
 }
 
@@ -552,8 +552,9 @@ TEST(WeryfikujOstrzezenia, StrayQuoteIsReportedAtTheEndOfMeta) {
 // between cells. The run gives the same transfers as for the example itself.
 TEST(WeryfikujUtf16, ExcelUnicodeTextGivesTheExamplesTransfers) {
   const auto uruchom_plik = [](const std::string& sciezka) {
-    return do_json(weryfikuj(test::wczytaj_plik(sciezka), "przelewy", PROG_ZGODNY, "2026-12-20", false,
-                             nullptr, operacje_demo(), WATKI));
+    return wynik_json(weryfikuj(test::wczytaj_plik(sciezka),
+                                {"przelewy", PROG_ZGODNY, "2026-12-20", false, WATKI}, nullptr,
+                                operacje_demo()));
   };
   const nlohmann::ordered_json utf16 = uruchom_plik(test::fixture("readers/przelewy-unicode-excel.txt"));
   const nlohmann::ordered_json utf8 =
@@ -570,7 +571,7 @@ TEST(WeryfikujPlikNieTekstowy, IsRefusedBeforeAnyRegisterQuery) {
   const Postep postep = [&](const std::string& k, int p) { kroki.emplace_back(k, p); };
   const std::string xlsx = std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "[Content_Types].xml";
   try {
-    weryfikuj(xlsx, "przelewy.xlsx", PROG_ZGODNY, "2026-12-20", true, postep, stub.operacje(), WATKI);
+    weryfikuj(xlsx, {"przelewy.xlsx", PROG_ZGODNY, "2026-12-20", true, WATKI}, postep, stub.operacje());
     ADD_FAILURE() << "an xlsx file was read";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(

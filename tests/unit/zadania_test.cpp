@@ -1,5 +1,5 @@
-// Verification jobs without a server: the worker and the two job routes, with
-// stub runs that block, report progress or throw.
+// Verification jobs without a server: the start and the work, with stub runs
+// that block, report progress or throw.
 #include "shell/zadania.h"
 
 #include <gmock/gmock.h>
@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <future>
-#include <regex>
 #include <thread>
 
 #include "engine/czas.h"
@@ -19,6 +18,7 @@
 #include "support/kodowanie_base64.h"
 #include "support/kontekst_testowy.h"
 #include "support/tekst_wyniku.h"
+#include "support/zadania_testowe.h"
 
 namespace wira::shell {
 namespace {
@@ -28,6 +28,9 @@ using ::testing::StartsWith;
 const std::string BLAD_400 = R"({"blad": "nie udalo sie odczytac pliku"})";
 
 using test::base64;
+using test::czekaj_na_koniec;
+using test::job_id;
+using test::maly_wynik;
 
 // A stub run that records its arguments and returns a small fixed document.
 struct WywolanieRun {
@@ -35,44 +38,6 @@ struct WywolanieRun {
   double prog = -1;
   bool nip = false;
 };
-
-WynikWeryfikacji maly_wynik(const std::string& nazwa) {
-  WynikWeryfikacji w;
-  Przelew p;
-  p.lp = 1;
-  p.nazwa = nazwa;
-  p.status = "ZGODNY";
-  p.wynik = 100;
-  w.przelewy.push_back(p);
-  w.podsumowanie = {{"ZGODNY", 1}};
-  w.meta.plik = nazwa;
-  w.meta.liczba = 1;
-  w.meta.czas = "2026-12-20T10:00:00";
-  return w;
-}
-
-std::string job_id(const Odpowiedz& o) {
-  EXPECT_EQ(o.status, 200) << o.cialo;
-  std::smatch m;
-  const std::string cialo = o.cialo;
-  if (!std::regex_match(cialo, m, std::regex(R"re(\{"job_id": "([0-9a-f]{12})"\})re"))) {
-    ADD_FAILURE() << "no job id in " << o.cialo;
-    return {};
-  }
-  return m[1];
-}
-
-std::string czekaj_na_koniec(const Kontekst& k, const std::string& id) {
-  const auto koniec = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  std::string rekord;
-  while (std::chrono::steady_clock::now() < koniec) {
-    rekord = obsluz_job(k, "/api/job?id=" + id).tresc();
-    if (rekord.find(R"("stan": "praca")") == std::string::npos) return rekord;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ADD_FAILURE() << "job " << id << " still running: " << rekord;
-  return rekord;
-}
 
 // A run that is never meant to be reached: it only counts its calls.
 Uruchomienie liczaca(std::atomic<int>& wywolania) {
@@ -91,12 +56,12 @@ TEST(ZadaniaStart, BadBodiesAnswer400AndStartNothing) {
         R"({"data_b64": []})", R"({"data_b64": {}})", R"({"data_b64": true})", R"({"data_b64": "QUJDé"})",
         R"({"data_b64": "QUI"})", R"({"data_b64": "QUJDR"})"}) {
     SCOPED_TRACE(body);
-    const Odpowiedz o = rozpocznij_zadanie(t.k, nlohmann::json::parse(body), run);
+    const Odpowiedz o = rozpocznij_weryfikacje(t.k, nlohmann::json::parse(body), run);
     EXPECT_EQ(o.status, 400);
     EXPECT_EQ(o.typ, "application/json; charset=utf-8");
     EXPECT_EQ(o.cialo, BLAD_400);
   }
-  EXPECT_EQ(obsluz_verify(t.k, nlohmann::json::array()).cialo, BLAD_400);
+  EXPECT_EQ(obsluz_verify(t.k, "[]").cialo, BLAD_400);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(wywolania, 0);
 }
@@ -104,12 +69,12 @@ TEST(ZadaniaStart, BadBodiesAnswer400AndStartNothing) {
 TEST(ZadaniaStart, WorkerPassesDecodedBytesAndDefaultParameters) {
   test::KontekstTestowy t;
   WywolanieRun wywolanie;
-  const Uruchomienie run = [&](std::string_view b, const std::string& n, double p, const std::string& d,
-                               bool nip, const Postep&) {
-    wywolanie = {std::string(b), n, d, p, nip};
-    return maly_wynik(n);
+  const Uruchomienie run = [&](std::string_view b, const ParametryZadania& p, const Postep&) {
+    wywolanie = {std::string(b), p.filename, p.data, p.prog, p.nip_check};
+    return maly_wynik(p.filename);
   };
-  const std::string id = job_id(rozpocznij_zadanie(t.k, {{"data_b64", base64("a;b\n")}, {"inne", 1}}, run));
+  const std::string id =
+      job_id(rozpocznij_weryfikacje(t.k, {{"data_b64", base64("a;b\n")}, {"inne", 1}}, run));
   const std::string rekord = czekaj_na_koniec(t.k, id);
   EXPECT_EQ(wywolanie.bajty, "a;b\n");
   EXPECT_EQ(wywolanie.nazwa, "plik");
@@ -120,7 +85,7 @@ TEST(ZadaniaStart, WorkerPassesDecodedBytesAndDefaultParameters) {
   EXPECT_THAT(rekord, StartsWith(R"({"stan": "gotowe", "procent": 100, "wynik": {"przelewy": [{"lp": 1, )"));
   EXPECT_EQ(obsluz_job(t.k, "/api/job?id=" + id).tresc(), rekord);  // the same content on every fetch
 
-  const std::string id2 = job_id(rozpocznij_zadanie(
+  const std::string id2 = job_id(rozpocznij_weryfikacje(
       t.k, {{"filename", "f.csv"}, {"prog", "0.7"}, {"data", ""}, {"nip_check", "false"}}, run));
   czekaj_na_koniec(t.k, id2);
   EXPECT_EQ(wywolanie.bajty, "");
@@ -134,15 +99,15 @@ TEST(ZadaniaPostep, PollsSeeStartThenTheRunsProgressThenTheResult) {
   test::KontekstTestowy t;
   std::promise<void> start, krok_zgloszony, koniec;
   std::shared_future<void> start_f = start.get_future(), koniec_f = koniec.get_future();
-  const Uruchomienie run = [&, start_f, koniec_f](std::string_view, const std::string&, double,
-                                                  const std::string&, bool, const Postep& postep) {
+  const Uruchomienie run = [&, start_f, koniec_f](std::string_view, const ParametryZadania&,
+                                                  const Postep& postep) {
     start_f.wait();
     postep("Czytam plik", 5);
     krok_zgloszony.set_value();
     koniec_f.wait();
     return maly_wynik("x");
   };
-  const std::string id = job_id(rozpocznij_zadanie(t.k, nlohmann::json::object(), run));
+  const std::string id = job_id(rozpocznij_weryfikacje(t.k, nlohmann::json::object(), run));
   EXPECT_EQ(obsluz_job(t.k, "/api/job?id=" + id).tresc(),
             R"({"stan": "praca", "krok": "Start", "procent": 0})");
   start.set_value();
@@ -171,7 +136,8 @@ TEST(ZadaniaBledy, AnyExceptionEndsTheJobInBladWithAText) {
       rzuc();
       return {};
     };
-    EXPECT_EQ(czekaj_na_koniec(t.k, job_id(rozpocznij_zadanie(t.k, nlohmann::json::object(), run))), rekord);
+    EXPECT_EQ(czekaj_na_koniec(t.k, job_id(rozpocznij_weryfikacje(t.k, nlohmann::json::object(), run))),
+              rekord);
   }
 }
 
@@ -181,32 +147,11 @@ TEST(ZadaniaBledy, UnreadableThresholdFailsTheJobBeforeTheRun) {
   const Uruchomienie run = liczaca(wywolania);
   for (const nlohmann::json& prog : {nlohmann::json("abc"), nlohmann::json(nullptr)}) {
     SCOPED_TRACE(prog.dump());
-    const Odpowiedz o = rozpocznij_zadanie(t.k, {{"prog", prog}}, run);
+    const Odpowiedz o = rozpocznij_weryfikacje(t.k, {{"prog", prog}}, run);
     const std::string rekord = czekaj_na_koniec(t.k, job_id(o));
     EXPECT_THAT(rekord, StartsWith(R"({"stan": "blad", "blad": "Nieprawidłowy próg podobieństwa)"));
   }
   EXPECT_EQ(wywolania, 0);
-}
-
-TEST(ZadaniaStan, UnknownIdsGiveBrakAndTheRouteMatchesByPrefix) {
-  test::KontekstTestowy t;
-  const Uruchomienie run = [](auto&&...) { return maly_wynik("x"); };
-  const std::string id = job_id(rozpocznij_zadanie(t.k, nlohmann::json::object(), run));
-  const std::string rekord = czekaj_na_koniec(t.k, id);
-  const std::string BRAK = R"({"stan": "brak"})";
-  for (const std::string& cel :
-       std::vector<std::string>{"/api/job?id=" + id + "&t=1", "/api/job",
-                                "/api/job?id=", "/api/job?id=nieznany", "/api/job?id=" + id.substr(0, 11)}) {
-    SCOPED_TRACE(cel);
-    const Odpowiedz o = obsluz_job(t.k, cel);
-    EXPECT_EQ(o.status, 200);
-    EXPECT_EQ(o.tresc(), BRAK);
-  }
-  EXPECT_EQ(obsluz_job(t.k, "/api/jobs?id=" + id).tresc(), rekord);
-  test::KontekstTestowy inny;  // another context's table holds none of these jobs
-  EXPECT_EQ(obsluz_job(inny.k, "/api/job?id=" + id).tresc(), BRAK);
-  EXPECT_EQ(obsluz_job(t.k, "/api/job?x=1&id=" + id).tresc(), rekord);
-  EXPECT_EQ(obsluz_job(t.k, "/api/job?id=" + id).typ, "application/json; charset=utf-8");
 }
 
 TEST(ZadaniaConcurrent, TwoJobsRunSideBySideEachWithItsOwnProgress) {
@@ -214,16 +159,15 @@ TEST(ZadaniaConcurrent, TwoJobsRunSideBySideEachWithItsOwnProgress) {
   std::promise<void> gotowe_a, gotowe_b, koniec;
   std::shared_future<void> koniec_f = koniec.get_future();
   auto run_z = [&, koniec_f](std::promise<void>& gotowe, int procent) -> Uruchomienie {
-    return [&gotowe, procent, koniec_f](std::string_view b, const std::string&, double, const std::string&,
-                                        bool, const Postep& postep) {
+    return [&gotowe, procent, koniec_f](std::string_view b, const ParametryZadania&, const Postep& postep) {
       postep("Krok " + std::string(b), procent);
       gotowe.set_value();
       koniec_f.wait();
       return maly_wynik(std::string(b));
     };
   };
-  const std::string a = job_id(rozpocznij_zadanie(t.k, {{"data_b64", base64("A")}}, run_z(gotowe_a, 30)));
-  const std::string b = job_id(rozpocznij_zadanie(t.k, {{"data_b64", base64("B")}}, run_z(gotowe_b, 60)));
+  const std::string a = job_id(rozpocznij_weryfikacje(t.k, {{"data_b64", base64("A")}}, run_z(gotowe_a, 30)));
+  const std::string b = job_id(rozpocznij_weryfikacje(t.k, {{"data_b64", base64("B")}}, run_z(gotowe_b, 60)));
   ASSERT_NE(a, b);
   gotowe_a.get_future().wait();
   gotowe_b.get_future().wait();
@@ -265,7 +209,7 @@ TEST(ZadaniaWatki, ShortJobsStartedInARowAllRunToTheirEnd) {
   for (unsigned w = 0; w < zlecajacych; ++w)
     watki.emplace_back([&, w] {
       for (int i = 0; i < LICZBA; ++i)
-        odpowiedzi[w].push_back(rozpocznij_zadanie(t.k, nlohmann::json::object(), run));
+        odpowiedzi[w].push_back(rozpocznij_weryfikacje(t.k, nlohmann::json::object(), run));
     });
   for (std::thread& w : watki) w.join();
   std::vector<std::string> biegnace;
@@ -299,7 +243,7 @@ TEST(ZadaniaWatki, TheTableWaitsForItsJobsBeforeItGoes) {
       puszczony_f.wait();
       return maly_wynik("x");
     };
-    job_id(rozpocznij_zadanie(t.k, nlohmann::json::object(), run));
+    job_id(rozpocznij_weryfikacje(t.k, nlohmann::json::object(), run));
     // Let go only once the table is being destroyed, or soon after.
     puszczajacy = std::thread([&puszczony] {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -308,22 +252,6 @@ TEST(ZadaniaWatki, TheTableWaitsForItsJobsBeforeItGoes) {
   }
   EXPECT_TRUE(zapisany) << "the table went while its job still ran";
   puszczajacy.join();
-}
-
-TEST(ZadaniaPamiec, AJobWhoseRecordIsNoLongerKeptAnswers404) {
-  test::KontekstTestowy t;
-  const Uruchomienie run = [](std::string_view b, const std::string&, double, const std::string&, bool,
-                              const Postep&) { return maly_wynik(std::string(b)); };
-  std::vector<std::string> id;
-  for (std::size_t i = 0; i <= ZACHOWANE_WYNIKI; ++i) {
-    id.push_back(job_id(rozpocznij_zadanie(t.k, {{"data_b64", base64("plik " + std::to_string(i))}}, run)));
-    czekaj_na_koniec(t.k, id.back());
-  }
-  const Odpowiedz stary = obsluz_job(t.k, "/api/job?id=" + id.front());
-  EXPECT_EQ(stary.status, 404);
-  EXPECT_EQ(stary.tresc(), R"({"blad": "nie znaleziono"})");
-  EXPECT_EQ(obsluz_job(t.k, "/api/job?id=" + id[1]).tresc(), rekord_gotowe(maly_wynik("plik 1")));
-  EXPECT_EQ(obsluz_job(t.k, "/api/job?id=" + id.back()).tresc(), rekord_gotowe(maly_wynik("plik 5")));
 }
 
 // The worker with a stub save, run on this thread so that the table is read
@@ -350,10 +278,11 @@ TEST_F(ZadaniaZapis, SaveIsMarkedBeforeTheRecordAndSavesTheRecordsOwnDocumentAft
     EXPECT_TRUE(dokument.data() > rekord->data() &&
                 dokument.data() + dokument.size() < rekord->data() + rekord->size());
   };
-  const Uruchomienie run = [](std::string_view, const std::string&, double, const std::string&, bool,
-                              const Postep&) { return maly_wynik("plik"); };
+  const Uruchomienie run = [](std::string_view, const ParametryZadania&, const Postep&) {
+    return maly_wynik("plik");
+  };
   t.zadania.dodaj(id);
-  praca(t.zadania, po_wyniku, id, "", nlohmann::json::object(), run);
+  wykonaj_zadanie(t.zadania, id, praca_weryfikacji({}, po_wyniku, run));
   EXPECT_EQ(przebieg, (std::vector<std::string>{
                           "poczatek " + id + R"( {"stan": "praca", "krok": "Start", "procent": 0})",
                           "rekord " + rekord_gotowe(maly_wynik("plik")),
@@ -379,17 +308,16 @@ TEST_F(ZadaniaZapis, RecordLetGoDuringTheSaveStaysGoneAndAFailedRunIsNotSaved) {
     EXPECT_EQ(dokument, test::tekst_wyniku(maly_wynik("plik"))) << "the text outlives the table's record";
   };
   t.zadania.dodaj(id);
-  praca(t.zadania, po_wyniku, id, "", nlohmann::json::object(),
-        [](std::string_view, const std::string&, double, const std::string&, bool, const Postep&) {
-          return maly_wynik("plik");
-        });
+  wykonaj_zadanie(t.zadania, id,
+                  praca_weryfikacji({}, po_wyniku, [](auto&&...) { return maly_wynik("plik"); }));
   EXPECT_EQ(zapisy, 1);
   EXPECT_EQ(t.zadania.tekst(id), nullptr);
 
   t.zadania.dodaj("zapis-blad");
-  praca(t.zadania, po_wyniku, "zapis-blad", "", nlohmann::json::object(),
-        [](std::string_view, const std::string&, double, const std::string&, bool,
-           const Postep&) -> WynikWeryfikacji { throw std::runtime_error("zepsuty plik"); });
+  wykonaj_zadanie(t.zadania, "zapis-blad",
+                  praca_weryfikacji({}, po_wyniku, [](auto&&...) -> WynikWeryfikacji {
+                    throw std::runtime_error("zepsuty plik");
+                  }));
   EXPECT_EQ(zapisy, 1);
   EXPECT_EQ(*t.zadania.tekst("zapis-blad"), R"({"stan": "blad", "blad": "zepsuty plik"})");
 }
