@@ -161,7 +161,7 @@ TEST_F(ShellHandler, AssetRepliesAskAgainWithTheirETagAndThePageNone) {
 
 TEST_F(ShellHandler, AssetNamedByIfNoneMatchGives304WithoutBody) {
   auto zapytaj = [this](const std::string& if_none_match) {
-    return Handler{t_.k}.obsluz({"GET", "/assets/a.css", {{"if-none-match", if_none_match}}, ""});
+    return wpusc_i_skieruj({"GET", "/assets/a.css", {{"if-none-match", if_none_match}}, ""});
   };
   const std::string tag = etag_zasobu("css");
   auto o = zapytaj(tag);
@@ -179,7 +179,7 @@ TEST_F(ShellHandler, AssetNamedByIfNoneMatchGives304WithoutBody) {
   EXPECT_EQ(o.dodatkowe_naglowki.at(1).second, etag_zasobu("css2"));
 
   // A tag that matches nothing leaves a missing asset missing.
-  EXPECT_EQ(Handler{t_.k}.obsluz({"GET", "/assets/nie_ma.css", {{"If-None-Match", "*"}}, ""}).status, 404);
+  EXPECT_EQ(wpusc_i_skieruj({"GET", "/assets/nie_ma.css", {{"If-None-Match", "*"}}, ""}).status, 404);
 }
 
 TEST_F(ShellHandler, PageThatCannotBeReadGives500) {

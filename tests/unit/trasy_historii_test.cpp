@@ -12,6 +12,7 @@
 #include "shell/dokument.h"
 #include "shell/historia_procesu.h"
 #include "support/kontekst_testowy.h"
+#include "support/tekst_wyniku.h"
 #include "support/temp_dir.h"
 #include "support/zadania_testowe.h"
 
@@ -46,7 +47,7 @@ class TrasyHistoriiZapisane : public ::testing::Test {
   void SetUp() override {
     t_.k.pamiec = &pamiec_;
     pamiec_.zacznij_zapis(ID, std::make_shared<const std::string>(rekord_gotowe(test::maly_wynik("a.csv"))));
-    pamiec_.zapisz_w_historii(ID, tekst_wyniku(test::maly_wynik("a.csv")));
+    pamiec_.zapisz_w_historii(ID, test::tekst_wyniku(test::maly_wynik("a.csv")));
   }
   const std::string ID = "0123456789ab";
   test::KatalogTymczasowy tmp_;
@@ -58,7 +59,7 @@ class TrasyHistoriiZapisane : public ::testing::Test {
 TEST_F(TrasyHistoriiZapisane, ASavedRunIsListedServedAndRemovedOnce) {
   EXPECT_NE(obsluz_historie(t_.k).cialo.find(R"({"przebiegi": [{"id": "0123456789ab", )"), std::string::npos);
   EXPECT_EQ(obsluz_wynik_historii(t_.k, "/api/historia/wynik?x=1&id=" + ID).cialo,
-            tekst_wyniku(test::maly_wynik("a.csv")));
+            test::tekst_wyniku(test::maly_wynik("a.csv")));
   EXPECT_EQ(obsluz_zapis_historii(t_.k, "/api/historia/zapis?id=" + ID).cialo, R"({"stan": "zapisano"})");
   EXPECT_EQ(obsluz_wynik_historii(t_.k, "/api/historia/wynik?id=" + ID + "&t=1").status, 404);
 
