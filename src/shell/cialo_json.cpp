@@ -114,4 +114,11 @@ Wynik<nlohmann::json> cialo_json(const std::string& cialo) {
   return wartosc;
 }
 
+Odpowiedz odmowa_ciala(const Blad& powod) {
+  nlohmann::ordered_json obj;
+  obj["blad"] = NIEPRAWIDLOWE_ZADANIE;
+  obj["powod"] = powod.tekst;
+  return _json(obj, 400);
+}
+
 }  // namespace wira::shell

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "shell/odpowiedz.h"
 #include "text/json_scisly.h"
 #include "wynik.h"
 
@@ -17,6 +18,10 @@ Wynik<nlohmann::json> cialo_json(const std::string& cialo);
 
 // The 400 reply's text for a POST body that cialo_json refuses.
 inline constexpr const char* NIEPRAWIDLOWE_ZADANIE = "nieprawidlowe zadanie";
+
+// The 400 reply to a body that cialo_json refuses: `blad` is always
+// NIEPRAWIDLOWE_ZADANIE, which callers match; `powod` says why.
+Odpowiedz odmowa_ciala(const Blad& powod);
 
 inline constexpr const char* BLAD_ZAGNIEZDZENIA = "treść zagnieżdża tablice i obiekty głębiej niż 64 poziomy";
 inline constexpr const char* BLAD_JSON = "treść nie jest poprawnym JSON";

@@ -12,7 +12,7 @@ namespace wira::shell {
 
 Odpowiedz obsluz_verify(const Kontekst& k, const std::string& cialo) {
   auto body = cialo_json(cialo);
-  if (!body) return odpowiedz_blad(400, std::string(NIEPRAWIDLOWE_ZADANIE) + ": " + body.blad());
+  if (!body) return odmowa_ciala(body.jako_blad());
   return rozpocznij_weryfikacje(k, *body, uruchomienie_w(k));
 }
 

@@ -272,7 +272,7 @@ TEST_F(JobsDemo, UndecodableFilesAnswer400AndNonJson400Too) {
   }
   const OdpowiedzHttp o = zapytaj(zadanie_post("/api/verify", "{"));
   EXPECT_EQ(o.status, 400);
-  EXPECT_EQ(o.cialo, R"({"blad": "nieprawidlowe zadanie: treść nie jest poprawnym JSON"})");
+  EXPECT_EQ(o.cialo, R"({"blad": "nieprawidlowe zadanie", "powod": "treść nie jest poprawnym JSON"})");
 }
 
 TEST_F(JobsDemo, StatusRouteTakesTheIdAfterTheLastIdEqualsAndMatchesByPrefix) {

@@ -203,9 +203,9 @@ TEST_F(ShellHttp, PostBodyIsParsedBeforeRouting) {
       {"encoded surrogate", zadanie_post("/nic", "\"\xED\xA0\x80\""), 400, NIEPRAWIDLOWE},
       {"Latin-2 text", zadanie_post("/nic", "\"\xB1\""), 400, NIEPRAWIDLOWE},
       {"invalid body on verify, with the reason", zadanie_post("/api/verify", "{"), 400,
-       R"({"blad": "nieprawidlowe zadanie: treść nie jest poprawnym JSON"})"},
+       R"({"blad": "nieprawidlowe zadanie", "powod": "treść nie jest poprawnym JSON"})"},
       {"byte-order mark on verify, with the reason", zadanie_post("/api/verify", "\xEF\xBB\xBF{}"), 400,
-       R"({"blad": "nieprawidlowe zadanie: treść zaczyna się znacznikiem kolejności bajtów"})"},
+       R"({"blad": "nieprawidlowe zadanie", "powod": "treść zaczyna się znacznikiem kolejności bajtów"})"},
       {"GET /api/ping as POST", zadanie_post("/api/ping", "{}"), 404, NIE_ZNALEZIONO},
   };
   for (const auto& p : przypadki) {

@@ -23,31 +23,34 @@ using test::czekaj_na_koniec;
 using test::job_id;
 using test::maly_wynik;
 
-// A body the strict reader refuses gets its reason after the fixed opening
-// words, and no job; one it accepts but that names no readable file gets the
-// file's 400.
+std::string odmowa(const std::string& powod) {
+  return R"({"blad": "nieprawidlowe zadanie", "powod": ")" + powod + R"("})";
+}
+
+// A body the strict reader refuses gets the fixed error text with its reason
+// beside it, and no job; one it accepts but that names no readable file gets
+// the file's 400.
 TEST(TrasyZadanVerify, RefusedBodiesSayWhyAndStartNoJob) {
   test::KontekstTestowy t;
   struct Przypadek {
     std::string cialo;
-    std::string blad;
+    std::string odpowiedz;
   };
   const std::vector<Przypadek> przypadki = {
-      {"{", std::string("nieprawidlowe zadanie: ") + BLAD_JSON},
-      {"{} x", std::string("nieprawidlowe zadanie: ") + BLAD_JSON},
-      {"\xEF\xBB\xBF{}", std::string("nieprawidlowe zadanie: ") + BLAD_BOM},
-      {"{\"filename\": \"\xFF\"}", std::string("nieprawidlowe zadanie: ") + BLAD_UTF8},
-      {"{\"a\": " + std::string(70, '[') + std::string(70, ']') + "}",
-       std::string("nieprawidlowe zadanie: ") + BLAD_ZAGNIEZDZENIA},
-      {"[]", "nie udalo sie odczytac pliku"},
-      {R"({"data_b64": "QUI"})", "nie udalo sie odczytac pliku"},
+      {"{", odmowa(BLAD_JSON)},
+      {"{} x", odmowa(BLAD_JSON)},
+      {"\xEF\xBB\xBF{}", odmowa(BLAD_BOM)},
+      {"{\"filename\": \"\xFF\"}", odmowa(BLAD_UTF8)},
+      {"{\"a\": " + std::string(70, '[') + std::string(70, ']') + "}", odmowa(BLAD_ZAGNIEZDZENIA)},
+      {"[]", R"({"blad": "nie udalo sie odczytac pliku"})"},
+      {R"({"data_b64": "QUI"})", R"({"blad": "nie udalo sie odczytac pliku"})"},
   };
   for (const auto& p : przypadki) {
     SCOPED_TRACE(p.cialo);
     const Odpowiedz o = obsluz_verify(t.k, p.cialo);
     EXPECT_EQ(o.status, 400);
     EXPECT_EQ(o.typ, "application/json; charset=utf-8");
-    EXPECT_EQ(o.cialo, R"({"blad": ")" + p.blad + R"("})");
+    EXPECT_EQ(o.cialo, p.odpowiedz);
   }
   EXPECT_EQ(*t.zadania.tekst("nieznany"), REKORD_BRAK);
 }
