@@ -39,7 +39,7 @@ struct PamiecRejestru {
 // Rejestr puts its gate in front) and the pause; tests replace either.
 struct LaczeRejestru {
   std::string api_url = API_URL();
-  std::function<WynikApi(const std::string& url)> pobierz = [](const std::string& url) {
+  std::function<Wynik<nlohmann::json>(const std::string& url)> pobierz = [](const std::string& url) {
     return api_get(url);
   };
   std::function<void(double sekundy)> czekaj;  // empty: really sleep

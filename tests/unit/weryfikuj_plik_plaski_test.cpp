@@ -38,7 +38,7 @@ struct Stub {
     };
     o.sprawdz_nip_konto = [this](const std::string& nip, const std::string& nrb, const std::string&) {
       sprawdzenia.emplace_back(nip, nrb);
-      if (limit) return WynikSprawdzenia(blad(TEKST_LIMITU));
+      if (limit) return WynikSprawdzenia(blad(TEKST_LIMITU, RodzajBledu::limit_dzienny));
       return WynikSprawdzenia(std::string("NIE"));
     };
     o.pauza = [this](double) { ++pauzy; };
