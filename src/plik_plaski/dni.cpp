@@ -104,7 +104,7 @@ std::optional<DzienPliku> dzien(const std::filesystem::path& katalog, std::strin
     }
     d.rozmiar = n.rozmiar_pliku;
     return d;
-  } catch (const std::exception&) {
+  } catch (const std::runtime_error&) {
     return std::nullopt;  // missing or damaged: not a day
   }
 }

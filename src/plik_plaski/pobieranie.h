@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "wynik.h"
+
 namespace wira::plik_plaski {
 
 inline constexpr const char* DOMYSLNY_ADRES_PLIKU_PLASKIEGO =
@@ -27,10 +29,10 @@ inline constexpr int MAKS_PRZEKIEROWAN = 5;
 // Bytes received and the whole size (0 while unknown).
 using PostepPobierania = std::function<void(std::uint64_t bajty, std::uint64_t razem)>;
 
-// Downloads `adres` into `plik`. Throws std::runtime_error with the user's
-// text on a refused address, a failed connection, an HTTP error (404: the day
-// is not published yet) or a cut-off transfer; `plik` is then removed.
-void pobierz_archiwum(const std::string& adres, const std::filesystem::path& plik, std::string_view rrrrmmdd,
-                      const PostepPobierania& postep);
+// Downloads `adres` into `plik`. Fails with the user's text on a refused
+// address, a failed connection, an HTTP error (404: the day is not published
+// yet), a cut-off transfer or a file that cannot be written; `plik` is then removed.
+WynikOperacji pobierz_archiwum(const std::string& adres, const std::filesystem::path& plik,
+                               std::string_view rrrrmmdd, const PostepPobierania& postep);
 
 }  // namespace wira::plik_plaski

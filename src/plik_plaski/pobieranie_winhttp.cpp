@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plik_plaski/bledy_pobierania.h"
+#include "plik_plaski/jako_wynik.h"
 #include "plik_plaski/mapowanie.h"
 #include "plik_plaski/pobieranie.h"
 #include "register/api_get.h"
@@ -94,9 +95,7 @@ struct UsunPrzyPorazce {
   }
 };
 
-}  // namespace
-
-void pobierz_archiwum(const std::string& adres, const std::filesystem::path& plik, std::string_view rrrrmmdd,
+void pobierz_do_pliku(const std::string& adres, const std::filesystem::path& plik, std::string_view rrrrmmdd,
                       const PostepPobierania& postep) {
   std::FILE* f = otworz_plik(plik, "wb");
   if (!f) throw std::runtime_error(TEKST_ZAPISU_POBIERANEGO);
@@ -108,6 +107,13 @@ void pobierz_archiwum(const std::string& adres, const std::filesystem::path& pli
   if (std::fclose(zamknij.release()) != 0) zapisany = false;
   if (!zapisany) throw std::runtime_error(TEKST_ZAPISU_POBIERANEGO);
   sprzatanie.zachowaj = true;
+}
+
+}  // namespace
+
+WynikOperacji pobierz_archiwum(const std::string& adres, const std::filesystem::path& plik,
+                               std::string_view rrrrmmdd, const PostepPobierania& postep) {
+  return jako_wynik([&] { pobierz_do_pliku(adres, plik, rrrrmmdd, postep); });
 }
 
 }  // namespace wira::plik_plaski

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plik_plaski/indeks.h"
+#include "wynik.h"
 
 namespace wira::plik_plaski {
 
@@ -35,7 +36,8 @@ bool sprawdz_pare(const IndeksDnia& dzien, const Para& para);
 // pair. The budget goes first to the exact hashes, pair by pair in order, then to
 // the masks of the pairs that missed, each such pair whole (all its candidates)
 // or not at all; a pair that does not fit is NIESPRAWDZONA, later ones may still fit.
-std::vector<Odpowiedz> sprawdz_pary(const IndeksDnia& dzien, const std::vector<Para>& pary,
-                                    unsigned watki = 0, std::uint64_t budzet_rund = BUDZET_RUND_BIEGU);
+// Fails when the hashing cannot run (no SHA-512, no threads).
+Wynik<std::vector<Odpowiedz>> sprawdz_pary(const IndeksDnia& dzien, const std::vector<Para>& pary,
+                                           unsigned watki = 0, std::uint64_t budzet_rund = BUDZET_RUND_BIEGU);
 
 }  // namespace wira::plik_plaski

@@ -23,7 +23,7 @@ namespace pp = plik_plaski;
 constexpr std::string_view CEL_IMPORTU = "/api/plik-plaski/import";
 constexpr int KONIEC_POBIERANIA = 50;  // the download's share of the job's progress
 
-using PracaPliku = std::function<pp::DzienPliku(const pp::PostepImportu& postep)>;
+using PracaPliku = std::function<Wynik<pp::DzienPliku>(const pp::PostepImportu& postep)>;
 
 // A job's temporary file, removed however the job ends.
 struct UsunNaKoncu {
@@ -45,8 +45,9 @@ std::string rekord_dnia(const pp::DzienPliku& d) {
 void wykonaj(TabelaZadan& zadania, const std::string& id, const PracaPliku& praca) {
   std::string koncowy;
   try {
-    koncowy =
-        rekord_dnia(praca([&](const std::string& krok, int procent) { zadania.postep(id, krok, procent); }));
+    const Wynik<pp::DzienPliku> dzien =
+        praca([&](const std::string& krok, int procent) { zadania.postep(id, krok, procent); });
+    koncowy = dzien ? rekord_dnia(*dzien) : rekord_blad(dzien.blad());
   } catch (const std::exception& e) {
     koncowy = rekord_blad(e.what());
   } catch (...) {
@@ -83,20 +84,21 @@ std::optional<std::string> dzien_pobrania(const nlohmann::json& body) {
   return zwarta;
 }
 
-pp::DzienPliku pobierz_i_importuj(const std::filesystem::path& katalog, const std::string& dzien,
-                                  const pp::PostepImportu& postep) {
+Wynik<pp::DzienPliku> pobierz_i_importuj(const std::filesystem::path& katalog, const std::string& dzien,
+                                         const pp::PostepImportu& postep) {
   if (auto jest = pp::dzien(katalog, dzien)) return *jest;
   std::filesystem::create_directories(katalog);
   const std::filesystem::path archiwum = katalog / nazwa_tymczasowa("pobrany");
   const UsunNaKoncu sprzatanie{archiwum};
   postep("Pobieram plik płaski", 0);
-  pp::pobierz_archiwum(pp::adres_archiwum(dzien), archiwum, dzien,
-                       [&postep, ostatni = -1](std::uint64_t bajty, std::uint64_t razem) mutable {
-                         if (razem == 0) return;
-                         const int procent =
-                             static_cast<int>(KONIEC_POBIERANIA * std::min(bajty, razem) / razem);
-                         if (procent != ostatni) postep("Pobieram plik płaski", ostatni = procent);
-                       });
+  const WynikOperacji pobrane = pp::pobierz_archiwum(
+      pp::adres_archiwum(dzien), archiwum, dzien,
+      [&postep, ostatni = -1](std::uint64_t bajty, std::uint64_t razem) mutable {
+        if (razem == 0) return;
+        const int procent = static_cast<int>(KONIEC_POBIERANIA * std::min(bajty, razem) / razem);
+        if (procent != ostatni) postep("Pobieram plik płaski", ostatni = procent);
+      });
+  if (!pobrane) return pobrane.jako_blad();
   pp::ZlecenieImportu z{archiwum, dzien + ".7z", dzien, KONIEC_POBIERANIA, 99};
   return pp::importuj(z, katalog, postep);
 }

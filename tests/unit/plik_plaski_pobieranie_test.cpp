@@ -23,14 +23,10 @@ std::uint16_t port_bez_serwera() {
   return a.local_endpoint().port();
 }
 
-// The text pobierz_archiwum throws for `adres`, or "" when it throws none.
+// The failure's text of pobierz_archiwum for `adres`, or "" when it succeeds.
 std::string porazka(const std::string& adres, const std::filesystem::path& plik) {
-  try {
-    pobierz_archiwum(adres, plik, "20261220", {});
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return {};
+  const WynikOperacji w = pobierz_archiwum(adres, plik, "20261220", {});
+  return w ? "" : w.blad();
 }
 
 TEST(PobieranieArchiwum, AnAddressThatIsRefusedOrUnreachableFailsAndLeavesNoFile) {

@@ -76,7 +76,7 @@ TEST_F(SprawdzaniePar, MasksApplyOnlyToAccountsInTheirRange) {
     EXPECT_EQ(sprawdz_pare(*indeks_, p.para), p.jest) << p.opis;
     pary.push_back(p.para);
   }
-  const std::vector<Odpowiedz> razem = sprawdz_pary(*indeks_, pary, 3);
+  const std::vector<Odpowiedz> razem = sprawdz_pary(*indeks_, pary, 3).wartosc();
   for (std::size_t i = 0; i < pary.size(); ++i)
     EXPECT_EQ(razem[i], przypadki[i].jest ? JEST : BRAK) << przypadki[i].opis;
 }
@@ -100,7 +100,7 @@ TEST_F(SprawdzaniePar, PairsBeyondTheBudgetAreLeftUnchecked) {
   };
   for (const auto& p : przypadki)
     for (unsigned watki : {1u, 3u})
-      EXPECT_EQ(sprawdz_pary(*indeks_, p.pary, watki, p.budzet_rund), p.oczekiwane)
+      EXPECT_EQ(sprawdz_pary(*indeks_, p.pary, watki, p.budzet_rund).wartosc(), p.oczekiwane)
           << p.opis << ", threads " << watki;
 }
 
