@@ -177,7 +177,7 @@ class DzienWrogi : public benchmark::Fixture {
 };
 
 BENCHMARK_DEFINE_F(DzienWrogi, Pary20_20000MasekBanku_Budzet)(benchmark::State& state) {
-  std::vector<Odpowiedz> wynik;
+  std::vector<Werdykt> wynik;
   for (auto _ : state) wynik = sprawdz_pary(*indeks_, pary_).wartosc();
   state.counters["niesprawdzone"] =
       static_cast<double>(std::count(wynik.begin(), wynik.end(), NIESPRAWDZONA));

@@ -295,9 +295,9 @@ void potwierdz_z_pliku(const std::vector<Przelew>& przelewy, std::vector<Ocena>&
   if (!wynik) return;
   bool odpowiedzial = false;
   std::set<std::pair<std::string, std::string>> bez_odpowiedzi;
-  for (std::size_t k = 0; k < indeksy.size() && k < wynik->odpowiedzi.size(); ++k) {
-    if (wynik->odpowiedzi[k] == OdpowiedzLokalna::bez_odpowiedzi) bez_odpowiedzi.insert(pary[k]);
-    if (wynik->odpowiedzi[k] != OdpowiedzLokalna::jest) continue;
+  for (std::size_t k = 0; k < indeksy.size() && k < wynik->werdykty.size(); ++k) {
+    if (wynik->werdykty[k] == WerdyktLokalny::bez_odpowiedzi) bez_odpowiedzi.insert(pary[k]);
+    if (wynik->werdykty[k] != WerdyktLokalny::jest) continue;
     oceny[indeksy[k]].z_pliku_plaskiego = wynik->data;
     odpowiedzial = true;
   }
@@ -449,7 +449,7 @@ nlohmann::ordered_json do_json(const WynikWeryfikacji& w) {
   meta["liczba"] = m.liczba;
   meta["unikalne_konta"] = m.unikalne_konta;
   meta["blad_api"] = m.blad_api ? nlohmann::ordered_json(*m.blad_api) : nlohmann::ordered_json(nullptr);
-  meta["licznik"] = do_json(m.licznik);
+  meta["licznik"] = licznik_json(m.licznik);
   meta["czas"] = m.czas;
   meta["demo"] = m.demo;
   // Both optional, after every fixed member; the reader's warnings stay last.

@@ -54,7 +54,7 @@ void usun_porzucone(const std::filesystem::path& katalog) {
 
 }  // namespace
 
-nlohmann::ordered_json do_json(const DzienPliku& d) {
+nlohmann::ordered_json dzien_json(const DzienPliku& d) {
   nlohmann::ordered_json j;
   j["data"] = d.data;
   j["czynni"] = d.czynni;

@@ -38,7 +38,7 @@ winhttp::Limity limity() {
 
 // The request whose reply is final, redirects followed; throws the user's text
 // when there is none or its status is not 2xx.
-std::unique_ptr<winhttp::ZapytanieGet> odpowiedz(std::string adres, std::string_view rrrrmmdd) {
+std::unique_ptr<winhttp::ZapytanieGet> zapytanie_koncowe(std::string adres, std::string_view rrrrmmdd) {
   for (int przekierowania = 0;; ++przekierowania) {
     const std::wstring url = winhttp::z_utf8(adres);
     const std::optional<winhttp::Adres> a = winhttp::rozloz(url);
@@ -101,7 +101,7 @@ void pobierz_do_pliku(const std::string& adres, const std::filesystem::path& pli
   if (!f) throw std::runtime_error(TEKST_ZAPISU_POBIERANEGO);
   UsunPrzyPorazce sprzatanie{plik};
   std::unique_ptr<std::FILE, decltype(&std::fclose)> zamknij(f, std::fclose);
-  const std::unique_ptr<winhttp::ZapytanieGet> z = odpowiedz(adres, rrrrmmdd);
+  const std::unique_ptr<winhttp::ZapytanieGet> z = zapytanie_koncowe(adres, rrrrmmdd);
   bool zapisany = przepisz(*z, f, postep);
   zapisany = std::fflush(f) == 0 && !std::ferror(f) && zapisany;
   if (std::fclose(zamknij.release()) != 0) zapisany = false;

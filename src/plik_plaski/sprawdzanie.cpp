@@ -66,9 +66,9 @@ bool sprawdz_pare(const IndeksDnia& dzien, const Para& para) {
 
 namespace {
 
-std::vector<Odpowiedz> sprawdz_w_budzecie(const IndeksDnia& dzien, const std::vector<Para>& pary,
-                                          unsigned watki, std::uint64_t budzet_rund) {
-  std::vector<Odpowiedz> wynik(pary.size(), NIESPRAWDZONA);
+std::vector<Werdykt> sprawdz_w_budzecie(const IndeksDnia& dzien, const std::vector<Para>& pary,
+                                        unsigned watki, std::uint64_t budzet_rund) {
+  std::vector<Werdykt> wynik(pary.size(), NIESPRAWDZONA);
   const std::string data = dzien.data();
   const std::uint64_t rundy = std::max<std::uint64_t>(1, dzien.naglowek().rundy);
 
@@ -107,8 +107,8 @@ std::vector<Odpowiedz> sprawdz_w_budzecie(const IndeksDnia& dzien, const std::ve
 
 }  // namespace
 
-Wynik<std::vector<Odpowiedz>> sprawdz_pary(const IndeksDnia& dzien, const std::vector<Para>& pary,
-                                           unsigned watki, std::uint64_t budzet_rund) {
+Wynik<std::vector<Werdykt>> sprawdz_pary(const IndeksDnia& dzien, const std::vector<Para>& pary,
+                                         unsigned watki, std::uint64_t budzet_rund) {
   return jako_wynik([&] { return sprawdz_w_budzecie(dzien, pary, watki, budzet_rund); });
 }
 

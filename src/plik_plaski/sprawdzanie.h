@@ -26,7 +26,7 @@ struct Para {
 
 // What the day says of a pair. Unchecked pairs are those whose hashing did not
 // fit the budget: the file gave no answer, which is not a miss.
-enum Odpowiedz : char { BRAK = 0, JEST = 1, NIESPRAWDZONA = 2 };
+enum Werdykt : char { BRAK = 0, JEST = 1, NIESPRAWDZONA = 2 };
 
 // Whether the day's lists hold the pair: its own hash, or (after a miss, for a
 // 26-character account) the hash of a candidate from a mask of its bank. No budget.
@@ -37,7 +37,7 @@ bool sprawdz_pare(const IndeksDnia& dzien, const Para& para);
 // the masks of the pairs that missed, each such pair whole (all its candidates)
 // or not at all; a pair that does not fit is NIESPRAWDZONA, later ones may still fit.
 // Fails when the hashing cannot run (no SHA-512, no threads).
-Wynik<std::vector<Odpowiedz>> sprawdz_pary(const IndeksDnia& dzien, const std::vector<Para>& pary,
-                                           unsigned watki = 0, std::uint64_t budzet_rund = BUDZET_RUND_BIEGU);
+Wynik<std::vector<Werdykt>> sprawdz_pary(const IndeksDnia& dzien, const std::vector<Para>& pary,
+                                         unsigned watki = 0, std::uint64_t budzet_rund = BUDZET_RUND_BIEGU);
 
 }  // namespace wira::plik_plaski

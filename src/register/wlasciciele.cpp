@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "register/odpowiedzi.h"
+#include "register/wpisy_wykazu.h"
 
 namespace wira {
 namespace {

@@ -16,7 +16,7 @@
 #include "register/licznik.h"
 #include "register/pauza.h"
 #include "register/rekordy.h"
-#include "register/sluchacz_odpowiedzi.h"
+#include "register/sluchacz_rejestru.h"
 #include "register/tablica_wspolna.h"
 
 namespace wira {
@@ -32,7 +32,7 @@ struct PamiecRejestru {
   TablicaWspolna<KluczRekordu, RekordWykazu> cache;
   TablicaWspolna<KluczSprawdzenia, std::string> cache_check;  // "TAK", "NIE" or empty
   LicznikApi licznik;
-  SluchaczOdpowiedzi sluchacz;  // set before the first search; empty members do nothing
+  SluchaczRejestru sluchacz;  // set before the first search; empty members do nothing
 };
 
 // How the operations reach the register: the request (api_get, unpaced: a

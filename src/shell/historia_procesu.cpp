@@ -47,7 +47,7 @@ void PamiecProcesu::zachowaj_odpowiedzi(const std::filesystem::path& dane, Rejes
   for (auto& [klucz, sprawdzenie] : dzien.sprawdzenia)
     rejestr.zapamietaj_sprawdzenie(klucz, std::move(sprawdzenie));
   historia::OdpowiedziDnia* odpowiedzi = odpowiedzi_dnia_.get();
-  SluchaczOdpowiedzi sluchacz;
+  SluchaczRejestru sluchacz;
   sluchacz.wyszukanie = [odpowiedzi](const std::string& data, const auto& rekordy) {
     odpowiedzi->dodaj_rekordy(data, rekordy);
   };

@@ -14,16 +14,16 @@ namespace wira::shell {
 namespace {
 
 // A pair the day could not check within the budget is no miss: the run reports it.
-OdpowiedzLokalna odpowiedz_lokalna(plik_plaski::Odpowiedz o) {
+WerdyktLokalny werdykt_lokalny(plik_plaski::Werdykt o) {
   switch (o) {
     case plik_plaski::JEST:
-      return OdpowiedzLokalna::jest;
+      return WerdyktLokalny::jest;
     case plik_plaski::NIESPRAWDZONA:
-      return OdpowiedzLokalna::bez_odpowiedzi;
+      return WerdyktLokalny::bez_odpowiedzi;
     case plik_plaski::BRAK:
       break;
   }
-  return OdpowiedzLokalna::nie_ma;
+  return WerdyktLokalny::nie_ma;
 }
 
 }  // namespace
@@ -55,8 +55,8 @@ PotwierdzLokalnie potwierdzenia_z_pliku_plaskiego(std::filesystem::path katalog,
     const auto wyniki = plik_plaski::sprawdz_pary(**indeks, do_sprawdzenia, 0, budzet_rund);
     if (!wyniki) return std::nullopt;
     PotwierdzeniaLokalne p{wpis->data, wpis->sha512, {}};
-    p.odpowiedzi.reserve(pary.size());
-    for (const std::size_t i : ktora) p.odpowiedzi.push_back(odpowiedz_lokalna((*wyniki)[i]));
+    p.werdykty.reserve(pary.size());
+    for (const std::size_t i : ktora) p.werdykty.push_back(werdykt_lokalny((*wyniki)[i]));
     return p;
   };
 }

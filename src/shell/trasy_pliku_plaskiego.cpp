@@ -38,7 +38,7 @@ std::string rekord_dnia(const pp::DzienPliku& d) {
   nlohmann::ordered_json j;
   j["stan"] = "gotowe";
   j["procent"] = 100;
-  j["wynik"] = pp::do_json(d);
+  j["wynik"] = pp::dzien_json(d);
   return json_tekst(j);
 }
 
@@ -144,7 +144,7 @@ std::string nazwa_z_celu(std::string_view cel) {
 Odpowiedz obsluz_plik_plaski_lista(const Kontekst& k) {
   nlohmann::ordered_json dni = nlohmann::ordered_json::array();
   for (const pp::DzienPliku& d : pp::lista_dni(katalog_pliku_plaskiego(k.katalog_dane)))
-    dni.push_back(pp::do_json(d));
+    dni.push_back(pp::dzien_json(d));
   nlohmann::ordered_json j;
   j["dni"] = std::move(dni);
   return _json(j);

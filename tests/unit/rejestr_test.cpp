@@ -93,7 +93,7 @@ TEST(Rejestr, ListenerHearsAnswersButNotCacheHitsOrFailures) {
   Skrypt s;
   Rejestr r(Rejestr::Tryb::na_zywo, s.lacze());
   std::vector<std::string> uslyszane;
-  SluchaczOdpowiedzi sluchacz;
+  SluchaczRejestru sluchacz;
   sluchacz.wyszukanie = [&](const std::string& dzien, const auto& rekordy) {
     std::string t = "S " + dzien;
     for (const auto& [nrb, rekord] : rekordy) t += " " + nrb + "=" + rekord.request_id;

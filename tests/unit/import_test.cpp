@@ -1,12 +1,13 @@
 // Importing flat-file days (JSON and 7z) into the index, lookups of pairs,
 // masks and NIP-only entries, and the files an import must refuse whole.
+#include "plik_plaski/import.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "limity.h"
 #include "plik_plaski/dni.h"
-#include "plik_plaski/import.h"
 #include "plik_plaski/indeks.h"
 #include "plik_plaski/sprawdzanie.h"
 #include "support/plik_plaski_generator.h"
@@ -138,7 +139,7 @@ TEST_F(ImportPlikuPlaskiego, JsonDayAnswersItsPairs) {
     EXPECT_EQ(sprawdz_pare(indeks, {p.nip, p.konto}), p.jest) << p.opis;
     pary.push_back({p.nip, p.konto});
   }
-  const std::vector<Odpowiedz> rownolegle = sprawdz_pary(indeks, pary, 4).wartosc();
+  const std::vector<Werdykt> rownolegle = sprawdz_pary(indeks, pary, 4).wartosc();
   for (std::size_t i = 0; i < pary.size(); ++i)
     EXPECT_EQ(rownolegle[i], przypadki[i].jest ? JEST : BRAK) << przypadki[i].opis;
 }

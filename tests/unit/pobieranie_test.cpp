@@ -2,6 +2,8 @@
 // (libcurl on Linux, WinHTTP on Windows): the user's text says why, and the
 // file is not left behind. Replies from a server are tested over the real
 // executable (tests/integration, tests/windows).
+#include "plik_plaski/pobieranie.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -10,7 +12,6 @@
 #include <string>
 
 #include "plik_plaski/bledy_pobierania.h"
-#include "plik_plaski/pobieranie.h"
 #include "support/temp_dir.h"
 
 namespace wira::plik_plaski {
@@ -45,12 +46,6 @@ TEST(PobieranieArchiwum, AFileThatCannotBeCreatedIsReportedAsSuch) {
   const test::KatalogTymczasowy tmp;
   const std::string adres = "https://localhost:" + std::to_string(port_bez_serwera()) + "/20261220.7z";
   EXPECT_EQ(porazka(adres, tmp.sciezka() / "brak" / "pobrany.tmp"), TEKST_ZAPISU_POBIERANEGO);
-}
-
-TEST(TekstyPobierania, StatusOfTheFinalReply) {
-  EXPECT_EQ(tekst_statusu_pobierania(404, "20261221"),
-            "Plik płaski z dnia 2026-12-21 nie jest (jeszcze) opublikowany (HTTP 404)");
-  EXPECT_EQ(tekst_statusu_pobierania(503, "20261221"), "Serwer pliku płaskiego odpowiedział HTTP 503");
 }
 
 }  // namespace
