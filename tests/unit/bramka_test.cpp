@@ -54,7 +54,7 @@ TEST(BramkaRejestru, ConcurrentCallersNeverOverlapAndKeepTheGap) {
 
 TEST(BramkaRejestru, AFailingRequestPassesTheTurnOn) {
   BramkaRejestru bramka(1ms);
-  EXPECT_THROW(bramka.przepusc([]() -> Wynik<nlohmann::json> { throw std::runtime_error("x"); }),
+  EXPECT_THROW((void)bramka.przepusc([]() -> Wynik<nlohmann::json> { throw std::runtime_error("x"); }),
                std::runtime_error);
   const Wynik<nlohmann::json> po_bledzie =
       bramka.przepusc([] { return Wynik<nlohmann::json>{blad("blad")}; });
