@@ -83,8 +83,8 @@ class DzienZMaskami : public benchmark::Fixture {
     test_json_ = katalog.sciezka() / "20261221.json";
     wira::test::zapisz_dzien_json(o, test_json_);
     ZlecenieImportu z{test_json_, "20261221.json", {}, 0, 100};
-    importuj(z, katalog.sciezka() / "dni", nullptr);
-    indeks_ = std::make_unique<IndeksDnia>(sciezka_dnia(katalog.sciezka() / "dni", "20261221"));
+    if (!importuj(z, katalog.sciezka() / "dni", nullptr)) std::abort();
+    indeks_ = std::move(otworz_indeks(sciezka_dnia(katalog.sciezka() / "dni", "20261221")).wartosc());
     std::mt19937_64 los(3);
     for (int i = 0; i < 10000; ++i) {
       const std::string& maska = o.maski[los() % o.maski.size()];
@@ -166,7 +166,7 @@ class DzienWrogi : public benchmark::Fixture {
       std::filesystem::rename(pisarz.sciezka(), sciezka);
       pisarz.przekazany();
     }
-    indeks_ = std::make_unique<IndeksDnia>(sciezka);
+    indeks_ = std::move(otworz_indeks(sciezka).wartosc());
     for (int i = 0; i < 20; ++i)
       pary_.push_back({std::to_string(5250001100 + i), "27101000551234567890" + std::to_string(123400 + i)});
   }
@@ -177,8 +177,8 @@ class DzienWrogi : public benchmark::Fixture {
 };
 
 BENCHMARK_DEFINE_F(DzienWrogi, Pary20_20000MasekBanku_Budzet)(benchmark::State& state) {
-  std::vector<Odpowiedz> wynik;
-  for (auto _ : state) wynik = sprawdz_pary(*indeks_, pary_);
+  std::vector<Werdykt> wynik;
+  for (auto _ : state) wynik = sprawdz_pary(*indeks_, pary_).wartosc();
   state.counters["niesprawdzone"] =
       static_cast<double>(std::count(wynik.begin(), wynik.end(), NIESPRAWDZONA));
   state.counters["lancuchy_budzetu"] = static_cast<double>(BUDZET_RUND_BIEGU / RUNDY);

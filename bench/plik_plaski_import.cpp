@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 #include "plik_plaski/import.h"
 #include "support/plik_plaski_generator.h"
@@ -107,7 +108,8 @@ void zmierz(benchmark::State& state, const char* nazwa, bool ma_sie_udac) {
     const fs::path katalog = DANE / "dni";
     fs::remove_all(katalog);
     const Wynik w = w_procesie([&] {
-      importuj(ZlecenieImportu{DANE / nazwa, nazwa, {}, 0, 100}, katalog, nullptr);
+      const auto dzien = importuj(ZlecenieImportu{DANE / nazwa, nazwa, {}, 0, 100}, katalog, nullptr);
+      if (!dzien) throw std::runtime_error(dzien.blad());
     });
     if (w.udany != ma_sie_udac) state.SkipWithError(ma_sie_udac ? "import failed" : "import was not refused");
     state.SetIterationTime(w.sekundy);

@@ -30,10 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dane, size_t rozmiar) {
     PisarzIndeksu pisarz(SCIEZKA);
     const OpisDnia opis = czytaj_plik_dnia(zrodlo, pisarz, nullptr);
     pisarz.zakoncz(opis.data, opis.rundy, &opis.sha512);
-    const IndeksDnia indeks(SCIEZKA);
-    Skrot zero{};
-    (void)indeks.zawiera(zero);
-    (void)indeks.maski_banku("10100055");
+    if (const auto indeks = otworz_indeks(SCIEZKA)) {
+      Skrot zero{};
+      (void)(*indeks)->zawiera(zero);
+      (void)(*indeks)->maski_banku("10100055");
+    }
   } catch (const std::runtime_error&) {
   }
   return 0;

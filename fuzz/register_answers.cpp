@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "register/bledy_api.h"
-#include "register/odpowiedzi.h"
+#include "register/wpisy_wykazu.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dane, size_t rozmiar) {
   const std::string_view tekst(reinterpret_cast<const char*>(dane), rozmiar);

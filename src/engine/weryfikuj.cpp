@@ -194,22 +194,22 @@ WynikSprawdzenia sprawdzenie_po_limicie(const Przelew& p, const std::string& dzi
                                         const OperacjeRejestru& rejestr) {
   if (rejestr.sprawdz_nip_konto_z_cache)
     if (auto z_cache = rejestr.sprawdz_nip_konto_z_cache(p.nip, p.nrb, dzien)) return std::move(*z_cache);
-  return blad(TEKST_LIMITU);
+  return blad(TEKST_LIMITU, RodzajBledu::limit_dzienny);
 }
 
-void sprawdz_nip(Przelew& p, const Ocena& ocena, const std::string& dzien, const OperacjeRejestru& rejestr,
-                 bool& limit_checkow) {
+// Checks one transfer's NIP against its account; true when the register (or,
+// `po_limicie`, an earlier check of this run) refused it for the daily limit.
+bool sprawdz_nip(Przelew& p, const Ocena& ocena, const std::string& dzien, const OperacjeRejestru& rejestr,
+                 bool po_limicie) {
   if (!ocena.z_pliku_plaskiego.empty()) {  // answered locally: no request, no gate, no pause
     p.nip_check = "TAK";
     p.rzadkie.zmien().plik_plaski = ocena.z_pliku_plaskiego;
     p.status = ocena.podobienstwo >= PROG_SPRAWDZENIA ? ZGODNY : DO_SPRAWDZENIA;
     p.zrodlo_statusu = "nip_check";
-    return;
+    return po_limicie;
   }
-  const bool po_limicie = limit_checkow;
   const WynikSprawdzenia sprawdzenie =
       po_limicie ? sprawdzenie_po_limicie(p, dzien, rejestr) : rejestr.sprawdz_nip_konto(p.nip, p.nrb, dzien);
-  if (!sprawdzenie.ok() && sprawdzenie.blad() == TEKST_LIMITU) limit_checkow = true;
   const std::string przypisanie = sprawdzenie.ok() ? *sprawdzenie : std::string();
   if (!przypisanie.empty()) {
     p.nip_check = przypisanie;
@@ -225,6 +225,7 @@ void sprawdz_nip(Przelew& p, const Ocena& ocena, const std::string& dzien, const
   }
   if (!rejestr.demo && !po_limicie && rejestr.pauza)
     rejestr.pauza(rejestr.pauza_s);  // pacing, also after cache hits
+  return po_limicie || (!sprawdzenie.ok() && sprawdzenie.rodzaj() == RodzajBledu::limit_dzienny);
 }
 
 // Everything of one transfer but the NIP check: it touches only its own
@@ -285,9 +286,9 @@ void potwierdz_z_pliku(const std::vector<Przelew>& przelewy, std::vector<Ocena>&
   if (!wynik) return;
   bool odpowiedzial = false;
   std::set<std::pair<std::string, std::string>> bez_odpowiedzi;
-  for (std::size_t k = 0; k < indeksy.size() && k < wynik->odpowiedzi.size(); ++k) {
-    if (wynik->odpowiedzi[k] == OdpowiedzLokalna::bez_odpowiedzi) bez_odpowiedzi.insert(pary[k]);
-    if (wynik->odpowiedzi[k] != OdpowiedzLokalna::jest) continue;
+  for (std::size_t k = 0; k < indeksy.size() && k < wynik->werdykty.size(); ++k) {
+    if (wynik->werdykty[k] == WerdyktLokalny::bez_odpowiedzi) bez_odpowiedzi.insert(pary[k]);
+    if (wynik->werdykty[k] != WerdyktLokalny::jest) continue;
     oceny[indeksy[k]].z_pliku_plaskiego = wynik->data;
     odpowiedzial = true;
   }
@@ -409,7 +410,7 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const UstawieniaWeryfika
     bool limit_checkow = false;  // for this run only: a later run asks again
     for (std::size_t i = 0; i < przelewy.size(); ++i)
       if (oceny[i].w_wykazie && !przelewy[i].nip.empty())
-        sprawdz_nip(przelewy[i], oceny[i], dzien, rejestr, limit_checkow);
+        limit_checkow = sprawdz_nip(przelewy[i], oceny[i], dzien, rejestr, limit_checkow);
     rownolegle(watki, przelewy.size(), MIN_ZAKRES, dokoncz);
   }
 
@@ -443,7 +444,7 @@ nlohmann::ordered_json wynik_json(const WynikWeryfikacji& w) {
   meta["liczba"] = m.liczba;
   meta["unikalne_konta"] = m.unikalne_konta;
   meta["blad_api"] = m.blad_api ? nlohmann::ordered_json(*m.blad_api) : nlohmann::ordered_json(nullptr);
-  meta["licznik"] = do_json(m.licznik);
+  meta["licznik"] = licznik_json(m.licznik);
   meta["czas"] = m.czas;
   meta["demo"] = m.demo;
   // Both optional, after every fixed member; the reader's warnings stay last.

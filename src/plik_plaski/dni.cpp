@@ -54,7 +54,7 @@ void usun_porzucone(const std::filesystem::path& katalog) {
 
 }  // namespace
 
-nlohmann::ordered_json do_json(const DzienPliku& d) {
+nlohmann::ordered_json dzien_json(const DzienPliku& d) {
   nlohmann::ordered_json j;
   j["data"] = d.data;
   j["czynni"] = d.czynni;
@@ -104,7 +104,7 @@ std::optional<DzienPliku> dzien(const std::filesystem::path& katalog, std::strin
     }
     d.rozmiar = n.rozmiar_pliku;
     return d;
-  } catch (const std::exception&) {
+  } catch (const std::runtime_error&) {
     return std::nullopt;  // missing or damaged: not a day
   }
 }

@@ -26,7 +26,7 @@ struct DzienPliku {
 };
 
 // {"data", "czynni", "zwolnieni", "maski", "sha512", "rozmiar"} in this order.
-nlohmann::ordered_json do_json(const DzienPliku& d);
+nlohmann::ordered_json dzien_json(const DzienPliku& d);
 
 // "YYYYMMDD" <-> "YYYY-MM-DD"; empty when the text is not a date of that form.
 std::string data_iso(std::string_view rrrrmmdd);

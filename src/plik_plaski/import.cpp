@@ -10,6 +10,7 @@
 
 #include "plik_plaski/archiwum.h"
 #include "plik_plaski/czytnik_json.h"
+#include "plik_plaski/jako_wynik.h"
 #include "plik_plaski/mapowanie.h"
 #include "plik_plaski/pisarz_indeksu.h"
 
@@ -79,18 +80,8 @@ OpisDnia czytaj_7z(const ZlecenieImportu& z, PisarzIndeksu& pisarz, const Postep
   return opis;
 }
 
-}  // namespace
-
-std::string data_z_nazwy_pliku(std::string_view nazwa) {
-  const std::size_t ukosnik = nazwa.find_last_of("/\\");
-  if (ukosnik != std::string_view::npos) nazwa.remove_prefix(ukosnik + 1);
-  if (nazwa.size() < 8 || (nazwa.size() > 8 && nazwa[8] != '.')) return {};
-  const std::string d(nazwa.substr(0, 8));
-  return data_iso(d).empty() ? std::string{} : d;
-}
-
-DzienPliku importuj(const ZlecenieImportu& z, const std::filesystem::path& katalog,
-                    const PostepImportu& postep) {
+DzienPliku importuj_dzien(const ZlecenieImportu& z, const std::filesystem::path& katalog,
+                          const PostepImportu& postep) {
   const bool archiwum = konczy_sie_na(z.nazwa, ".7z");
   if (!archiwum && !konczy_sie_na(z.nazwa, ".json"))
     throw std::runtime_error("Plik płaski wczytuje się z pliku .7z albo .json");
@@ -114,6 +105,21 @@ DzienPliku importuj(const ZlecenieImportu& z, const std::filesystem::path& katal
   auto wpis = dzien(katalog, opis.data);
   if (!wpis) throw std::runtime_error("Nie udało się zapisać indeksu pliku płaskiego");
   return *wpis;
+}
+
+}  // namespace
+
+std::string data_z_nazwy_pliku(std::string_view nazwa) {
+  const std::size_t ukosnik = nazwa.find_last_of("/\\");
+  if (ukosnik != std::string_view::npos) nazwa.remove_prefix(ukosnik + 1);
+  if (nazwa.size() < 8 || (nazwa.size() > 8 && nazwa[8] != '.')) return {};
+  const std::string d(nazwa.substr(0, 8));
+  return data_iso(d).empty() ? std::string{} : d;
+}
+
+Wynik<DzienPliku> importuj(const ZlecenieImportu& z, const std::filesystem::path& katalog,
+                           const PostepImportu& postep) {
+  return jako_wynik([&] { return importuj_dzien(z, katalog, postep); });
 }
 
 }  // namespace wira::plik_plaski

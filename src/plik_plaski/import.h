@@ -9,6 +9,7 @@
 #include <string>
 
 #include "plik_plaski/dni.h"
+#include "wynik.h"
 
 namespace wira::plik_plaski {
 
@@ -23,11 +24,11 @@ struct ZlecenieImportu {
 
 // Imports the day into `katalog` (created when missing) and prunes old days.
 // A day already present is not imported again: its entry is returned at once.
-// Throws std::runtime_error with the user's text when the file is of an unknown
-// kind, damaged, of another day, or its .sha512sum does not match; nothing of
-// it is then left in `katalog`.
-DzienPliku importuj(const ZlecenieImportu& z, const std::filesystem::path& katalog,
-                    const PostepImportu& postep);
+// Fails with the user's text when the file is of an unknown kind, damaged, of
+// another day, or its .sha512sum does not match, or the index cannot be
+// written; nothing of it is then left in `katalog`.
+Wynik<DzienPliku> importuj(const ZlecenieImportu& z, const std::filesystem::path& katalog,
+                           const PostepImportu& postep);
 
 // The YYYYMMDD a file name starts with ("20261221.7z", "20261221.json"), or empty.
 std::string data_z_nazwy_pliku(std::string_view nazwa);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "plik_plaski/jako_wynik.h"
 #include "plik_plaski/maski.h"
 
 namespace wira::plik_plaski {
@@ -34,6 +35,10 @@ void sprawdz(const NaglowekIndeksu& n, std::uint64_t rozmiar, const std::filesys
 }
 
 }  // namespace
+
+Wynik<std::unique_ptr<IndeksDnia>> otworz_indeks(const std::filesystem::path& sciezka) {
+  return jako_wynik([&] { return std::make_unique<IndeksDnia>(sciezka); });
+}
 
 NaglowekIndeksu czytaj_naglowek(const std::filesystem::path& sciezka) {
   std::error_code ec;

@@ -11,13 +11,15 @@
 #include "plik_plaski/format_indeksu.h"
 #include "plik_plaski/mapowanie.h"
 #include "plik_plaski/sha512.h"
+#include "wynik.h"
 
 namespace wira::plik_plaski {
 
 class IndeksDnia {
  public:
   // Maps and checks the file. Throws std::runtime_error for a file that is
-  // missing, cut off or not an index.
+  // missing, cut off or not an index: for this folder's own use; other folders
+  // open a day with otworz_indeks.
   explicit IndeksDnia(const std::filesystem::path& sciezka);
 
   // Whether `s` is on either list.
@@ -35,6 +37,10 @@ class IndeksDnia {
   MapowanyPlik plik_;
   NaglowekIndeksu n_{};
 };
+
+// The day's index at `sciezka`, mapped and checked; fails with the text of a
+// file that is missing, cut off or not an index.
+Wynik<std::unique_ptr<IndeksDnia>> otworz_indeks(const std::filesystem::path& sciezka);
 
 // Reads only the header, checked against the file's size; throws like IndeksDnia.
 NaglowekIndeksu czytaj_naglowek(const std::filesystem::path& sciezka);

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "wynik.h"
+
 namespace wira::plik_plaski {
 
 // The archive's address for day `rrrrmmdd`: the base (Srodowisko's
@@ -24,11 +26,12 @@ inline constexpr int MAKS_PRZEKIEROWAN = 5;
 // Bytes received and the whole size (0 while unknown).
 using PostepPobierania = std::function<void(std::uint64_t bajty, std::uint64_t razem)>;
 
-// Downloads `adres` into `plik`. Throws std::runtime_error with the user's
-// text on a refused address, a failed connection, an HTTP error (404: the day
-// is not published yet) or a cut-off transfer; `plik` is then removed.
+// Downloads `adres` into `plik`. Fails with the user's text on a refused
+// address, a failed connection, an HTTP error (404: the day is not published
+// yet), a cut-off transfer or a file that cannot be written; `plik` is then removed.
 // `plik_ca`: the CA bundle on Linux (empty: the system's store); unused on Windows.
-void pobierz_archiwum(const std::string& adres, const std::filesystem::path& plik, std::string_view rrrrmmdd,
-                      const std::string& plik_ca, const PostepPobierania& postep);
+WynikOperacji pobierz_archiwum(const std::string& adres, const std::filesystem::path& plik,
+                               std::string_view rrrrmmdd, const std::string& plik_ca,
+                               const PostepPobierania& postep);
 
 }  // namespace wira::plik_plaski

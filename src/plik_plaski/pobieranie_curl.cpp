@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <stdexcept>
 
 #include "plik_plaski/bledy_pobierania.h"
 #include "plik_plaski/mapowanie.h"
@@ -65,14 +64,15 @@ std::string opis_porazki(CURLcode kod, long status, const char* bufor_bledu, std
 
 }  // namespace
 
-void pobierz_archiwum(const std::string& adres, const std::filesystem::path& plik, std::string_view rrrrmmdd,
-                      const std::string& plik_ca, const PostepPobierania& postep) {
+WynikOperacji pobierz_archiwum(const std::string& adres, const std::filesystem::path& plik,
+                               std::string_view rrrrmmdd, const std::string& plik_ca,
+                               const PostepPobierania& postep) {
   static const CURLcode inicjacja = curl_global_init(CURL_GLOBAL_DEFAULT);
   (void)inicjacja;
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> h(curl_easy_init(), curl_easy_cleanup);
-  if (!h) throw std::runtime_error("Nie udało się pobrać pliku płaskiego (curl_easy_init)");
+  if (!h) return blad("Nie udało się pobrać pliku płaskiego (curl_easy_init)");
   std::FILE* f = otworz_plik(plik, "wb");
-  if (!f) throw std::runtime_error(TEKST_ZAPISU_POBIERANEGO);
+  if (!f) return blad(TEKST_ZAPISU_POBIERANEGO);
   Transfer t{f, &postep};
   char bufor_bledu[CURL_ERROR_SIZE] = {};
   ustaw(h.get(), adres, t, plik_ca, bufor_bledu);
@@ -86,8 +86,9 @@ void pobierz_archiwum(const std::string& adres, const std::filesystem::path& pli
   if (!porazka.empty()) {
     std::error_code ec;
     std::filesystem::remove(plik, ec);
-    throw std::runtime_error(porazka);
+    return blad(std::move(porazka));
   }
+  return Gotowe{};
 }
 
 }  // namespace wira::plik_plaski

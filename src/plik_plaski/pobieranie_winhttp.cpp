@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plik_plaski/bledy_pobierania.h"
+#include "plik_plaski/jako_wynik.h"
 #include "plik_plaski/mapowanie.h"
 #include "plik_plaski/pobieranie.h"
 #include "register/api_get.h"
@@ -37,7 +38,7 @@ winhttp::Limity limity() {
 
 // The request whose reply is final, redirects followed; throws the user's text
 // when there is none or its status is not 2xx.
-std::unique_ptr<winhttp::ZapytanieGet> odpowiedz(std::string adres, std::string_view rrrrmmdd) {
+std::unique_ptr<winhttp::ZapytanieGet> zapytanie_koncowe(std::string adres, std::string_view rrrrmmdd) {
   for (int przekierowania = 0;; ++przekierowania) {
     const std::wstring url = winhttp::z_utf8(adres);
     const std::optional<winhttp::Adres> a = winhttp::rozloz(url);
@@ -94,21 +95,27 @@ struct UsunPrzyPorazce {
   }
 };
 
-}  // namespace
-
-void pobierz_archiwum(const std::string& adres, const std::filesystem::path& plik, std::string_view rrrrmmdd,
-                      const std::string& /*plik_ca: the Windows store instead*/,
+void pobierz_do_pliku(const std::string& adres, const std::filesystem::path& plik, std::string_view rrrrmmdd,
                       const PostepPobierania& postep) {
   std::FILE* f = otworz_plik(plik, "wb");
   if (!f) throw std::runtime_error(TEKST_ZAPISU_POBIERANEGO);
   UsunPrzyPorazce sprzatanie{plik};
   std::unique_ptr<std::FILE, decltype(&std::fclose)> zamknij(f, std::fclose);
-  const std::unique_ptr<winhttp::ZapytanieGet> z = odpowiedz(adres, rrrrmmdd);
+  const std::unique_ptr<winhttp::ZapytanieGet> z = zapytanie_koncowe(adres, rrrrmmdd);
   bool zapisany = przepisz(*z, f, postep);
   zapisany = std::fflush(f) == 0 && !std::ferror(f) && zapisany;
   if (std::fclose(zamknij.release()) != 0) zapisany = false;
   if (!zapisany) throw std::runtime_error(TEKST_ZAPISU_POBIERANEGO);
   sprzatanie.zachowaj = true;
+}
+
+}  // namespace
+
+WynikOperacji pobierz_archiwum(const std::string& adres, const std::filesystem::path& plik,
+                               std::string_view rrrrmmdd,
+                               const std::string& /*plik_ca: the Windows store instead*/,
+                               const PostepPobierania& postep) {
+  return jako_wynik([&] { pobierz_do_pliku(adres, plik, rrrrmmdd, postep); });
 }
 
 }  // namespace wira::plik_plaski

@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "plik_plaski/jako_wynik.h"
 #include "plik_plaski/lancuch.h"
 #include "plik_plaski/maski.h"
 
@@ -63,9 +64,11 @@ bool sprawdz_pare(const IndeksDnia& dzien, const Para& para) {
   return false;
 }
 
-std::vector<Odpowiedz> sprawdz_pary(const IndeksDnia& dzien, const std::vector<Para>& pary, unsigned watki,
-                                    std::uint64_t budzet_rund) {
-  std::vector<Odpowiedz> wynik(pary.size(), NIESPRAWDZONA);
+namespace {
+
+std::vector<Werdykt> sprawdz_w_budzecie(const IndeksDnia& dzien, const std::vector<Para>& pary,
+                                        unsigned watki, std::uint64_t budzet_rund) {
+  std::vector<Werdykt> wynik(pary.size(), NIESPRAWDZONA);
   const std::string data = dzien.data();
   const std::uint64_t rundy = std::max<std::uint64_t>(1, dzien.naglowek().rundy);
 
@@ -100,6 +103,13 @@ std::vector<Odpowiedz> sprawdz_pary(const IndeksDnia& dzien, const std::vector<P
   for (const Kandydat& k : plan)
     if (znaleziona[k.para].load(std::memory_order_relaxed)) wynik[k.para] = JEST;
   return wynik;
+}
+
+}  // namespace
+
+Wynik<std::vector<Werdykt>> sprawdz_pary(const IndeksDnia& dzien, const std::vector<Para>& pary,
+                                         unsigned watki, std::uint64_t budzet_rund) {
+  return jako_wynik([&] { return sprawdz_w_budzecie(dzien, pary, watki, budzet_rund); });
 }
 
 }  // namespace wira::plik_plaski

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plik_plaski/indeks.h"
+#include "wynik.h"
 
 namespace wira::plik_plaski {
 
@@ -25,7 +26,7 @@ struct Para {
 
 // What the day says of a pair. Unchecked pairs are those whose hashing did not
 // fit the budget: the file gave no answer, which is not a miss.
-enum Odpowiedz : char { BRAK = 0, JEST = 1, NIESPRAWDZONA = 2 };
+enum Werdykt : char { BRAK = 0, JEST = 1, NIESPRAWDZONA = 2 };
 
 // Whether the day's lists hold the pair: its own hash, or (after a miss, for a
 // 26-character account) the hash of a candidate from a mask of its bank. No budget.
@@ -35,7 +36,8 @@ bool sprawdz_pare(const IndeksDnia& dzien, const Para& para);
 // pair. The budget goes first to the exact hashes, pair by pair in order, then to
 // the masks of the pairs that missed, each such pair whole (all its candidates)
 // or not at all; a pair that does not fit is NIESPRAWDZONA, later ones may still fit.
-std::vector<Odpowiedz> sprawdz_pary(const IndeksDnia& dzien, const std::vector<Para>& pary,
-                                    unsigned watki = 0, std::uint64_t budzet_rund = BUDZET_RUND_BIEGU);
+// Fails when the hashing cannot run (no SHA-512, no threads).
+Wynik<std::vector<Werdykt>> sprawdz_pary(const IndeksDnia& dzien, const std::vector<Para>& pary,
+                                         unsigned watki = 0, std::uint64_t budzet_rund = BUDZET_RUND_BIEGU);
 
 }  // namespace wira::plik_plaski

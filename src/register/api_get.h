@@ -12,13 +12,6 @@
 
 namespace wira {
 
-// One request's outcome: the parsed body or the error text, and whether the
-// failure is the register's spent daily quota (its caller keeps the counters).
-struct WynikApi {
-  Wynik<nlohmann::json> body;
-  bool limit_wyczerpany = false;  // only with a failure
-};
-
 inline constexpr const char* NAGLOWEK_ACCEPT = "Accept: application/json";
 inline constexpr const char* NAGLOWEK_USER_AGENT =
     "User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) WIRA-Kontrolka/1.0";
@@ -37,12 +30,12 @@ struct UstawieniaApi {
 
 // Sends GET `url` (https only; a redirect 301/302/303/307/308 to https is
 // followed). Certificates are verified against the system's store (on Linux
-// against plik_ca instead when that is set). Says so in `limit_wyczerpany`
-// when the register says the daily quota is spent. A body (of any status) above
+// against plik_ca instead when that is set). A failure has the kind
+// RodzajBledu::limit_dzienny when the register says the daily quota is spent. A body (of any status) above
 // max_odpowiedzi is a failure, stopped as soon as it passes. Never throws for
 // network, HTTP or body failures.
-WynikApi api_get(const std::string& url);
-WynikApi api_get(const std::string& url, const UstawieniaApi& ustawienia);
+Wynik<nlohmann::json> api_get(const std::string& url);
+Wynik<nlohmann::json> api_get(const std::string& url, const UstawieniaApi& ustawienia);
 
 // Whether `status` is one of the redirects followed: 301, 302, 303, 307, 308.
 bool przekierowujacy(long status);

@@ -14,8 +14,8 @@ std::string tekst_czlonka(const nlohmann::json& wartosc) {
   return wartosc.dump();
 }
 
-BladHttp blad_http(long status, std::string_view body) {
-  BladHttp wynik;
+Blad blad_http(long status, std::string_view body) {
+  Blad wynik;
   if (const auto j = czytaj_json(body); j && j->is_object()) {
     const auto kod = j->find("code");
     const auto wiadomosc = j->find("message");
@@ -26,7 +26,7 @@ BladHttp blad_http(long status, std::string_view body) {
   if (wynik.tekst.empty()) wynik.tekst = "HTTP " + std::to_string(status);
   if (status == 429 || text::male_utf8(wynik.tekst).find("limit") != std::string::npos) {
     wynik.tekst = TEKST_LIMITU;
-    wynik.limit = true;
+    wynik.rodzaj = RodzajBledu::limit_dzienny;
   }
   return wynik;
 }

@@ -8,20 +8,17 @@
 #include <string_view>
 
 #include "text/json_scisly.h"  // czytaj_json, the strict reading of a body
+#include "wynik.h"
 
 namespace wira {
 
 inline constexpr const char* TEKST_LIMITU = "wyczerpany dzienny limit zapytan do wykazu MF";
 
-struct BladHttp {
-  std::string tekst;
-  bool limit = false;  // the daily quota is spent: the caller sets the flag
-};
-
 // The error text of a final reply whose status is not 2xx: "code message" of a
 // JSON object body, trimmed, else "HTTP <status>"; the quota text for status
-// 429 or when that text mentions "limit" in any case.
-BladHttp blad_http(long status, std::string_view body);
+// 429 or when that text mentions "limit" in any case, and then the kind
+// RodzajBledu::limit_dzienny.
+Blad blad_http(long status, std::string_view body);
 
 // The text form of an error member: text as it is, numbers in decimal,
 // null as empty, anything else as compact JSON.

@@ -72,7 +72,7 @@ void BramkaRejestru::zwolnij() {
   kolej_.notify_all();
 }
 
-WynikApi BramkaRejestru::przepusc(const std::function<WynikApi()>& zapytanie) {
+Wynik<nlohmann::json> BramkaRejestru::przepusc(const std::function<Wynik<nlohmann::json>()>& zapytanie) {
   unsigned long long numer;
   {
     std::lock_guard blokada(mutex_);

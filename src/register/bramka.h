@@ -34,7 +34,7 @@ class BramkaRejestru {
   // Waits for this caller's turn and for the gap after the previous request,
   // then runs `zapytanie` (one transport call) and gives back its outcome.
   // A job that already paused for the gap itself does not wait again.
-  WynikApi przepusc(const std::function<WynikApi()>& zapytanie);
+  Wynik<nlohmann::json> przepusc(const std::function<Wynik<nlohmann::json>()>& zapytanie);
 
  private:
   void czekaj_na_kolej(unsigned long long numer);

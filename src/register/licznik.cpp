@@ -3,7 +3,7 @@
 
 namespace wira {
 
-nlohmann::ordered_json do_json(const StanLicznika& s) {
+nlohmann::ordered_json licznik_json(const StanLicznika& s) {
   nlohmann::ordered_json j;
   j["zapytania"] = s.zapytania;
   j["checki"] = s.checki;

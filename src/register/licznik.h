@@ -15,7 +15,7 @@ struct StanLicznika {
   bool limit_wyczerpany = false;
 };
 
-nlohmann::ordered_json do_json(const StanLicznika& s);
+nlohmann::ordered_json licznik_json(const StanLicznika& s);
 
 class LicznikApi {
  public:

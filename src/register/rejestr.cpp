@@ -42,7 +42,7 @@ OperacjeRejestru Rejestr::demo() {
   return o;
 }
 
-void Rejestr::ustaw_sluchacza(SluchaczOdpowiedzi sluchacz) { pamiec_.sluchacz = std::move(sluchacz); }
+void Rejestr::ustaw_sluchacza(SluchaczRejestru sluchacz) { pamiec_.sluchacz = std::move(sluchacz); }
 
 void Rejestr::dziel_bramke(std::filesystem::path plik) { bramka_.dziel_z_procesami(std::move(plik)); }
 

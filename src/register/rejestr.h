@@ -37,7 +37,7 @@ class Rejestr {
 
   // Told of every answer the register gives from now on. Set before the
   // first search; it is read without a lock.
-  void ustaw_sluchacza(SluchaczOdpowiedzi sluchacz);
+  void ustaw_sluchacza(SluchaczRejestru sluchacz);
 
   // Paces this object's requests together with every process that gives the
   // same file (see BramkaRejestru::dziel_z_procesami). Set before the first

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "register/odpowiedzi.h"
+#include "register/wpisy_wykazu.h"
 
 namespace wira {
 namespace {
@@ -29,9 +29,9 @@ void pauza(const LaczeRejestru& lacze) {
 }
 
 // One request through the link; the counters learn of a spent daily quota here.
-WynikApi zapytaj(PamiecRejestru& pamiec, const LaczeRejestru& lacze, const std::string& url) {
-  WynikApi w = lacze.pobierz(url);
-  if (w.limit_wyczerpany) pamiec.licznik.ustaw_limit();
+Wynik<nlohmann::json> zapytaj(PamiecRejestru& pamiec, const LaczeRejestru& lacze, const std::string& url) {
+  Wynik<nlohmann::json> w = lacze.pobierz(url);
+  if (!w.ok() && w.rodzaj() == RodzajBledu::limit_dzienny) pamiec.licznik.ustaw_limit();
   return w;
 }
 
@@ -63,14 +63,14 @@ WynikWyszukiwania pobierz_wlascicieli(PamiecRejestru& pamiec, const LaczeRejestr
     const auto do_ = n == liczba ? do_pobrania.end() : od + MAX_PACZKA;
     const std::vector<std::string> paczka(od, do_);
     if (postep) postep(krok_paczki(n, liczba), static_cast<int>(40 + 50 * n / liczba));
-    const WynikApi wynik_api = zapytaj(pamiec, lacze, url_wyszukiwania(lacze, paczka, dzien));
-    if (!wynik_api.body.ok()) {
-      wynik.stan = blad(wynik_api.body.blad());
+    const Wynik<nlohmann::json> wynik_api = zapytaj(pamiec, lacze, url_wyszukiwania(lacze, paczka, dzien));
+    if (!wynik_api.ok()) {
+      wynik.stan = wynik_api.jako_blad();
       return wynik;
     }
     pamiec.licznik.dodaj_zapytanie(static_cast<long long>(paczka.size()));
     std::vector<std::pair<std::string, RekordWykazu>> dla_sluchacza;
-    czytaj_wpisy_wyszukiwania(*wynik_api.body, paczka.front(), [&](const std::string& nrb, RekordWykazu r) {
+    czytaj_wpisy_wyszukiwania(*wynik_api, paczka.front(), [&](const std::string& nrb, RekordWykazu r) {
       pamiec.cache.zapisz({nrb, dzien}, r);
       if (pamiec.sluchacz.wyszukanie) dla_sluchacza.emplace_back(nrb, r);
       wynik.rekordy.insert_or_assign(nrb, std::move(r));
@@ -84,12 +84,12 @@ WynikWyszukiwania pobierz_wlascicieli(PamiecRejestru& pamiec, const LaczeRejestr
 WynikSprawdzenia sprawdz_nip_konto(PamiecRejestru& pamiec, const LaczeRejestru& lacze, const std::string& nip,
                                    const std::string& nrb, const std::string& dzien) {
   if (auto z_cache = sprawdz_nip_konto_z_cache(pamiec, nip, nrb, dzien)) return std::move(*z_cache);
-  const WynikApi w =
+  const Wynik<nlohmann::json> w =
       zapytaj(pamiec, lacze,
               lacze.api_url + "/check/nip/" + nip + "/bank-account/" + nrb + "?date=" + koduj_wartosc(dzien));
-  if (!w.body.ok()) return blad(w.body.blad());
+  if (!w.ok()) return w.jako_blad();
   pamiec.licznik.dodaj_check();
-  std::string przypisanie = czytaj_przypisanie(*w.body);
+  std::string przypisanie = czytaj_przypisanie(*w);
   pamiec.cache_check.zapisz({nip, nrb, dzien}, przypisanie);
   if (pamiec.sluchacz.sprawdzenie) pamiec.sluchacz.sprawdzenie(nip, nrb, dzien, przypisanie);
   return przypisanie;

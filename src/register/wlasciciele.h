@@ -16,7 +16,7 @@
 #include "register/licznik.h"
 #include "register/pauza.h"
 #include "register/rekordy.h"
-#include "register/sluchacz_odpowiedzi.h"
+#include "register/sluchacz_rejestru.h"
 #include "register/tablica_wspolna.h"
 
 namespace wira {
@@ -32,14 +32,14 @@ struct PamiecRejestru {
   TablicaWspolna<KluczRekordu, RekordWykazu> cache;
   TablicaWspolna<KluczSprawdzenia, std::string> cache_check;  // "TAK", "NIE" or empty
   LicznikApi licznik;
-  SluchaczOdpowiedzi sluchacz;  // set before the first search; empty members do nothing
+  SluchaczRejestru sluchacz;  // set before the first search; empty members do nothing
 };
 
 // How the operations reach the register: the request (api_get, unpaced: a
 // Rejestr puts its gate in front) and the pause; tests replace either.
 struct LaczeRejestru {
   std::string api_url{API_URL_DOMYSLNY};
-  std::function<WynikApi(const std::string& url)> pobierz = [](const std::string& url) {
+  std::function<Wynik<nlohmann::json>(const std::string& url)> pobierz = [](const std::string& url) {
     return api_get(url);
   };
   std::function<void(double sekundy)> czekaj;  // empty: really sleep

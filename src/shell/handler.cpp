@@ -72,7 +72,7 @@ Odpowiedz ping(const Kontekst& k) {
   nlohmann::ordered_json obj;
   obj["ok"] = true;
   obj["demo"] = k.demo;
-  obj["licznik"] = do_json(k.rejestr.licznik());
+  obj["licznik"] = licznik_json(k.rejestr.licznik());
   return _json(obj);
 }
 

@@ -44,7 +44,7 @@ void PamiecProcesu::zachowuj_wyniki_rejestru(const std::filesystem::path& dane, 
   for (auto& [klucz, sprawdzenie] : dzien.sprawdzenia)
     rejestr.zapamietaj_sprawdzenie(klucz, std::move(sprawdzenie));
   historia::OdpowiedziDnia* wyniki = wyniki_rejestru_dnia_.get();
-  SluchaczOdpowiedzi sluchacz;
+  SluchaczRejestru sluchacz;
   sluchacz.wyszukanie = [wyniki](const std::string& data, const auto& rekordy) {
     wyniki->dodaj_rekordy(data, rekordy);
   };

@@ -14,16 +14,16 @@ namespace wira::shell {
 namespace {
 
 // A pair the day could not check within the budget is no miss: the run reports it.
-OdpowiedzLokalna stan_pary_z_dnia(plik_plaski::Odpowiedz o) {
+WerdyktLokalny werdykt_lokalny(plik_plaski::Werdykt o) {
   switch (o) {
     case plik_plaski::JEST:
-      return OdpowiedzLokalna::jest;
+      return WerdyktLokalny::jest;
     case plik_plaski::NIESPRAWDZONA:
-      return OdpowiedzLokalna::bez_odpowiedzi;
+      return WerdyktLokalny::bez_odpowiedzi;
     case plik_plaski::BRAK:
       break;
   }
-  return OdpowiedzLokalna::nie_ma;
+  return WerdyktLokalny::nie_ma;
 }
 
 }  // namespace
@@ -40,26 +40,24 @@ PotwierdzLokalnie potwierdzenia_z_pliku_plaskiego(std::filesystem::path katalog,
     if (zwarta.empty()) return std::nullopt;
     const auto wpis = plik_plaski::dzien(katalog, zwarta);
     if (!wpis) return std::nullopt;
-    try {
-      const plik_plaski::IndeksDnia indeks(plik_plaski::sciezka_dnia(katalog, zwarta));
-      std::map<std::pair<std::string, std::string>, std::size_t> rozne;
-      std::vector<plik_plaski::Para> do_sprawdzenia;
-      std::vector<std::size_t> ktora;  // each pair's place in do_sprawdzenia
-      ktora.reserve(pary.size());
-      for (const auto& para : pary) {
-        const auto [it, nowa] = rozne.emplace(para, do_sprawdzenia.size());
-        if (nowa) do_sprawdzenia.push_back({para.first, para.second});
-        ktora.push_back(it->second);
-      }
-      const std::vector<plik_plaski::Odpowiedz> wyniki =
-          plik_plaski::sprawdz_pary(indeks, do_sprawdzenia, 0, budzet_rund);
-      PotwierdzeniaLokalne p{wpis->data, wpis->sha512, {}};
-      p.odpowiedzi.reserve(pary.size());
-      for (const std::size_t i : ktora) p.odpowiedzi.push_back(stan_pary_z_dnia(wyniki[i]));
-      return p;
-    } catch (const std::exception&) {
-      return std::nullopt;  // removed or damaged meanwhile: the register answers
+    // Removed or damaged meanwhile: the register answers.
+    const auto indeks = plik_plaski::otworz_indeks(plik_plaski::sciezka_dnia(katalog, zwarta));
+    if (!indeks) return std::nullopt;
+    std::map<std::pair<std::string, std::string>, std::size_t> rozne;
+    std::vector<plik_plaski::Para> do_sprawdzenia;
+    std::vector<std::size_t> ktora;  // each pair's place in do_sprawdzenia
+    ktora.reserve(pary.size());
+    for (const auto& para : pary) {
+      const auto [it, nowa] = rozne.emplace(para, do_sprawdzenia.size());
+      if (nowa) do_sprawdzenia.push_back({para.first, para.second});
+      ktora.push_back(it->second);
     }
+    const auto wyniki = plik_plaski::sprawdz_pary(**indeks, do_sprawdzenia, 0, budzet_rund);
+    if (!wyniki) return std::nullopt;
+    PotwierdzeniaLokalne p{wpis->data, wpis->sha512, {}};
+    p.werdykty.reserve(pary.size());
+    for (const std::size_t i : ktora) p.werdykty.push_back(werdykt_lokalny((*wyniki)[i]));
+    return p;
   };
 }
 

@@ -26,6 +26,8 @@ namespace pp = plik_plaski;
 constexpr std::string_view CEL_IMPORTU = "/api/plik-plaski/import";
 constexpr int KONIEC_POBIERANIA = 50;  // the download's share of the job's progress
 
+using PracaPliku = std::function<Wynik<pp::DzienPliku>(const pp::PostepImportu& postep)>;
+
 // A job's temporary file, removed however the job ends.
 struct UsunNaKoncu {
   std::filesystem::path p;
@@ -35,13 +37,15 @@ struct UsunNaKoncu {
   }
 };
 
-std::string rekord_dnia(const pp::DzienPliku& d) { return rekord_gotowe(json_tekst(pp::do_json(d))); }
+std::string rekord_dnia(const pp::DzienPliku& d) { return rekord_gotowe(json_tekst(pp::dzien_json(d))); }
 
-Odpowiedz rozpocznij(TabelaZadan& zadania, std::function<pp::DzienPliku(const pp::PostepImportu&)> praca) {
+Odpowiedz rozpocznij(TabelaZadan& zadania, PracaPliku praca) {
   PracaZadania p;
   p.blad_nieoczekiwany = "Nieoczekiwany błąd pliku płaskiego";
   p.wykonaj = [praca = std::move(praca)](const Postep& postep) -> Wynik<std::shared_ptr<const std::string>> {
-    return std::make_shared<const std::string>(rekord_dnia(praca(postep)));
+    Wynik<pp::DzienPliku> dzien = praca(postep);
+    if (!dzien) return dzien.jako_blad();
+    return std::make_shared<const std::string>(rekord_dnia(*dzien));
   };
   return uruchom_zadanie(zadania, std::move(p));
 }
@@ -65,21 +69,21 @@ std::optional<std::string> dzien_pobrania(const nlohmann::json& body) {
   return zwarta;
 }
 
-pp::DzienPliku pobierz_i_importuj(const std::filesystem::path& katalog, const std::string& dzien,
-                                  const Srodowisko& s, const pp::PostepImportu& postep) {
+Wynik<pp::DzienPliku> pobierz_i_importuj(const std::filesystem::path& katalog, const std::string& dzien,
+                                         const Srodowisko& s, const pp::PostepImportu& postep) {
   if (auto jest = pp::dzien(katalog, dzien)) return *jest;
   std::filesystem::create_directories(katalog);
   const std::filesystem::path archiwum = katalog / nazwa_tymczasowa("pobrany");
   const UsunNaKoncu sprzatanie{archiwum};
   postep("Pobieram plik płaski", 0);
-  const std::string adres = pp::adres_archiwum(s.adres_pliku_plaskiego, dzien);
-  pp::pobierz_archiwum(adres, archiwum, dzien, s.plik_ca,
-                       [&postep, ostatni = -1](std::uint64_t bajty, std::uint64_t razem) mutable {
-                         if (razem == 0) return;
-                         const int procent =
-                             static_cast<int>(KONIEC_POBIERANIA * std::min(bajty, razem) / razem);
-                         if (procent != ostatni) postep("Pobieram plik płaski", ostatni = procent);
-                       });
+  const WynikOperacji pobrane = pp::pobierz_archiwum(
+      pp::adres_archiwum(s.adres_pliku_plaskiego, dzien), archiwum, dzien, s.plik_ca,
+      [&postep, ostatni = -1](std::uint64_t bajty, std::uint64_t razem) mutable {
+        if (razem == 0) return;
+        const int procent = static_cast<int>(KONIEC_POBIERANIA * std::min(bajty, razem) / razem);
+        if (procent != ostatni) postep("Pobieram plik płaski", ostatni = procent);
+      });
+  if (!pobrane) return pobrane.jako_blad();
   pp::ZlecenieImportu z{archiwum, dzien + ".7z", dzien, KONIEC_POBIERANIA, 99};
   return pp::importuj(z, katalog, postep);
 }
@@ -110,7 +114,7 @@ Odpowiedz importuj_plik(const Kontekst& k, std::string_view cel, const std::file
 Odpowiedz obsluz_plik_plaski_lista(const Kontekst& k) {
   nlohmann::ordered_json dni = nlohmann::ordered_json::array();
   for (const pp::DzienPliku& d : pp::lista_dni(katalog_pliku_plaskiego(k.katalog_dane)))
-    dni.push_back(pp::do_json(d));
+    dni.push_back(pp::dzien_json(d));
   nlohmann::ordered_json j;
   j["dni"] = std::move(dni);
   return _json(j);

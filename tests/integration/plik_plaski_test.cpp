@@ -390,7 +390,7 @@ TEST(PlikPlaskiStart, StartUpRemovesWhatTheProgramLeftAndCannotUse) {
   plik_plaski::ZlecenieImportu z;
   z.plik = program.tmp() / "20261220.json";
   z.nazwa = "20261220.json";
-  plik_plaski::importuj(z, dni, nullptr);
+  ASSERT_TRUE(plik_plaski::importuj(z, dni, nullptr).ok());
   std::filesystem::copy_file(dni / "20261220.idx", dni / "20261399.idx");
   std::filesystem::copy_file(dni / "20261220.idx", dni / "20261219.idx");
   std::filesystem::resize_file(dni / "20261219.idx", 1000);

@@ -17,7 +17,12 @@ namespace {
 using test::FalszywyRejestr;
 using test::OdpowiedzRejestru;
 
-std::string tekst_bledu(const WynikApi& w) { return test::tekst_bledu(w.body); }
+using test::tekst_bledu;
+
+// Whether `w` failed for the register's spent daily quota.
+bool limit_dzienny(const Wynik<nlohmann::json>& w) {
+  return !w.ok() && w.rodzaj() == RodzajBledu::limit_dzienny;
+}
 
 // The register's settings as the program makes them, trusting the fake register's CA.
 UstawieniaApi zaufane() {
@@ -37,10 +42,11 @@ class ApiGet : public testing::Test {
 
 TEST_F(ApiGet, SendsExactlyHostAcceptAndUserAgentOverHttp11) {
   rejestr_.dodaj(OdpowiedzRejestru::json(R"({"result": {"requestId": "abc"}})"));
-  const WynikApi w = api_get(rejestr_.api_url() + "/search/bank-accounts/1,2?date=2026-01-02", zaufane());
-  ASSERT_TRUE(w.body.ok()) << tekst_bledu(w);
-  EXPECT_EQ((*w.body)["result"]["requestId"], "abc");
-  EXPECT_FALSE(w.limit_wyczerpany);
+  const Wynik<nlohmann::json> w =
+      api_get(rejestr_.api_url() + "/search/bank-accounts/1,2?date=2026-01-02", zaufane());
+  ASSERT_TRUE(w.ok()) << tekst_bledu(w);
+  EXPECT_EQ((*w)["result"]["requestId"], "abc");
+  EXPECT_FALSE(limit_dzienny(w));
   const auto z = rejestr_.zapytania();
   ASSERT_EQ(z.size(), 1u);
   EXPECT_EQ(z[0].metoda, "GET");
@@ -58,13 +64,13 @@ TEST_F(ApiGet, SendsExactlyHostAcceptAndUserAgentOverHttp11) {
 TEST_F(ApiGet, EveryRequestOpensItsOwnConnection) {
   for (int i = 0; i < 3; ++i) {
     rejestr_.dodaj(OdpowiedzRejestru::json("{}"));
-    EXPECT_TRUE(api_get(rejestr_.api_url() + "/x", zaufane()).body.ok());
+    EXPECT_TRUE(api_get(rejestr_.api_url() + "/x", zaufane()).ok());
   }
   EXPECT_EQ(rejestr_.liczba_polaczen(), 3u);
 }
 
 // The error table itself is blad_http's (bledy_api_test.cpp); here, that a
-// final reply's status and body reach it and its quota flag comes back.
+// final reply's status and body reach it and its kind comes back.
 TEST_F(ApiGet, HttpErrorRepliesGoThroughTheErrorTable) {
   const struct {
     int status;
@@ -82,23 +88,23 @@ TEST_F(ApiGet, HttpErrorRepliesGoThroughTheErrorTable) {
   };
   for (const auto& p : przypadki) {
     rejestr_.dodaj(OdpowiedzRejestru::json(p.body, p.status));
-    const WynikApi w = api_get(rejestr_.api_url() + "/check", zaufane());
+    const Wynik<nlohmann::json> w = api_get(rejestr_.api_url() + "/check", zaufane());
     const std::string opis = std::to_string(p.status) + " " + p.body;
-    EXPECT_FALSE(w.body.ok()) << opis;
+    EXPECT_FALSE(w.ok()) << opis;
     EXPECT_EQ(tekst_bledu(w), p.tekst) << opis;
-    EXPECT_EQ(w.limit_wyczerpany, p.limit) << opis;
+    EXPECT_EQ(limit_dzienny(w), p.limit) << opis;
   }
 }
 
-TEST_F(ApiGet, QuotaFlagComesWithItsFailureOnlyAndRequestsGoOn) {
+TEST_F(ApiGet, QuotaKindComesWithItsFailureOnlyAndRequestsGoOn) {
   rejestr_.dodaj(OdpowiedzRejestru::json("", 429));
-  const WynikApi limit = api_get(rejestr_.api_url() + "/a", zaufane());
+  const Wynik<nlohmann::json> limit = api_get(rejestr_.api_url() + "/a", zaufane());
   EXPECT_EQ(tekst_bledu(limit), TEKST_LIMITU);
-  EXPECT_TRUE(limit.limit_wyczerpany);
+  EXPECT_TRUE(limit_dzienny(limit));
   rejestr_.dodaj(OdpowiedzRejestru::json(R"({"result": null})"));
-  const WynikApi potem = api_get(rejestr_.api_url() + "/b", zaufane());
-  EXPECT_TRUE(potem.body.ok());
-  EXPECT_FALSE(potem.limit_wyczerpany);
+  const Wynik<nlohmann::json> potem = api_get(rejestr_.api_url() + "/b", zaufane());
+  EXPECT_TRUE(potem.ok());
+  EXPECT_FALSE(limit_dzienny(potem));
   EXPECT_EQ(rejestr_.liczba_zapytan(), 2u);
 }
 
@@ -107,8 +113,8 @@ TEST_F(ApiGet, SuccessBodyMustBeStrictUtf8Json) {
       "", "   ", "<html>ok</html>", "{\"a\": 1", "\xEF\xBB\xBF{}", "{\"a\": \"\xC5\"}", "{} {}"};
   for (const auto& body : zle) {
     rejestr_.dodaj(OdpowiedzRejestru::json(body));
-    const WynikApi w = api_get(rejestr_.api_url() + "/a", zaufane());
-    EXPECT_FALSE(w.body.ok()) << testing::PrintToString(body);
+    const Wynik<nlohmann::json> w = api_get(rejestr_.api_url() + "/a", zaufane());
+    EXPECT_FALSE(w.ok()) << testing::PrintToString(body);
     EXPECT_FALSE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
     EXPECT_EQ(tekst_bledu(w).rfind("HTTP ", 0), std::string::npos) << tekst_bledu(w);
   }
@@ -117,12 +123,12 @@ TEST_F(ApiGet, SuccessBodyMustBeStrictUtf8Json) {
 TEST_F(ApiGet, JsonNullAndOtherValuesAreSuccesses) {
   for (const std::string body : {"null", " [] ", "\"x\"", "0", "{\"żółw\": true}"}) {
     rejestr_.dodaj(OdpowiedzRejestru::json(body, 200));
-    const WynikApi w = api_get(rejestr_.api_url() + "/a", zaufane());
-    ASSERT_TRUE(w.body.ok()) << body << ": " << tekst_bledu(w);
-    EXPECT_EQ(*w.body, nlohmann::json::parse(body)) << body;
+    const Wynik<nlohmann::json> w = api_get(rejestr_.api_url() + "/a", zaufane());
+    ASSERT_TRUE(w.ok()) << body << ": " << tekst_bledu(w);
+    EXPECT_EQ(*w, nlohmann::json::parse(body)) << body;
   }
   rejestr_.dodaj(OdpowiedzRejestru::json("{}", 203));
-  EXPECT_TRUE(api_get(rejestr_.api_url() + "/a", zaufane()).body.ok());
+  EXPECT_TRUE(api_get(rejestr_.api_url() + "/a", zaufane()).ok());
 }
 
 TEST_F(ApiGet, FollowsEachRedirectStatusToHttps) {
@@ -130,9 +136,9 @@ TEST_F(ApiGet, FollowsEachRedirectStatusToHttps) {
     const std::size_t przed = rejestr_.liczba_zapytan();
     rejestr_.dodaj(OdpowiedzRejestru::przekierowanie(status, "/api/nowe?date=x"));
     rejestr_.dodaj(OdpowiedzRejestru::json(R"({"gdzie": "nowe"})"));
-    const WynikApi w = api_get(rejestr_.api_url() + "/stare", zaufane());
-    ASSERT_TRUE(w.body.ok()) << status << ": " << tekst_bledu(w);
-    EXPECT_EQ((*w.body)["gdzie"], "nowe");
+    const Wynik<nlohmann::json> w = api_get(rejestr_.api_url() + "/stare", zaufane());
+    ASSERT_TRUE(w.ok()) << status << ": " << tekst_bledu(w);
+    EXPECT_EQ((*w)["gdzie"], "nowe");
     const auto z = rejestr_.zapytania();
     ASSERT_EQ(z.size(), przed + 2);
     EXPECT_EQ(z[przed + 1].cel, "/api/nowe?date=x");
@@ -150,8 +156,8 @@ TEST_F(ApiGet, RedirectFinalStatusDecides) {
 TEST_F(ApiGet, RedirectsOnlyToHttpsAndNotForever) {
   rejestr_.dodaj(
       OdpowiedzRejestru::przekierowanie(302, "http://127.0.0.1:" + std::to_string(rejestr_.port()) + "/api"));
-  const WynikApi w = api_get(rejestr_.api_url() + "/a", zaufane());
-  EXPECT_FALSE(w.body.ok());
+  const Wynik<nlohmann::json> w = api_get(rejestr_.api_url() + "/a", zaufane());
+  EXPECT_FALSE(w.ok());
   EXPECT_NE(tekst_bledu(w).find("https"), std::string::npos) << tekst_bledu(w);
   EXPECT_EQ(rejestr_.liczba_zapytan(), 1u);
 
@@ -159,8 +165,8 @@ TEST_F(ApiGet, RedirectsOnlyToHttpsAndNotForever) {
       [](const test::ZapytanieRejestru&) { return OdpowiedzRejestru::przekierowanie(307, "/api/a"); });
   UstawieniaApi u = zaufane();
   u.max_przekierowan = 3;
-  const WynikApi petla = api_get(rejestr_.api_url() + "/a", u);
-  EXPECT_FALSE(petla.body.ok());
+  const Wynik<nlohmann::json> petla = api_get(rejestr_.api_url() + "/a", u);
+  EXPECT_FALSE(petla.ok());
   EXPECT_EQ(rejestr_.liczba_zapytan(), 1u + 4u);
 }
 
@@ -192,8 +198,8 @@ TEST_F(ApiGet, BodyBrokenOffOrSilentMidwayFailsWithItsOwnText) {
   for (const auto& c : przypadki) {
     SCOPED_TRACE(c.opis);
     rejestr_.dodaj(c.o);
-    const WynikApi w = api_get(rejestr_.api_url() + "/a", c.u);
-    EXPECT_FALSE(w.body.ok());
+    const Wynik<nlohmann::json> w = api_get(rejestr_.api_url() + "/a", c.u);
+    EXPECT_FALSE(w.ok());
     EXPECT_FALSE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
   }
 }
@@ -229,9 +235,9 @@ TEST_F(ApiGet, ErrorReplyWhoseBodyCannotBeReadIsStillThatError) {
   for (const auto& c : przypadki) {
     SCOPED_TRACE(c.opis);
     rejestr_.dodaj(c.o);
-    const WynikApi w = api_get(rejestr_.api_url() + "/a", u);
+    const Wynik<nlohmann::json> w = api_get(rejestr_.api_url() + "/a", u);
     EXPECT_EQ(tekst_bledu(w), c.blad);
-    EXPECT_EQ(w.limit_wyczerpany, c.limit);
+    EXPECT_EQ(limit_dzienny(w), c.limit);
   }
 }
 
@@ -267,9 +273,9 @@ TEST_F(ApiGet, BodyAboveTheSizeLimitFailsWhileItArrives) {
   for (const Przypadek& c : PRZYPADKI) {
     SCOPED_TRACE(c.opis);
     rejestr_.dodaj(c.o);
-    const WynikApi w = api_get(rejestr_.api_url() + "/a", u);
+    const Wynik<nlohmann::json> w = api_get(rejestr_.api_url() + "/a", u);
     if (c.ok) {
-      EXPECT_TRUE(w.body.ok()) << tekst_bledu(w);
+      EXPECT_TRUE(w.ok()) << tekst_bledu(w);
     } else {
       EXPECT_EQ(tekst_bledu(w), "odpowiedz rejestru jest za duza (ponad 64 MB)");
     }
@@ -282,23 +288,23 @@ TEST_F(ApiGet, DelayShorterThanTheLimitIsFine) {
   OdpowiedzRejestru o = OdpowiedzRejestru::json(R"({"ok": 1})");
   o.opoznienie = std::chrono::milliseconds(1200);
   rejestr_.dodaj(o);
-  const WynikApi w = api_get(rejestr_.api_url() + "/a", u);
-  EXPECT_TRUE(w.body.ok()) << tekst_bledu(w);
+  const Wynik<nlohmann::json> w = api_get(rejestr_.api_url() + "/a", u);
+  EXPECT_TRUE(w.ok()) << tekst_bledu(w);
 }
 
 TEST_F(ApiGet, StalledTlsHandshakeIsUndelivered) {
   UstawieniaApi u = zaufane();
   u.limit_polaczenia = std::chrono::seconds(1);
   rejestr_.wstrzymaj_uzgadnianie(std::chrono::milliseconds(4000));
-  const WynikApi w = api_get(rejestr_.api_url() + "/a", u);
+  const Wynik<nlohmann::json> w = api_get(rejestr_.api_url() + "/a", u);
   EXPECT_TRUE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
   EXPECT_EQ(rejestr_.liczba_zapytan(), 0u);
 }
 
 TEST(ApiGetUndelivered, CertificateOfAnUnknownCa) {
   FalszywyRejestr obcy(test::CertyfikatSerwera::nieznane_ca);
-  const WynikApi w = api_get(obcy.api_url() + "/a", zaufane());
-  EXPECT_FALSE(w.body.ok());
+  const Wynik<nlohmann::json> w = api_get(obcy.api_url() + "/a", zaufane());
+  EXPECT_FALSE(w.ok());
   EXPECT_TRUE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
   EXPECT_EQ(obcy.liczba_zapytan(), 0u);
   EXPECT_EQ(obcy.liczba_polaczen(), 1u);
@@ -309,15 +315,15 @@ TEST(ApiGetUndelivered, TrustedServerWithoutItsCaIsRefused) {
   UstawieniaApi bez_ca = zaufane();
   bez_ca.plik_ca.clear();
   FalszywyRejestr rejestr;
-  const WynikApi w = api_get(rejestr.api_url() + "/a", bez_ca);
+  const Wynik<nlohmann::json> w = api_get(rejestr.api_url() + "/a", bez_ca);
   EXPECT_TRUE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
   EXPECT_EQ(rejestr.liczba_zapytan(), 0u);
 }
 
 TEST(ApiGetUndelivered, ClosedPort) {
-  const WynikApi w =
+  const Wynik<nlohmann::json> w =
       api_get("https://127.0.0.1:" + std::to_string(test::zamkniety_port()) + "/api/a", zaufane());
-  EXPECT_FALSE(w.body.ok());
+  EXPECT_FALSE(w.ok());
   EXPECT_TRUE(brak_polaczenia(tekst_bledu(w))) << tekst_bledu(w);
 }
 
@@ -327,8 +333,8 @@ TEST_F(ApiGet, NonAsciiOrPlainHttpUrlsFailBeforeAnythingIsSent) {
       "http://127.0.0.1:" + std::to_string(rejestr_.port()) + "/api/a",
   };
   for (const std::string& url : przypadki) {
-    const WynikApi w = api_get(url, zaufane());
-    EXPECT_FALSE(w.body.ok()) << url;
+    const Wynik<nlohmann::json> w = api_get(url, zaufane());
+    EXPECT_FALSE(w.ok()) << url;
     EXPECT_FALSE(brak_polaczenia(tekst_bledu(w))) << url << ": " << tekst_bledu(w);
   }
   EXPECT_EQ(rejestr_.liczba_polaczen(), 0u);
@@ -340,14 +346,14 @@ TEST(ApiGetConcurrent, ParallelRequestsEachGetTheirAnswer) {
     return OdpowiedzRejestru::json(nlohmann::json{{"sciezka", z.sciezka}}.dump());
   });
   std::vector<std::thread> watki;
-  std::vector<std::optional<WynikApi>> wyniki(8);
+  std::vector<std::optional<Wynik<nlohmann::json>>> wyniki(8);
   for (int i = 0; i < 8; ++i)
     watki.emplace_back(
         [&, i] { wyniki[i] = api_get(rejestr.api_url() + "/n" + std::to_string(i), zaufane()); });
   for (auto& w : watki) w.join();
   for (int i = 0; i < 8; ++i) {
-    ASSERT_TRUE(wyniki[i]->body.ok()) << tekst_bledu(*wyniki[i]);
-    EXPECT_EQ((*wyniki[i]->body)["sciezka"], "/api/n" + std::to_string(i));
+    ASSERT_TRUE(wyniki[i]->ok()) << tekst_bledu(*wyniki[i]);
+    EXPECT_EQ((**wyniki[i])["sciezka"], "/api/n" + std::to_string(i));
   }
 }
 

@@ -38,10 +38,10 @@ TEST(BledyApi, HttpErrorsFollowTheErrorTable) {
       {300, "{}", "HTTP 300", false},
   };
   for (const auto& p : przypadki) {
-    const BladHttp b = blad_http(p.status, p.body);
+    const Blad b = blad_http(p.status, p.body);
     const std::string opis = std::to_string(p.status) + " " + p.body;
     EXPECT_EQ(b.tekst, p.tekst) << opis;
-    EXPECT_EQ(b.limit, p.limit) << opis;
+    EXPECT_EQ(b.rodzaj == RodzajBledu::limit_dzienny, p.limit) << opis;
   }
 }
 

@@ -33,15 +33,15 @@ TEST(BramkaRejestru, ConcurrentCallersNeverOverlapAndKeepTheGap) {
   for (int w = 0; w < 4; ++w) {
     watki.emplace_back([&] {
       for (int i = 0; i < 3; ++i) {
-        const WynikApi wynik = bramka.przepusc([&] {
+        const Wynik<nlohmann::json> wynik = bramka.przepusc([&] {
           const Zegar::time_point od = Zegar::now();
           std::this_thread::sleep_for(5ms);
           std::lock_guard b(m);
           odcinki.push_back({od, Zegar::now()});
-          return WynikApi{nlohmann::json(i)};
+          return Wynik<nlohmann::json>{nlohmann::json(i)};
         });
-        ASSERT_TRUE(wynik.body.ok());
-        EXPECT_EQ(*wynik.body, nlohmann::json(i));  // each caller gets its own outcome
+        ASSERT_TRUE(wynik.ok());
+        EXPECT_EQ(*wynik, nlohmann::json(i));  // each caller gets its own outcome
       }
     });
   }
@@ -54,10 +54,12 @@ TEST(BramkaRejestru, ConcurrentCallersNeverOverlapAndKeepTheGap) {
 
 TEST(BramkaRejestru, AFailingRequestPassesTheTurnOn) {
   BramkaRejestru bramka(1ms);
-  EXPECT_THROW(bramka.przepusc([]() -> WynikApi { throw std::runtime_error("x"); }), std::runtime_error);
-  const WynikApi po_bledzie = bramka.przepusc([] { return WynikApi{blad("blad")}; });
-  ASSERT_FALSE(po_bledzie.body.ok());
-  EXPECT_EQ(po_bledzie.body.blad(), "blad");
+  EXPECT_THROW((void)bramka.przepusc([]() -> Wynik<nlohmann::json> { throw std::runtime_error("x"); }),
+               std::runtime_error);
+  const Wynik<nlohmann::json> po_bledzie =
+      bramka.przepusc([] { return Wynik<nlohmann::json>{blad("blad")}; });
+  ASSERT_FALSE(po_bledzie.ok());
+  EXPECT_EQ(po_bledzie.blad(), "blad");
 }
 
 // Four callers on each of two gates that share one file, as two processes do;
@@ -75,13 +77,14 @@ TEST(BramkaRejestru, GatesSharingAFileNeverOverlapAndKeepTheGapFromEachOthersReq
     BramkaRejestru* bramka = w % 2 ? &druga : &pierwsza;
     watki.emplace_back([&, bramka] {
       for (int i = 0; i < 2; ++i) {
-        bramka->przepusc([&] {
+        const Wynik<nlohmann::json> wynik = bramka->przepusc([&] {
           const Zegar::time_point od = Zegar::now();
           std::this_thread::sleep_for(5ms);
           std::lock_guard b(m);
           odcinki.push_back({od, Zegar::now()});
-          return WynikApi{nlohmann::json(i)};
+          return Wynik<nlohmann::json>{nlohmann::json(i)};
         });
+        EXPECT_TRUE(wynik.ok());
       }
     });
   }
@@ -101,11 +104,11 @@ TEST(BramkaRejestru, AGateWhoseFileCannotBeMadePacesItsOwnRequestsAndSaysSoOnce)
   testing::internal::CaptureStderr();
   std::vector<Odcinek> odcinki;
   for (int i = 0; i < 3; ++i) {
-    const WynikApi w = bramka.przepusc([&] {
+    const Wynik<nlohmann::json> w = bramka.przepusc([&] {
       odcinki.push_back({Zegar::now(), Zegar::now()});
-      return WynikApi{nlohmann::json(i)};
+      return Wynik<nlohmann::json>{nlohmann::json(i)};
     });
-    EXPECT_TRUE(w.body.ok());
+    EXPECT_TRUE(w.ok());
   }
   const std::string bledy = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(bledy.begin(), bledy.end(), '\n'), 1) << bledy;

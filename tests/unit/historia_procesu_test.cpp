@@ -133,8 +133,8 @@ TEST(HistoriaProcesuDzien, AnswersAreKeptUnderTheGivenDayElseToday) {
   for (const auto& p : przypadki) {
     test::KatalogTymczasowy tmp;
     LaczeRejestru lacze;
-    lacze.pobierz = [](const std::string&) {
-      return WynikApi{nlohmann::json::parse(R"({"result": {"accountAssigned": "NIE"}})")};
+    lacze.pobierz = [](const std::string&) -> Wynik<nlohmann::json> {
+      return nlohmann::json::parse(R"({"result": {"accountAssigned": "NIE"}})");
     };
     lacze.czekaj = [](double) {};
     Rejestr rejestr(Rejestr::Tryb::na_zywo, std::move(lacze));

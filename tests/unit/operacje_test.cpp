@@ -40,8 +40,9 @@ TEST(Operacje, LiveConnectionTakesTheAddressOfTheEnvironmentAndNamesItsHost) {
   EXPECT_EQ(lacze.api_url, "https://rejestr.test:8443/api");
   EXPECT_FALSE(lacze.czekaj);  // real pauses
   // A request that reaches nobody names the register's host, not the request's.
-  const WynikApi w = lacze.pobierz("https://127.0.0.1:" + std::to_string(port_bez_serwera()) + "/api/a");
-  const std::string tekst = test::tekst_bledu(w.body);
+  const Wynik<nlohmann::json> w =
+      lacze.pobierz("https://127.0.0.1:" + std::to_string(port_bez_serwera()) + "/api/a");
+  const std::string tekst = test::tekst_bledu(w);
   EXPECT_TRUE(tekst.starts_with("brak polaczenia z rejestr.test (")) << tekst;
 }
 

@@ -38,14 +38,12 @@ TEST_F(PlikPlaskiProcesu, PairsBeyondTheBudgetAreUnanswered) {
   ASSERT_TRUE(p);
   EXPECT_EQ(p->data, "2024-07-25");
   EXPECT_EQ(p->sha512, "");
-  EXPECT_EQ(p->odpowiedzi,
-            (std::vector<OdpowiedzLokalna>{OdpowiedzLokalna::jest, OdpowiedzLokalna::nie_ma,
-                                           OdpowiedzLokalna::jest, OdpowiedzLokalna::bez_odpowiedzi}));
+  EXPECT_EQ(p->werdykty, (std::vector<WerdyktLokalny>{WerdyktLokalny::jest, WerdyktLokalny::nie_ma,
+                                                      WerdyktLokalny::jest, WerdyktLokalny::bez_odpowiedzi}));
   // With the default budget every pair is answered.
   const auto pelny = potwierdzenia_z_pliku_plaskiego(katalog())({NA_LISCIE, INNA}, "2024-07-25");
   ASSERT_TRUE(pelny);
-  EXPECT_EQ(pelny->odpowiedzi,
-            (std::vector<OdpowiedzLokalna>{OdpowiedzLokalna::jest, OdpowiedzLokalna::nie_ma}));
+  EXPECT_EQ(pelny->werdykty, (std::vector<WerdyktLokalny>{WerdyktLokalny::jest, WerdyktLokalny::nie_ma}));
 }
 
 TEST_F(PlikPlaskiProcesu, NoAnswerForADayNotImported) {

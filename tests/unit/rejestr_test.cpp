@@ -36,10 +36,11 @@ struct Skrypt {
       std::lock_guard blokada(mutex);
       urls.push_back(url);
       if (url.find("/check/") != std::string::npos)
-        return WynikApi{json::parse(R"({"result": {"accountAssigned": "NIE"}})")};
-      if (url.find(KONTO_BLEDU) != std::string::npos) return WynikApi{blad("HTTP 500")};
+        return Wynik<json>{json::parse(R"({"result": {"accountAssigned": "NIE"}})")};
+      if (url.find(KONTO_BLEDU) != std::string::npos) return Wynik<json>{blad("HTTP 500")};
       json wpisy = json::array({{{"identifier", KONTO}, {"subjects", json::array()}}});
-      return WynikApi{json{{"result", {{"entries", wpisy}, {"requestId", "R" + std::to_string(++numer)}}}}};
+      return Wynik<json>{
+          json{{"result", {{"entries", wpisy}, {"requestId", "R" + std::to_string(++numer)}}}}};
     };
     l.czekaj = [](double) {};
     return l;
@@ -92,7 +93,7 @@ TEST(Rejestr, ListenerHearsAnswersButNotCacheHitsOrFailures) {
   Skrypt s;
   Rejestr r(Rejestr::Tryb::na_zywo, s.lacze());
   std::vector<std::string> uslyszane;
-  SluchaczOdpowiedzi sluchacz;
+  SluchaczRejestru sluchacz;
   sluchacz.wyszukanie = [&](const std::string& dzien, const auto& rekordy) {
     std::string t = "S " + dzien;
     for (const auto& [nrb, rekord] : rekordy) t += " " + nrb + "=" + rekord.request_id;
@@ -127,7 +128,7 @@ TEST(Rejestr, RequestsOfConcurrentCallersPassItsGatePausaApart) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::lock_guard blokada(m);
     odcinki.push_back({od, Zegar::now()});
-    return WynikApi{json::parse(R"({"result": {"accountAssigned": "TAK"}})")};
+    return Wynik<json>{json::parse(R"({"result": {"accountAssigned": "TAK"}})")};
   };
   Rejestr r(Rejestr::Tryb::na_zywo, l);
   std::vector<std::thread> watki;

@@ -38,7 +38,7 @@ struct Stub {
     };
     o.sprawdz_nip_konto = [this](const std::string& nip, const std::string& nrb, const std::string&) {
       sprawdzenia.emplace_back(nip, nrb);
-      if (limit) return WynikSprawdzenia(blad(TEKST_LIMITU));
+      if (limit) return WynikSprawdzenia(blad(TEKST_LIMITU, RodzajBledu::limit_dzienny));
       return WynikSprawdzenia(std::string("NIE"));
     };
     o.pauza = [this](double) { ++pauzy; };
@@ -50,9 +50,9 @@ struct Stub {
       if (!dzien_jest) return std::nullopt;
       PotwierdzeniaLokalne p{"2026-12-20", std::string(128, 'e'), {}};
       for (const auto& para : pary)
-        p.odpowiedzi.push_back(w_pliku.contains(para)         ? OdpowiedzLokalna::jest
-                               : poza_budzetem.contains(para) ? OdpowiedzLokalna::bez_odpowiedzi
-                                                              : OdpowiedzLokalna::nie_ma);
+        p.werdykty.push_back(w_pliku.contains(para)         ? WerdyktLokalny::jest
+                             : poza_budzetem.contains(para) ? WerdyktLokalny::bez_odpowiedzi
+                                                            : WerdyktLokalny::nie_ma);
       return p;
     };
     return o;

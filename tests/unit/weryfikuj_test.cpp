@@ -340,7 +340,7 @@ TEST(WeryfikujNip, DailyLimitStopsTheRunsFurtherChecks) {
   StubRejestru stub;
   stub.wykaz[test::KONTO_1] = rekord({{"BOREK", "1", "Czynny"}});
   stub.odpowiedzi_nip.insert_or_assign("1", przypisanie("TAK"));
-  stub.odpowiedzi_nip.insert_or_assign("2", blad(TEKST_LIMITU));
+  stub.odpowiedzi_nip.insert_or_assign("2", blad(TEKST_LIMITU, RodzajBledu::limit_dzienny));
   stub.odpowiedzi_nip.insert_or_assign("3", przypisanie("NIE"));  // would be answered, but is never asked
   stub.cache_nip["1"] = "TAK";
   const std::vector<Wiersz> wiersze = {{"Borek", test::KONTO_1, "1"},   {"Borek", test::KONTO_1, "2"},
@@ -373,6 +373,27 @@ TEST(WeryfikujNip, DailyLimitStopsTheRunsFurtherChecks) {
   uruchom(stub, {{"Borek", test::KONTO_1, "3"}, {"Borek", test::KONTO_1, "2"}, {"Borek", test::KONTO_1, "3"}},
           PROG_ZGODNY, true);
   EXPECT_THAT(stub.zdarzenia, ElementsAre("check", "pauza", "check", "pauza", "z_cache 3"));
+}
+
+// The run stops its checks on the failure's kind, not on its text: an ordinary
+// failure worded like the quota's asks on, a quota failure in other words stops.
+TEST(WeryfikujNip, ChecksStopOnTheQuotaKindWhateverItsText) {
+  const struct {
+    Blad odmowa;
+    std::vector<std::string> zdarzenia;
+  } przypadki[] = {
+      {blad(TEKST_LIMITU), {"check", "pauza", "check", "pauza"}},
+      {blad("Limit", RodzajBledu::limit_dzienny), {"check", "pauza", "z_cache 3"}},
+  };
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(p.odmowa.tekst);
+    StubRejestru stub;
+    stub.wykaz[test::KONTO_1] = rekord({{"BOREK", "1", "Czynny"}});
+    stub.odpowiedzi_nip.insert_or_assign("2", p.odmowa);
+    stub.odpowiedzi_nip.insert_or_assign("3", przypisanie("NIE"));
+    uruchom(stub, {{"Borek", test::KONTO_1, "2"}, {"Borek", test::KONTO_1, "3"}}, PROG_ZGODNY, true);
+    EXPECT_EQ(stub.zdarzenia, p.zdarzenia);
+  }
 }
 
 TEST(WeryfikujWyszukiwanie, DistinctValidAccountsAreSentSortedAscending) {

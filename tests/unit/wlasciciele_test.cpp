@@ -70,7 +70,7 @@ json echo(const std::vector<std::string>& nrby, const std::string& request_id) {
 class Skrypt {
  public:
   // Replies in order; once they run out, an echo of the batch.
-  std::vector<WynikApi> odpowiedzi;
+  std::vector<Wynik<json>> odpowiedzi;
   std::vector<std::string> urls;
   std::vector<std::string> zdarzenia;
   std::vector<std::pair<std::string, int>> postepy;
@@ -84,7 +84,7 @@ class Skrypt {
       zdarzenia.push_back(
           "R" + std::to_string(url.find("/search/") != std::string::npos ? konta_z_url(url).size() : 1));
       if (urls.size() <= odpowiedzi.size()) return odpowiedzi[urls.size() - 1];
-      return WynikApi{echo(konta_z_url(url), "REQ-" + std::to_string(urls.size())), {}};
+      return Wynik<json>{echo(konta_z_url(url), "REQ-" + std::to_string(urls.size()))};
     };
     l.czekaj = [this](double s) {
       pauzy.push_back(s);
@@ -131,8 +131,10 @@ class Wlasciciele : public testing::Test {
 class SprawdzNipKonto : public Wlasciciele {};
 class WlascicieleConcurrent : public Wlasciciele {};
 
-WynikApi body(const std::string& tekst) { return WynikApi{json::parse(tekst), {}}; }
-WynikApi porazka(const std::string& tekst) { return WynikApi{blad(tekst)}; }
+Wynik<json> body(const std::string& tekst) { return json::parse(tekst); }
+Wynik<json> porazka(const std::string& tekst, RodzajBledu rodzaj = RodzajBledu::zwykly) {
+  return blad(tekst, rodzaj);
+}
 
 TEST_F(Wlasciciele, SixtyFiveAccountsGoAsThirtyThirtyFive) {
   Skrypt s;
@@ -227,7 +229,7 @@ TEST_F(Wlasciciele, FailureInTheSecondOfThreeBatches) {
   szukaj({nrby[65], nrby[66], nrby[67]}, "2026-01-06", {}, wczesniej.lacze());
 
   Skrypt s;
-  s.odpowiedzi = {WynikApi{echo(std::vector<std::string>(nrby.begin(), nrby.begin() + 30), "PIERWSZY"), {}},
+  s.odpowiedzi = {Wynik<json>{echo(std::vector<std::string>(nrby.begin(), nrby.begin() + 30), "PIERWSZY")},
                   porazka("HTTP 502")};
   const StanLicznika przed = licznik();
   const WynikWyszukiwania w = szukaj(nrby, "2026-01-06", s.postep(), s.lacze());
@@ -285,13 +287,12 @@ TEST_F(Wlasciciele, IdentifiersAreCleanedAndUnaskedEntriesStored) {
   const std::string z_odstepami = nrby[0].substr(0, 2) + " " + nrby[0].substr(2, 4) + "-" + nrby[0].substr(6);
   const std::string obce = "99999999999999999999999999";
   Skrypt s;
-  s.odpowiedzi = {WynikApi{json{{"result",
-                                 {{"requestId", "R9"},
-                                  {"entries",
-                                   {{{"identifier", z_odstepami}, {"subjects", json::array()}},
-                                    {{"identifier", obce}, {"subjects", {{{"name", "OBCY"}}}}},
-                                    {{"subjects", json::array()}}}}}}},
-                           {}}};
+  s.odpowiedzi = {Wynik<json>{json{{"result",
+                                    {{"requestId", "R9"},
+                                     {"entries",
+                                      {{{"identifier", z_odstepami}, {"subjects", json::array()}},
+                                       {{"identifier", obce}, {"subjects", {{{"name", "OBCY"}}}}},
+                                       {{"subjects", json::array()}}}}}}}}};
   const WynikWyszukiwania w = szukaj(nrby, "2026-01-09", {}, s.lacze());
   EXPECT_EQ(w.rekordy.size(), 3u);
   EXPECT_EQ(w.rekordy.count(nrby[0]), 1u);
@@ -304,11 +305,10 @@ TEST_F(Wlasciciele, IdentifiersAreCleanedAndUnaskedEntriesStored) {
 TEST_F(Wlasciciele, LaterEntryForTheSameAccountWins) {
   const auto nrby = konta(1);
   Skrypt s;
-  s.odpowiedzi = {WynikApi{json{{"result",
-                                 {{"entries",
-                                   {{{"identifier", nrby[0]}, {"subjects", {{{"name", "PIERWSZY"}}}}},
-                                    {{"identifier", nrby[0]}, {"subjects", {{{"name", "DRUGI"}}}}}}}}}},
-                           {}}};
+  s.odpowiedzi = {Wynik<json>{json{{"result",
+                                    {{"entries",
+                                      {{{"identifier", nrby[0]}, {"subjects", {{{"name", "PIERWSZY"}}}}},
+                                       {{"identifier", nrby[0]}, {"subjects", {{{"name", "DRUGI"}}}}}}}}}}}};
   const WynikWyszukiwania w = szukaj(nrby, "2026-01-10", {}, s.lacze());
   EXPECT_EQ(w.rekordy.at(nrby[0]).podmioty.at(0).nazwa, "DRUGI");
   EXPECT_EQ(pamiec().cache.znajdz({nrby[0], "2026-01-10"})->podmioty.at(0).nazwa, "DRUGI");
@@ -352,11 +352,9 @@ TEST_F(Wlasciciele, MalformedAnswersThrowAfterCounting) {
 TEST_F(Wlasciciele, EntriesBeforeAMalformedOneStayCached) {
   const auto nrby = konta(2);
   Skrypt s;
-  s.odpowiedzi = {
-      WynikApi{json{{"result",
-                     {{"requestId", "R11"},
-                      {"entries", {{{"identifier", nrby[0]}, {"subjects", json::array()}}, 42}}}}},
-               {}}};
+  s.odpowiedzi = {Wynik<json>{json{
+      {"result",
+       {{"requestId", "R11"}, {"entries", {{{"identifier", nrby[0]}, {"subjects", json::array()}}, 42}}}}}}};
   EXPECT_THROW(szukaj(nrby, "2026-01-12", {}, s.lacze()), std::runtime_error);
   EXPECT_TRUE(pamiec().cache.znajdz({nrby[0], "2026-01-12"}));
   EXPECT_FALSE(pamiec().cache.znajdz({nrby[1], "2026-01-12"}));
@@ -427,12 +425,14 @@ TEST_F(SprawdzNipKonto, FailureIsNotCached) {
 
 TEST_F(SprawdzNipKonto, QuotaFailureSetsTheCountersFlagForGood) {
   Skrypt s;
-  s.odpowiedzi = {porazka("HTTP 500"), WynikApi{blad(TEKST_LIMITU), true},
+  s.odpowiedzi = {porazka("HTTP 500"), porazka(TEKST_LIMITU, RodzajBledu::limit_dzienny),
                   body(R"({"result": {"accountAssigned": "TAK"}})")};
   const std::string nrb = konta(1)[0];
   EXPECT_EQ(tekst_bledu(sprawdz("1", nrb, "2026-02-01", s.lacze())), "HTTP 500");
   EXPECT_FALSE(licznik().limit_wyczerpany);  // another failure says nothing about the quota
-  EXPECT_EQ(tekst_bledu(sprawdz("1", nrb, "2026-02-01", s.lacze())), TEKST_LIMITU);
+  const WynikSprawdzenia limit = sprawdz("1", nrb, "2026-02-01", s.lacze());
+  EXPECT_EQ(tekst_bledu(limit), TEKST_LIMITU);
+  EXPECT_EQ(limit.rodzaj(), RodzajBledu::limit_dzienny);  // the engine stops its checks on this kind
   EXPECT_TRUE(licznik().limit_wyczerpany);
   EXPECT_EQ(tekst_bledu(sprawdz("1", nrb, "2026-02-01", s.lacze())), "");
   EXPECT_TRUE(licznik().limit_wyczerpany);
@@ -477,7 +477,7 @@ TEST_F(WlascicieleConcurrent, ParallelSearchesCountEveryAccountOnce) {
   l.api_url = "https://rejestr.test/api";
   l.pobierz = [&](const std::string& url) {
     ++zapytania;
-    return WynikApi{echo(konta_z_url(url), "RC"), {}};
+    return Wynik<json>{echo(konta_z_url(url), "RC")};
   };
   l.czekaj = [](double) {};
   const StanLicznika przed = licznik();
@@ -584,6 +584,7 @@ TEST_F(WlascicieleHttps, QuotaErrorEndsTheSearchAndSetsTheFlag) {
       test::OdpowiedzRejestru::json(R"({"code": "WL-191", "message": "Limit żądań wyczerpany."})", 429));
   const WynikWyszukiwania w = szukaj(konta(40), "2026-04-05", {}, lacze());
   EXPECT_EQ(tekst_bledu(w.stan), "wyczerpany dzienny limit zapytan do wykazu MF");
+  EXPECT_EQ(w.stan.rodzaj(), RodzajBledu::limit_dzienny);
   EXPECT_TRUE(licznik().limit_wyczerpany);
   EXPECT_EQ(rejestr_.liczba_zapytan(), 1u);
 }

@@ -1,12 +1,13 @@
 // Importing flat-file days (JSON and 7z) into the index, lookups of pairs,
 // masks and NIP-only entries, and the files an import must refuse whole.
+#include "plik_plaski/import.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "limity.h"
 #include "plik_plaski/dni.h"
-#include "plik_plaski/import.h"
 #include "plik_plaski/indeks.h"
 #include "plik_plaski/sprawdzanie.h"
 #include "support/plik_plaski_generator.h"
@@ -72,7 +73,7 @@ class ImportPlikuPlaskiego : public ::testing::Test {
   std::filesystem::path plik(const std::string& nazwa) const { return pliki_.sciezka() / nazwa; }
   std::filesystem::path katalog() const { return dane_.sciezka() / "plik_plaski"; }
 
-  DzienPliku importuj_plik(const std::filesystem::path& p, const std::string& oczekiwana = {}) {
+  Wynik<DzienPliku> importuj_plik(const std::filesystem::path& p, const std::string& oczekiwana = {}) {
     ZlecenieImportu z;
     z.plik = p;
     z.nazwa = p.filename().string();
@@ -80,14 +81,18 @@ class ImportPlikuPlaskiego : public ::testing::Test {
     return importuj(z, katalog(), nullptr);
   }
 
+  // The entry of `p` imported; a failed import fails the test.
+  DzienPliku zaimportuj(const std::filesystem::path& p) {
+    Wynik<DzienPliku> w = importuj_plik(p);
+    if (w) return std::move(*w);
+    ADD_FAILURE() << p.filename() << ": " << w.blad();
+    return {};
+  }
+
   // The error of importing `p`, or empty when it was imported.
   std::string blad(const std::filesystem::path& p) {
-    try {
-      importuj_plik(p);
-      return "";
-    } catch (const std::runtime_error& e) {
-      return e.what();
-    }
+    const Wynik<DzienPliku> w = importuj_plik(p);
+    return w ? "" : w.blad();
   }
 
   // The error of importing `tresc`, which must leave nothing behind.
@@ -103,7 +108,7 @@ class ImportPlikuPlaskiego : public ::testing::Test {
 
 TEST_F(ImportPlikuPlaskiego, JsonDayAnswersItsPairs) {
   const std::string sha = test::zapisz_dzien_json(dzien_testowy(), plik("20261221.json"));
-  const DzienPliku d = importuj_plik(plik("20261221.json"));
+  const DzienPliku d = zaimportuj(plik("20261221.json"));
   EXPECT_EQ(d.data, "2026-12-21");
   EXPECT_EQ(d.czynni, 200u + 3u);
   EXPECT_EQ(d.zwolnieni, 50u + 1u);
@@ -134,7 +139,7 @@ TEST_F(ImportPlikuPlaskiego, JsonDayAnswersItsPairs) {
     EXPECT_EQ(sprawdz_pare(indeks, {p.nip, p.konto}), p.jest) << p.opis;
     pary.push_back({p.nip, p.konto});
   }
-  const std::vector<Odpowiedz> rownolegle = sprawdz_pary(indeks, pary, 4);
+  const std::vector<Werdykt> rownolegle = sprawdz_pary(indeks, pary, 4).wartosc();
   for (std::size_t i = 0; i < pary.size(); ++i)
     EXPECT_EQ(rownolegle[i], przypadki[i].jest ? JEST : BRAK) << przypadki[i].opis;
 }
@@ -142,7 +147,7 @@ TEST_F(ImportPlikuPlaskiego, JsonDayAnswersItsPairs) {
 TEST_F(ImportPlikuPlaskiego, ArchiveWithItsChecksum) {
   const std::string sha = test::zapisz_dzien_json(dzien_testowy(), plik("20261221.json"));
   test::zapisz_7z(plik("20261221.json"), sha, plik("20261221.7z"));
-  const DzienPliku d = importuj_plik(plik("20261221.7z"));
+  const DzienPliku d = zaimportuj(plik("20261221.7z"));
   EXPECT_EQ(d.sha512, sha);
   EXPECT_TRUE(sprawdz_pare(IndeksDnia(sciezka_dnia(katalog(), "20261221")), {NIP_A, KONTO_A}));
 }
@@ -150,22 +155,18 @@ TEST_F(ImportPlikuPlaskiego, ArchiveWithItsChecksum) {
 TEST_F(ImportPlikuPlaskiego, WrongChecksumLeavesNothing) {
   test::zapisz_dzien_json(dzien_testowy(), plik("20261221.json"));
   test::zapisz_7z(plik("20261221.json"), std::string(128, 'a'), plik("20261221.7z"));
-  EXPECT_THROW(importuj_plik(plik("20261221.7z")), std::runtime_error);
+  EXPECT_FALSE(importuj_plik(plik("20261221.7z")).ok());
   EXPECT_EQ(liczba_plikow(katalog()), 0u);
   EXPECT_TRUE(lista_dni(katalog()).empty());
 }
 
 TEST_F(ImportPlikuPlaskiego, FileOfAnotherDayIsRefused) {
   test::zapisz_dzien_json(dzien_testowy("20261221"), plik("20261222.json"));
-  try {
-    importuj_plik(plik("20261222.json"));
-    FAIL() << "imported a file of another day";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("2026-12-21"), std::string::npos) << e.what();
-  }
+  const std::string tekst = blad(plik("20261222.json"));
+  EXPECT_NE(tekst.find("2026-12-21"), std::string::npos) << "imported a file of another day: " << tekst;
   // The day asked for (a download) decides too, whatever the name.
   test::zapisz_dzien_json(dzien_testowy("20261221"), plik("dzien.json"));
-  EXPECT_THROW(importuj_plik(plik("dzien.json"), "20261220"), std::runtime_error);
+  EXPECT_FALSE(importuj_plik(plik("dzien.json"), "20261220").ok());
   EXPECT_EQ(liczba_plikow(katalog()), 0u);
 }
 
@@ -199,16 +200,16 @@ TEST_F(ImportPlikuPlaskiego, DamagedJsonLeavesNothing) {
   };
   for (const auto& p : przypadki) {
     zapisz(plik("20261221.json"), p.tresc);
-    EXPECT_THROW(importuj_plik(plik("20261221.json")), std::runtime_error) << p.opis;
+    EXPECT_FALSE(importuj_plik(plik("20261221.json")).ok()) << p.opis;
     EXPECT_EQ(liczba_plikow(katalog()), 0u) << p.opis;
   }
 }
 
 TEST_F(ImportPlikuPlaskiego, DayAlreadyImportedIsNotReadAgain) {
   test::zapisz_dzien_json(dzien_testowy(), plik("20261221.json"));
-  const DzienPliku pierwszy = importuj_plik(plik("20261221.json"));
+  const DzienPliku pierwszy = zaimportuj(plik("20261221.json"));
   zapisz(plik("20261221.json"), "{ damaged");  // would fail if it were read
-  EXPECT_EQ(importuj_plik(plik("20261221.json")).sha512, pierwszy.sha512);
+  EXPECT_EQ(zaimportuj(plik("20261221.json")).sha512, pierwszy.sha512);
 }
 
 TEST_F(ImportPlikuPlaskiego, KeepsTheNewestTwoDaysNewestFirst) {
@@ -216,7 +217,7 @@ TEST_F(ImportPlikuPlaskiego, KeepsTheNewestTwoDaysNewestFirst) {
     auto o = dzien_testowy(d);
     o.losowe_czynni = 5;
     test::zapisz_dzien_json(o, plik(std::string(d) + ".json"));
-    importuj_plik(plik(std::string(d) + ".json"));
+    zaimportuj(plik(std::string(d) + ".json"));
   }
   const auto dni = lista_dni(katalog());
   ASSERT_EQ(dni.size(), 2u);
@@ -227,11 +228,14 @@ TEST_F(ImportPlikuPlaskiego, KeepsTheNewestTwoDaysNewestFirst) {
 
 TEST_F(ImportPlikuPlaskiego, CutOffIndexIsNoDay) {
   test::zapisz_dzien_json(dzien_testowy(), plik("20261221.json"));
-  importuj_plik(plik("20261221.json"));
+  zaimportuj(plik("20261221.json"));
   const auto idx = sciezka_dnia(katalog(), "20261221");
   std::filesystem::resize_file(idx, std::filesystem::file_size(idx) - 10);
   EXPECT_TRUE(lista_dni(katalog()).empty());
   EXPECT_THROW(IndeksDnia{idx}, std::runtime_error);
+  const auto otwarty = otworz_indeks(idx);
+  ASSERT_FALSE(otwarty.ok());
+  EXPECT_EQ(otwarty.blad(), "uszkodzony indeks pliku plaskiego: 20261221.idx");
 }
 
 TEST_F(ImportPlikuPlaskiego, HeaderValuesOutsideTheirBoundsAreRefused) {
@@ -258,12 +262,12 @@ TEST_F(ImportPlikuPlaskiego, HeaderValuesOutsideTheirBoundsAreRefused) {
   // From an archive too, whose member the name cannot date either.
   zapisz(plik("20261399.json"), plik_dnia("20261399", "5000"));
   test::zapisz_7z(plik("20261399.json"), std::nullopt, plik("20261399.7z"));
-  EXPECT_THROW(importuj_plik(plik("20261399.7z")), std::runtime_error);
+  EXPECT_FALSE(importuj_plik(plik("20261399.7z")).ok());
   EXPECT_EQ(liczba_plikow(katalog()), 0u);
 
   for (const char* rundy : {"\"1000\"", "50000"}) {
     zapisz(plik("20261221.json"), plik_dnia("20261221", rundy));
-    EXPECT_EQ(importuj_plik(plik("20261221.json")).data, "2026-12-21") << rundy;
+    EXPECT_EQ(zaimportuj(plik("20261221.json")).data, "2026-12-21") << rundy;
     std::filesystem::remove(sciezka_dnia(katalog(), "20261221"));
   }
 }
@@ -278,7 +282,7 @@ TEST_F(ImportPlikuPlaskiego, MasksAreCappedPerBankAndPerDay) {
             "Nieprawidłowy plik płaski: ponad 100000 masek");
 
   zapisz(plik("20261221.json"), plik_dnia("20261221", "5000", maski_banku("10100055", 1000)));
-  const DzienPliku d = importuj_plik(plik("20261221.json"));
+  const DzienPliku d = zaimportuj(plik("20261221.json"));
   EXPECT_EQ(d.maski, 1000u);
   EXPECT_EQ(IndeksDnia(sciezka_dnia(katalog(), "20261221")).maski_banku("10100055").size(), 1000u);
 }
@@ -288,7 +292,7 @@ TEST_F(ImportPlikuPlaskiego, ArchiveOfBlanksIsReadThroughAndOneBeyondTheLimitRef
   test::zapisz_dzien_json(dzien_testowy(), plik("dzien.json"));
   const std::string reszta = test::przeczytaj(plik("dzien.json")).substr(1);
   test::zapisz_7z_z_odstepami(plik("20261221.7z"), "20261221.json", "{", 50u << 20, reszta);
-  const DzienPliku d = importuj_plik(plik("20261221.7z"));
+  const DzienPliku d = zaimportuj(plik("20261221.7z"));
   EXPECT_EQ(d.czynni, 203u);
   EXPECT_TRUE(sprawdz_pare(IndeksDnia(sciezka_dnia(katalog(), "20261221")), {NIP_A, KONTO_A}));
 

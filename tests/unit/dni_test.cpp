@@ -1,10 +1,11 @@
 // The days' folder: what start-up and the prune after an import remove, and
 // what they must leave (the user's files, the newest days, fresh temporary files).
+#include "plik_plaski/dni.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "plik_plaski/dni.h"
 #include "plik_plaski/pisarz_indeksu.h"
 #include "support/temp_dir.h"
 

@@ -11,7 +11,7 @@
 
 namespace wira {
 
-struct SluchaczOdpowiedzi {
+struct SluchaczRejestru {
   // The records of one answered search batch, asked about `dzien`.
   std::function<void(const std::string& dzien,
                      const std::vector<std::pair<std::string, RekordWykazu>>& rekordy)>

@@ -1,7 +1,7 @@
 // The answer members we read, by the register's names. A value of a wrong
 // type is malformed, except that null (and, for objects and arrays, the other
 // "empty" values false, 0, "" and an empty container) reads as empty.
-#include "register/odpowiedzi.h"
+#include "register/wpisy_wykazu.h"
 
 #include <stdexcept>
 

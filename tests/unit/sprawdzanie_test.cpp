@@ -1,6 +1,8 @@
 // Pairs checked against a day: the exact hash, the masks that fit the account
 // (and only those), and the run's budget of hash work, spent on every exact
 // hash before any mask. The day holds the ministry's published vectors.
+#include "plik_plaski/sprawdzanie.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 
 #include "plik_plaski/dni.h"
 #include "plik_plaski/indeks.h"
-#include "plik_plaski/sprawdzanie.h"
 #include "support/indeks_testowy.h"
 #include "support/temp_dir.h"
 
@@ -76,7 +77,7 @@ TEST_F(SprawdzaniePar, MasksApplyOnlyToAccountsInTheirRange) {
     EXPECT_EQ(sprawdz_pare(*indeks_, p.para), p.jest) << p.opis;
     pary.push_back(p.para);
   }
-  const std::vector<Odpowiedz> razem = sprawdz_pary(*indeks_, pary, 3);
+  const std::vector<Werdykt> razem = sprawdz_pary(*indeks_, pary, 3).wartosc();
   for (std::size_t i = 0; i < pary.size(); ++i)
     EXPECT_EQ(razem[i], przypadki[i].jest ? JEST : BRAK) << przypadki[i].opis;
 }
@@ -86,7 +87,7 @@ TEST_F(SprawdzaniePar, PairsBeyondTheBudgetAreLeftUnchecked) {
   struct Przypadek {
     std::vector<Para> pary;
     std::uint64_t budzet_rund;
-    std::vector<Odpowiedz> oczekiwane;
+    std::vector<Werdykt> oczekiwane;
     const char* opis;
   } przypadki[] = {
       {{E, O, N}, 3 * RUNDY, {JEST, BRAK, BRAK}, "all fit; a mask that does not apply costs nothing"},
@@ -100,7 +101,7 @@ TEST_F(SprawdzaniePar, PairsBeyondTheBudgetAreLeftUnchecked) {
   };
   for (const auto& p : przypadki)
     for (unsigned watki : {1u, 3u})
-      EXPECT_EQ(sprawdz_pary(*indeks_, p.pary, watki, p.budzet_rund), p.oczekiwane)
+      EXPECT_EQ(sprawdz_pary(*indeks_, p.pary, watki, p.budzet_rund).wartosc(), p.oczekiwane)
           << p.opis << ", threads " << watki;
 }
 

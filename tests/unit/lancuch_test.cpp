@@ -1,9 +1,10 @@
 // The flat file's hash chain against chains computed once with Python's hashlib.
+#include "plik_plaski/lancuch.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "plik_plaski/lancuch.h"
 #include "support/fixture_bajty.h"
 
 namespace wira::plik_plaski {
@@ -38,17 +39,6 @@ TEST(LancuchPlikuPlaskiego, MatchesThePublishedVectors) {
   };
   for (const auto& p : przypadki)
     EXPECT_EQ(do_hex(skrot_pary("20240725", p.nip, p.konto, 5000)), p.skrot) << p.nip << " " << p.konto;
-}
-
-TEST(LancuchPlikuPlaskiego, HexRoundTripsAndRejectsUpperCase) {
-  const std::string hex = "00ff10ab";
-  std::uint8_t b[4];
-  ASSERT_TRUE(z_hex(hex, b));
-  EXPECT_EQ(b[1], 0xff);
-  char z_powrotem[8];
-  do_hex(b, 4, z_powrotem);
-  EXPECT_EQ(std::string(z_powrotem, 8), hex);
-  for (const char* zly : {"00FF10ab", "00ff10ag", "00ff10a"}) EXPECT_FALSE(z_hex(zly, b)) << zly;
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The flat file's masks: their shape, the candidates they make of accounts,
 // and the accounts outside a mask's range, to which it does not apply.
+#include "plik_plaski/maski.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "plik_plaski/maski.h"
 
 namespace wira::plik_plaski {
 namespace {

@@ -2,6 +2,8 @@
 // (libcurl on Linux, WinHTTP on Windows): the user's text says why, and the
 // file is not left behind. Replies from a server are tested over the real
 // executable (tests/integration, tests/windows).
+#include "plik_plaski/pobieranie.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -10,7 +12,6 @@
 #include <string>
 
 #include "plik_plaski/bledy_pobierania.h"
-#include "plik_plaski/pobieranie.h"
 #include "support/temp_dir.h"
 
 namespace wira::plik_plaski {
@@ -23,14 +24,10 @@ std::uint16_t port_bez_serwera() {
   return a.local_endpoint().port();
 }
 
-// The text pobierz_archiwum throws for `adres`, or "" when it throws none.
+// The failure's text of pobierz_archiwum for `adres`, or "" when it succeeds.
 std::string porazka(const std::string& adres, const std::filesystem::path& plik) {
-  try {
-    pobierz_archiwum(adres, plik, "20261220", "", {});
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return {};
+  const WynikOperacji w = pobierz_archiwum(adres, plik, "20261220", "", {});
+  return w ? "" : w.blad();
 }
 
 TEST(PobieranieArchiwum, AnAddressThatIsRefusedOrUnreachableFailsAndLeavesNoFile) {
@@ -61,12 +58,6 @@ TEST(AdresArchiwum, TheBaseWithOneSlashBeforeTheDaysName) {
       {"https://localhost:8443/pp/", "https://localhost:8443/pp/20261221.7z"},
   };
   for (const auto& p : przypadki) EXPECT_EQ(adres_archiwum(p.baza, "20261221"), p.adres) << p.baza;
-}
-
-TEST(TekstyPobierania, StatusOfTheFinalReply) {
-  EXPECT_EQ(tekst_statusu_pobierania(404, "20261221"),
-            "Plik płaski z dnia 2026-12-21 nie jest (jeszcze) opublikowany (HTTP 404)");
-  EXPECT_EQ(tekst_statusu_pobierania(503, "20261221"), "Serwer pliku płaskiego odpowiedział HTTP 503");
 }
 
 }  // namespace

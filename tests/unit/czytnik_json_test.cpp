@@ -2,12 +2,13 @@
 // if absent, digested as given, positions in errors still those of the file),
 // and the limits that keep its memory flat: bytes read, hashes, long values,
 // nesting.
+#include "plik_plaski/czytnik_json.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "plik_plaski/czytnik_json.h"
 #include "support/temp_dir.h"
 
 namespace wira::plik_plaski {
