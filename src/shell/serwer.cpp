@@ -95,7 +95,8 @@ http::response<http::span_body<const char>> odpowiedz_http(const Odpowiedz& o) {
   res.set(http::field::server, NAZWA_SERWERA);
   res.set(http::field::date, data_http());
   res.set(http::field::content_type, o.typ);
-  res.set(http::field::content_length, std::to_string(tresc.size()));
+  // A 304 names no length: one would have to be the length of the whole asset.
+  if (o.status != 304) res.set(http::field::content_length, std::to_string(tresc.size()));
   for (const auto& [nazwa, wartosc] : o.dodatkowe_naglowki) res.insert(nazwa, wartosc);
   // The browser takes every reply as its Content-Type says and never guesses
   // (an asset served as application/octet-stream, a JSON error opened as a page).

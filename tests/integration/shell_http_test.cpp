@@ -143,6 +143,7 @@ TEST_F(ShellHttp, UnchangedAssetGives304WithoutBodyAndChangedOneComesWhole) {
   EXPECT_EQ(o.linia_statusu, "HTTP/1.0 304 Not Modified");
   EXPECT_EQ(o.naglowek("ETag"), etag);
   EXPECT_EQ(o.naglowek("Cache-Control"), "no-cache");
+  EXPECT_EQ(o.naglowek("Content-Length"), std::nullopt);
   EXPECT_EQ(o.cialo, "");
 
   std::ofstream(program_.katalog_programu() / "assets" / "style.css", std::ios::binary) << "nowy styl";
