@@ -83,7 +83,8 @@ wira::OperacjeRejestru demo_bez_czekania() {
 
 wira::WynikWeryfikacji przebieg() {
   return wira::weryfikuj(plik(), {"bench.csv", 0.62, "2026-12-21", false, wira::liczba_rdzeni()}, {},
-                         demo_bez_czekania());
+                         demo_bez_czekania())
+      .wartosc();
 }
 
 void BM_CialoJson(benchmark::State& state) {

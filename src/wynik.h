@@ -9,8 +9,10 @@
 //   directory, the flat file, a request body, a transfer file), returns
 //   Wynik<T> or WynikOperacji. Callers branch on `rodzaj()`, never on the text.
 // - Inside one folder a deep parser may throw to leave a nested read; the
-//   folder's entry point catches it and returns a Wynik. No such exception
-//   crosses a folder.
+//   folder's entry point catches it and returns a Wynik. One such exception
+//   leaves its folder, on purpose: a register answer of the wrong shape,
+//   which ends the whole run, goes from the register's parser up to
+//   `weryfikuj`, which fails the run with its text.
 // - Anything else that throws (std::bad_alloc, std::system_error from a thread,
 //   a broken precondition) is exhaustion or a bug. It is caught once: by the
 //   job runner, which ends the job with its text, and by the connection

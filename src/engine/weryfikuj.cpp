@@ -82,7 +82,7 @@ ZnormalizowaneNazwy znormalizuj_podmioty(const WynikWyszukiwania& wyszukanie, st
 
 // Records streamed straight into transfers: neither a copy of valid UTF-8 bytes
 // nor a list of intermediate records.
-std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& meta) {
+Wynik<std::vector<Przelew>> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& meta) {
   std::vector<Przelew> przelewy;
   // A record per line at most, and every line ends in a 0x0A byte whatever the
   // encoding: no copy of the records as the list grows.
@@ -97,7 +97,7 @@ std::vector<Przelew> czytaj_przelewy(std::string_view dane_bajty, MetaWyniku& me
     if (z_pliku.dodatki) p.rzadkie.zmien().z_pliku = *z_pliku.dodatki;
   };
   Wynik<readers::OpisPliku> opis = readers::czytaj(dane_bajty, dodaj);
-  if (!opis) throw std::runtime_error(opis.blad());
+  if (!opis) return opis.jako_blad();
   meta.kodowanie = std::move(opis->kodowanie);
   meta.format = std::move(opis->format);
   meta.ostrzezenia = std::move(opis->ostrzezenia);
@@ -368,20 +368,14 @@ void uporzadkuj(std::vector<Przelew>& przelewy, std::size_t watki) {
   przestaw(przelewy, kolejnosc);
 }
 
-}  // namespace
-
-WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const UstawieniaWeryfikacji& ustawienia,
-                           const Postep& postep, const OperacjeRejestru& rejestr) {
-  const std::string& nazwa_pliku = ustawienia.nazwa_pliku;
-  const double prog = ustawienia.prog;
+// Everything after the file is read: checksums, the register, names, NIP
+// checks, order and meta, into `w`. A register answer of the wrong shape
+// throws std::runtime_error.
+void sprawdz_przelewy(std::vector<Przelew> przelewy, const UstawieniaWeryfikacji& ustawienia,
+                      const Postep& postep, const OperacjeRejestru& rejestr, WynikWeryfikacji& w) {
   const std::string& dzien = ustawienia.dzien;
   const bool nip_check = ustawienia.nip_check;
   const std::size_t watki = ustawienia.watki;
-  WynikWeryfikacji w;
-  zglos(postep, "Czytam plik", 5);
-  std::vector<Przelew> przelewy = czytaj_przelewy(dane_bajty, w.meta);
-  if (przelewy.empty()) throw std::runtime_error(BRAK_PRZELEWOW);
-
   zglos(postep, "Sprawdzam sumy kontrolne kont", 20);
   std::vector<Ocena> oceny(przelewy.size());
   rownolegle(watki, przelewy.size(), MIN_ZAKRES, [&](std::size_t od, std::size_t do_) {
@@ -401,7 +395,8 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const UstawieniaWeryfika
     }
   };
   rownolegle(watki, przelewy.size(), MIN_ZAKRES, [&](std::size_t od, std::size_t do_) {
-    for (std::size_t i = od; i < do_; ++i) ocen_przelew(przelewy[i], oceny[i], wyszukanie, prog, nazwy);
+    for (std::size_t i = od; i < do_; ++i)
+      ocen_przelew(przelewy[i], oceny[i], wyszukanie, ustawienia.prog, nazwy);
     if (!nip_check) dokoncz(od, do_);
   });
   // The checks go to the register one after another, in file order.
@@ -419,13 +414,29 @@ WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const UstawieniaWeryfika
   uporzadkuj(przelewy, watki);
   w.przelewy = std::move(przelewy);
 
-  w.meta.plik = nazwa_pliku;
+  w.meta.plik = ustawienia.nazwa_pliku;
   w.meta.data = dzien;
   w.meta.unikalne_konta = static_cast<long long>(konta.size());
   if (!wyszukanie.stan.ok()) w.meta.blad_api = wyszukanie.stan.blad();
   w.meta.licznik = rejestr.licznik ? rejestr.licznik() : StanLicznika{};
   w.meta.czas = teraz_lokalnie();
   w.meta.demo = rejestr.demo;
+}
+
+}  // namespace
+
+Wynik<WynikWeryfikacji> weryfikuj(std::string_view dane_bajty, const UstawieniaWeryfikacji& ustawienia,
+                                  const Postep& postep, const OperacjeRejestru& rejestr) {
+  WynikWeryfikacji w;
+  zglos(postep, "Czytam plik", 5);
+  Wynik<std::vector<Przelew>> przelewy = czytaj_przelewy(dane_bajty, w.meta);
+  if (!przelewy) return przelewy.jako_blad();
+  if (przelewy->empty()) return blad(BRAK_PRZELEWOW);
+  try {
+    sprawdz_przelewy(std::move(*przelewy), ustawienia, postep, rejestr, w);
+  } catch (const std::runtime_error& e) {
+    return blad(e.what());  // the register's answer had the wrong shape: the run fails with its text
+  }
   return w;
 }
 

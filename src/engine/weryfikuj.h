@@ -53,11 +53,12 @@ struct UstawieniaWeryfikacji {
   std::size_t watki = liczba_rdzeni();  // for the per-transfer steps; the document is the same for any number
 };
 
-// Throws std::runtime_error(BRAK_PRZELEWOW) when the file holds no transfers and
-// std::runtime_error with the readers' text when they refuse or fail on it (no
-// text file: an archive, a PDF, an image...; a field too long); failures of the
-// register's answers pass through.
-WynikWeryfikacji weryfikuj(std::string_view dane_bajty, const UstawieniaWeryfikacji& ustawienia,
-                           const Postep& postep, const OperacjeRejestru& rejestr);
+// Fails with BRAK_PRZELEWOW when the file holds no transfers, with the
+// readers' text when they refuse or fail on it (no text file: an archive, a
+// PDF, an image...; a field too long; kind za_duzy), and with the register's
+// text when one of its answers has the wrong shape. A register that cannot be
+// reached is no failure: the document says so in meta.blad_api.
+Wynik<WynikWeryfikacji> weryfikuj(std::string_view dane_bajty, const UstawieniaWeryfikacji& ustawienia,
+                                  const Postep& postep, const OperacjeRejestru& rejestr);
 
 }  // namespace wira

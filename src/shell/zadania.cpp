@@ -25,7 +25,9 @@ struct StanWeryfikacji {
 Wynik<std::shared_ptr<const std::string>> zweryfikuj(StanWeryfikacji& s, const Uruchomienie& uruchomienie,
                                                      const Postep& postep) {
   if (!s.zadanie.parametry) return s.zadanie.parametry.jako_blad();
-  s.wynik = uruchomienie(s.zadanie.bajty, *s.zadanie.parametry, postep);
+  Wynik<WynikWeryfikacji> wynik = uruchomienie(s.zadanie.bajty, *s.zadanie.parametry, postep);
+  if (!wynik) return wynik.jako_blad();
+  s.wynik = std::move(*wynik);
   // The records hold all the text needs: the file and what the run let go are
   // given back before the text takes its room.
   std::string().swap(s.zadanie.bajty);

@@ -20,8 +20,8 @@ struct Kontekst;
 
 // The verification as a job sees it: the file's bytes, the request's
 // parameters, progress callback. Tests pass stubs.
-using Uruchomienie = std::function<WynikWeryfikacji(std::string_view dane_bajty,
-                                                    const ParametryZadania& parametry, const Postep& postep)>;
+using Uruchomienie = std::function<Wynik<WynikWeryfikacji>(
+    std::string_view dane_bajty, const ParametryZadania& parametry, const Postep& postep)>;
 
 // `weryfikuj` with the context's register operations, checks answered first
 // by the flat file in its data directory. `k` must outlive the jobs.

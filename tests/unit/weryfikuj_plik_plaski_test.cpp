@@ -62,7 +62,8 @@ struct Stub {
 constexpr std::size_t WATKI = 4;  // the run's parallel steps on more than one thread
 
 WynikWeryfikacji uruchom(Stub& stub, const std::string& csv, bool nip_check = true) {
-  return weryfikuj(csv, {"t.csv", PROG_ZGODNY, "2026-12-20", nip_check, WATKI}, Postep{}, stub.operacje());
+  return weryfikuj(csv, {"t.csv", PROG_ZGODNY, "2026-12-20", nip_check, WATKI}, Postep{}, stub.operacje())
+      .wartosc();
 }
 
 TEST(WeryfikujPlikPlaski, ConfirmedPairsSkipTheRegisterAndMissesFallBack) {

@@ -78,7 +78,7 @@ OperacjeRejestru rejestr(const std::map<std::string, RekordWykazu>& w) {
 }
 
 std::string dokument(std::size_t watki, const std::string& dane, const OperacjeRejestru& r) {
-  WynikWeryfikacji w = weryfikuj(dane, {"duzy.csv", 0.62, "2026-12-21", true, watki}, {}, r);
+  WynikWeryfikacji w = weryfikuj(dane, {"duzy.csv", 0.62, "2026-12-21", true, watki}, {}, r).wartosc();
   w.meta.czas = "2026-12-21T00:00:00";
   return test::tekst_wyniku(w);
 }
@@ -91,7 +91,7 @@ TEST(WeryfikujRownolegle, ManyThreadsGiveTheDocumentOfOne) {
   EXPECT_EQ(dokument(8, dane, r), jeden);
 
   // The file is no trivial one: every status, both sources and many scores occur.
-  const WynikWeryfikacji wynik = weryfikuj(dane, {"duzy.csv", 0.62, "2026-12-21", true, 8}, {}, r);
+  const WynikWeryfikacji wynik = weryfikuj(dane, {"duzy.csv", 0.62, "2026-12-21", true, 8}, {}, r).wartosc();
   std::set<std::string> statusy, zrodla;
   std::set<int> wyniki;
   for (const Przelew& p : wynik.przelewy) {

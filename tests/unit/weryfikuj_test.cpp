@@ -100,7 +100,8 @@ RekordWykazu rekord(std::vector<Podmiot> podmioty, std::string request_id = "REQ
 WynikWeryfikacji uruchom(StubRejestru& stub, const std::vector<Wiersz>& wiersze, double prog = PROG_ZGODNY,
                          bool nip_check = false) {
   return weryfikuj(plik(wiersze), {"test.csv", prog, "2026-12-20", nip_check, WATKI}, Postep{},
-                   stub.operacje());
+                   stub.operacje())
+      .wartosc();
 }
 
 TEST(WeryfikujStatusy, EachPathSetsStatusScoreAndRegisterMembers) {
@@ -463,12 +464,10 @@ TEST(WeryfikujBrakPrzelewow, FailsBeforeAnyRegisterQuery) {
     StubRejestru stub;
     std::vector<std::pair<std::string, int>> kroki;
     const Postep postep = [&](const std::string& k, int p) { kroki.emplace_back(k, p); };
-    try {
-      weryfikuj(dane, {"pusty.csv", PROG_ZGODNY, "2026-12-20", true, WATKI}, postep, stub.operacje());
-      ADD_FAILURE() << "no failure for " << testing::PrintToString(dane);
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ(e.what(), "Nie znaleziono przelewów w pliku - sprawdź format.");
-    }
+    const Wynik<WynikWeryfikacji> w =
+        weryfikuj(dane, {"pusty.csv", PROG_ZGODNY, "2026-12-20", true, WATKI}, postep, stub.operacje());
+    ASSERT_FALSE(w.ok()) << "no failure for " << testing::PrintToString(dane);
+    EXPECT_EQ(w.blad(), "Nie znaleziono przelewów w pliku - sprawdź format.");
     EXPECT_THAT(kroki, ElementsAre(std::make_pair(std::string("Czytam plik"), 5)));
     EXPECT_THAT(stub.wyszukiwania, IsEmpty());
   }
@@ -483,9 +482,10 @@ TEST(WeryfikujPostep, StepsRiseThroughTheRunAroundTheSearch) {
     p("Szukam", 80);
     return WynikWyszukiwania{};
   };
-  weryfikuj(
-      plik({{"a", test::KONTO_1, ""}}), {"x", PROG_ZGODNY, "2026-12-20", false, WATKI},
-      [&](const std::string& k, int p) { kroki.emplace_back(k, p); }, o);
+  EXPECT_TRUE(weryfikuj(
+                  plik({{"a", test::KONTO_1, ""}}), {"x", PROG_ZGODNY, "2026-12-20", false, WATKI},
+                  [&](const std::string& k, int p) { kroki.emplace_back(k, p); }, o)
+                  .ok());
   EXPECT_THAT(kroki, ElementsAre(std::make_pair(std::string("Czytam plik"), 5),
                                  std::make_pair(std::string("Sprawdzam sumy kontrolne kont"), 20),
                                  std::make_pair(std::string("Szukam"), 80),
@@ -554,7 +554,8 @@ TEST(WeryfikujWynik, DocumentMembersStandInTheirOrder) {
 TEST(WeryfikujOstrzezenia, StrayQuoteIsReportedAtTheEndOfMeta) {
   const nlohmann::ordered_json j = wynik_json(
       weryfikuj(test::wczytaj_plik(test::fixture("readers/przelewy-otwarty-cudzyslow.csv")),
-                {"przelewy.csv", PROG_ZGODNY, "2026-12-20", false, WATKI}, nullptr, operacje_demo()));
+                {"przelewy.csv", PROG_ZGODNY, "2026-12-20", false, WATKI}, nullptr, operacje_demo())
+          .wartosc());
   const nlohmann::ordered_json& meta = j["meta"];
   EXPECT_EQ(meta["liczba"], 5);
   ASSERT_TRUE(meta.contains("ostrzezenia"));
@@ -565,7 +566,8 @@ TEST(WeryfikujOstrzezenia, StrayQuoteIsReportedAtTheEndOfMeta) {
   // The example itself has no warning, so its document has no such member.
   const nlohmann::ordered_json bez = wynik_json(
       weryfikuj(test::wczytaj_plik(std::string(WIRA_SOURCE_DIR) + "/examples/przelewy-z-naglowkiem.csv"),
-                {"przelewy.csv", PROG_ZGODNY, "2026-12-20", false, WATKI}, nullptr, operacje_demo()));
+                {"przelewy.csv", PROG_ZGODNY, "2026-12-20", false, WATKI}, nullptr, operacje_demo())
+          .wartosc());
   EXPECT_FALSE(bez["meta"].contains("ostrzezenia"));
 }
 
@@ -575,7 +577,8 @@ TEST(WeryfikujUtf16, ExcelUnicodeTextGivesTheExamplesTransfers) {
   const auto uruchom_plik = [](const std::string& sciezka) {
     return wynik_json(weryfikuj(test::wczytaj_plik(sciezka),
                                 {"przelewy", PROG_ZGODNY, "2026-12-20", false, WATKI}, nullptr,
-                                operacje_demo()));
+                                operacje_demo())
+                          .wartosc());
   };
   const nlohmann::ordered_json utf16 = uruchom_plik(test::fixture("readers/przelewy-unicode-excel.txt"));
   const nlohmann::ordered_json utf8 =
@@ -591,17 +594,30 @@ TEST(WeryfikujPlikNieTekstowy, IsRefusedBeforeAnyRegisterQuery) {
   std::vector<std::pair<std::string, int>> kroki;
   const Postep postep = [&](const std::string& k, int p) { kroki.emplace_back(k, p); };
   const std::string xlsx = std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "[Content_Types].xml";
-  try {
-    weryfikuj(xlsx, {"przelewy.xlsx", PROG_ZGODNY, "2026-12-20", true, WATKI}, postep, stub.operacje());
-    ADD_FAILURE() << "an xlsx file was read";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(
-        e.what(),
-        "To nie jest plik z przelewami, tylko arkusz Excela (.xlsx) lub inne archiwum ZIP – zapisz go "
-        "jako CSV rozdzielany średnikami albo wyeksportuj przelewy do pliku Elixir-0.");
-  }
+  const Wynik<WynikWeryfikacji> w =
+      weryfikuj(xlsx, {"przelewy.xlsx", PROG_ZGODNY, "2026-12-20", true, WATKI}, postep, stub.operacje());
+  ASSERT_FALSE(w.ok()) << "an xlsx file was read";
+  EXPECT_EQ(w.blad(),
+            "To nie jest plik z przelewami, tylko arkusz Excela (.xlsx) lub inne archiwum ZIP – zapisz go "
+            "jako CSV rozdzielany średnikami albo wyeksportuj przelewy do pliku Elixir-0.");
   EXPECT_THAT(kroki, ElementsAre(std::make_pair(std::string("Czytam plik"), 5)));
   EXPECT_THAT(stub.wyszukiwania, IsEmpty());
+}
+
+// An answer of the wrong shape from the register (its parser throws) fails
+// the run with the register's text; it does not leave the run as an exception.
+TEST(WeryfikujZlaOdpowiedz, FailsTheRunWithTheRegistersText) {
+  StubRejestru stub;
+  OperacjeRejestru o = stub.operacje();
+  o.pobierz_wlascicieli = [](const std::vector<std::string>&, const std::string&,
+                             const Postep&) -> WynikWyszukiwania {
+    throw std::runtime_error("nieprawidłowa odpowiedź Białej Listy: brak result");
+  };
+  const Wynik<WynikWeryfikacji> w =
+      weryfikuj(plik({{"a", test::KONTO_1, ""}}), {"x", PROG_ZGODNY, "2026-12-20", false, WATKI}, nullptr, o);
+  ASSERT_FALSE(w.ok());
+  EXPECT_EQ(w.blad(), "nieprawidłowa odpowiedź Białej Listy: brak result");
+  EXPECT_EQ(w.rodzaj(), RodzajBledu::zwykly);
 }
 
 }  // namespace
